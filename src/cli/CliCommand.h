@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <vector>
+
+// One command of korvalen-cli. run() returns the exit code; errors go to
+// err with the program's own message text.
+struct TCliCommand {
+    QString name;
+    QString synopsis;
+    QString description;
+    int (*run)(const QStringList &args, QTextStream &out, QTextStream &err);
+};
+
+// Raised for a wrong command line; main prints the usage of the command.
+struct TCliUsageError {
+    QString message;
+};
+
+namespace Cli {
+// Commands grouped by module; main lists them all in this order.
+std::vector<TCliCommand> projectCommands();
+// Absolute path of a command-line path, relative to the current directory.
+QString absolutePath(const QString &path);
+}

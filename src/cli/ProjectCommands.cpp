@@ -1,0 +1,194 @@
+#include "CliCommand.h"
+
+#include "KrvError.h"
+#include "PageWriter.h"
+#include "ProjectEdit.h"
+#include "ProjectFile.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const int BoxGap = 40;
+
+struct KindWord {
+    const char *word;
+    TBoxKind kind;
+};
+const KindWord kKinds[] = {
+    {"screen", TBoxKind::Screen},
+    {"dialog", TBoxKind::ScreenDialog},
+    {"function", TBoxKind::Function},
+};
+
+TBoxKind kindOf(const QString &word)
+{
+    for (const KindWord &k : kKinds) {
+        if (word == QLatin1String(k.word))
+            return k.kind;
+    }
+    throw TCliUsageError{QStringLiteral("unknown box kind \"%1\" (screen, dialog or function)").arg(word)};
+}
+
+void loadExisting(TProject &project, const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw TKrvError(ProjectFile::CannotLoad + path);
+    ProjectFile::OpenProject(project, path, TOpenMode::Project, Settings::program().keys);
+}
+
+// New boxes stand side by side to the right of the rightmost box.
+QPoint nextBoxPlace(const TProject &project)
+{
+    int right = 0;
+    for (const auto &b : project.boxes())
+        right = qMax(right, b->left + b->width());
+    return QPoint(right + BoxGap, 5);
+}
+
+void requireArgs(const QStringList &args, int min, int max)
+{
+    if (args.size() < min || (max >= 0 && args.size() > max))
+        throw TCliUsageError{QStringLiteral("wrong number of arguments")};
+}
+
+int cmdNew(const QStringList &args, QTextStream &out, QTextStream &)
+{
+    requireArgs(args, 1, -1);
+    const QString path = Cli::absolutePath(args[0]);
+    if (QFileInfo::exists(path))
+        throw TKrvError(QStringLiteral("ERROR: The file already exists: ") + path);
+    std::vector<TBoxKind> kinds;
+    for (int i = 1; i < args.size(); ++i)
+        kinds.push_back(kindOf(args[i]));
+    TProject project;
+    const TKeyWords &keys = Settings::program().keys;
+    ProjectFile::OpenProject(project, path, TOpenMode::Project, keys);
+    const bool links = Settings::readLinks();
+    for (TBoxKind kind : kinds) {
+        const QPoint at = nextBoxPlace(project);
+        const TMTableBox &b = ProjectEdit::CreateBox(project, kind, at.x(), at.y(), keys, links);
+        out << b.name << Qt::endl;
+    }
+    ProjectFile::SaveProject(project);
+    return 0;
+}
+
+int cmdAdd(const QStringList &args, QTextStream &out, QTextStream &)
+{
+    QStringList rest = args;
+    QString title;
+    const qsizetype t = rest.indexOf(QStringLiteral("--title"));
+    if (t >= 0) {
+        if (t + 1 >= rest.size())
+            throw TCliUsageError{QStringLiteral("--title needs a text")};
+        title = rest[t + 1];
+        rest.remove(t, 2);
+        if (title.trimmed().isEmpty())
+            throw TCliUsageError{QStringLiteral("the title must not be empty")};
+    }
+    requireArgs(rest, 2, 2);
+    const TBoxKind kind = kindOf(rest[1]);
+    TProject project;
+    const QString path = Cli::absolutePath(rest[0]);
+    loadExisting(project, path);
+    const QPoint at = nextBoxPlace(project);
+    const TMTableBox &b = ProjectEdit::CreateBox(project, kind, at.x(), at.y(), Settings::program().keys,
+                                                 Settings::readLinks(), title);
+    ProjectFile::SaveProject(project);
+    out << b.name << Qt::endl;
+    return 0;
+}
+
+int cmdDelete(const QStringList &args, QTextStream &, QTextStream &)
+{
+    requireArgs(args, 2, 2);
+    TProject project;
+    loadExisting(project, Cli::absolutePath(args[0]));
+    ProjectEdit::DeleteBox(project, args[1]);
+    ProjectFile::SaveProject(project);
+    return 0;
+}
+
+QString linkOf(const TProject &project, const QString &box)
+{
+    for (const auto &l : project.links()) {
+        if (l->secondBox == box)
+            return l->name;
+    }
+    return QStringLiteral("-");
+}
+
+int cmdInfo(const QStringList &args, QTextStream &out, QTextStream &)
+{
+    requireArgs(args, 1, 1);
+    TProject project;
+    loadExisting(project, Cli::absolutePath(args[0]));
+    out << "Pages:" << Qt::endl;
+    for (const TProjectPage &p : project.pages()) {
+        out << "  " << p.name << "\t\"" << p.caption << "\"\t"
+            << (p.editor ? p.editorName : QStringLiteral("-")) << '\t'
+            << (p.editor ? p.editor->count() : 0) << " lines" << Qt::endl;
+    }
+    out << "Boxes:" << Qt::endl;
+    for (const auto &b : project.boxes()) {
+        out << "  " << b->name << '\t' << BoxClass::name(b->kind) << "\t\"" << b->title << "\"\t"
+            << linkOf(project, b->name) << Qt::endl;
+    }
+    return 0;
+}
+
+int cmdExport(const QStringList &args, QTextStream &, QTextStream &)
+{
+    requireArgs(args, 2, 2);
+    TProject project;
+    loadExisting(project, Cli::absolutePath(args[0]));
+    const QString dir = Cli::absolutePath(args[1]);
+    if (!QFileInfo(dir).isDir())
+        throw TKrvError(QStringLiteral("ERROR: No such folder: ") + dir);
+    PageWriter::WritePageFiles(project, dir);
+    return 0;
+}
+
+int cmdUnix(const QStringList &args, QTextStream &, QTextStream &)
+{
+    requireArgs(args, 2, 2);
+    TProject project;
+    loadExisting(project, Cli::absolutePath(args[0]));
+    PageWriter::SaveUnixFile(project.source(), Cli::absolutePath(args[1]));
+    return 0;
+}
+
+} // namespace
+
+namespace Cli {
+
+QString absolutePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+std::vector<TCliCommand> projectCommands()
+{
+    return {
+        {QStringLiteral("new"), QStringLiteral("new PROJECT [screen|dialog|function]..."),
+         QStringLiteral("Create a project file with the skeleton script, then one box per word, in order, "
+                        "as the project palette creates them. Refuses an existing file. Prints the box names."),
+         cmdNew},
+        {QStringLiteral("add"), QStringLiteral("add PROJECT screen|dialog|function [--title TEXT]"),
+         QStringLiteral("Add one box to an existing project and print its name."), cmdAdd},
+        {QStringLiteral("delete"), QStringLiteral("delete PROJECT BOX"),
+         QStringLiteral("Delete a box with its page or function text and its link."), cmdDelete},
+        {QStringLiteral("info"), QStringLiteral("info PROJECT"),
+         QStringLiteral("List the pages (name, caption, editor, line count) and the boxes (name, class, title, link)."),
+         cmdInfo},
+        {QStringLiteral("export"), QStringLiteral("export PROJECT DIR"),
+         QStringLiteral("Write every page as a text file named by its caption into DIR."), cmdExport},
+        {QStringLiteral("unix"), QStringLiteral("unix PROJECT FILE"),
+         QStringLiteral("Write the project source to FILE with UNIX line ends."), cmdUnix},
+    };
+}
+
+} // namespace Cli

@@ -1,0 +1,62 @@
+#include "CliCommand.h"
+
+#include "KrvError.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+std::vector<TCliCommand> allCommands()
+{
+    std::vector<TCliCommand> all = Cli::projectCommands();
+    return all;
+}
+
+void printHelp(QTextStream &out)
+{
+    out << "Usage: korvalen-cli COMMAND ARGUMENTS..." << Qt::endl
+        << "The headless front end of Korvalen: works on project files (.krv) with the same" << Qt::endl
+        << "engine as the program's windows. Paths are relative to the current directory;" << Qt::endl
+        << "settings come from KRV.ini in the application directory ($KORVALEN_HOME when set)." << Qt::endl
+        << Qt::endl
+        << "Commands:" << Qt::endl;
+    for (const TCliCommand &c : allCommands()) {
+        out << "  " << c.synopsis << Qt::endl << "      " << c.description << Qt::endl;
+    }
+    out << "  --help" << Qt::endl << "      Show this text." << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvalen-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        printHelp(args.isEmpty() ? err : out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const TCliCommand &c : allCommands()) {
+        if (c.name != name)
+            continue;
+        try {
+            Settings::LoadStartupSettings(Settings::program());
+            return c.run(args, out, err);
+        } catch (const TCliUsageError &e) {
+            err << "korvalen-cli " << name << ": " << e.message << Qt::endl
+                << "Usage: korvalen-cli " << c.synopsis << Qt::endl;
+            return 2;
+        } catch (const TKrvError &e) {
+            out.flush();
+            err << e.message() << Qt::endl;
+            return 1;
+        }
+    }
+    err << "korvalen-cli: unknown command \"" << name << "\"; see korvalen-cli --help" << Qt::endl;
+    return 2;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Where the files that belong to the program live on Linux: the application
+// directory (KRV.ini, ansi.ini, COMPLETION.txt, run output, projects named
+// without a folder) and the data directory of shipped defaults.
+namespace AppPaths {
+// $KORVALEN_HOME, else the executable's directory when writable, else
+// $XDG_CONFIG_HOME/korvalen (created on first use). Ends with "/".
+QString appDir();
+// The installed data directory of shipped defaults. Ends with "/".
+QString dataDir();
+// A path without a folder part names the file in the application directory.
+QString resolve(const QString &path);
+// The application directory's file if present, else the shipped default.
+QString findDataFile(const QString &name);
+QString settingsFile();
+}

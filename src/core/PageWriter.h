@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TLineBuffer;
+class TProject;
+
+// Writing page texts out as files.
+namespace PageWriter {
+
+inline const QString CannotSave = QStringLiteral("ERROR. Cannot save to file: ");
+
+// Progress: (position, maximum, label). Called before each step.
+using Progress = std::function<void(int position, int maximum, const QString &label)>;
+
+// "Save File": every line followed by CR LF. Raises TKrvError CannotSave + path.
+void SavePageText(const TLineBuffer &buffer, const QString &path);
+// Every line followed by one LF, characters unchanged. Raises TKrvError.
+void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress &progress = {});
+void SaveUnixLines(const QStringList &lines, const QString &path, const Progress &progress = {});
+// Every page with an editor into folder + caption, with LF line ends so that
+// the files run. Raises TKrvError CannotSave + the caption of the failing page.
+void WritePageFiles(const TProject &project, const QString &folder, const Progress &progress = {});
+
+} // namespace PageWriter

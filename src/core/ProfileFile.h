@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// An INI-style profile file held in memory and updated in place: a written
+// key replaces its value where it stands, a new key joins the end of its
+// section, a new section goes to the end of the file; nothing is removed, and
+// comments, blank lines and unknown keys survive. Section and key names match
+// without regard to case. commit() replaces the file atomically.
+class TProfileFile
+{
+public:
+    // A path without a folder names the file in the application directory.
+    // An existing file that cannot be read raises TKrvError.
+    explicit TProfileFile(const QString &path);
+
+    QString fileName() const { return m_fileName; }
+    bool existedOnDisk() const { return m_existed; }
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+
+    // Values come back whole, trimmed of blanks, and lose one pair of
+    // enclosing double quotes.
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    // Trimmed of blanks but with its quotes, to tell a whole quoted value
+    // from a cut one.
+    QString readRawString(const QString &section, const QString &key, const QString &def) const;
+    // Not a number: the default.
+    int readInteger(const QString &section, const QString &key, int def) const;
+    // Any number other than 0 is true; not a number: the default.
+    bool readBool(const QString &section, const QString &key, bool def) const;
+
+    // A value holding CR or LF raises TKrvError: it would break the file.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+
+    bool isModified() const { return m_modified; }
+    // Writes the file when modified (temporary file, then rename). Raises
+    // TKrvError "Unable to write to " + file name on failure.
+    void commit();
+    // The whole text as it would be written.
+    QByteArray toBytes() const;
+
+private:
+    struct Line {
+        QByteArray raw;
+        int eq = -1; // position of '=' in a key line, -1 otherwise
+    };
+    struct Section {
+        QByteArray header; // empty for the lines before the first section
+        std::vector<Line> lines;
+        QHash<QString, int> keyIndex; // lower-case key -> line
+        int lastKeyLine = -1;
+    };
+
+    void parse(const QByteArray &data);
+    const Line *findLine(const QString &section, const QString &key) const;
+    Section &sectionFor(const QString &section);
+
+    QString m_fileName;
+    bool m_existed = false;
+    bool m_modified = false;
+    QByteArray m_eol = "\n";
+    std::vector<Section> m_sections;
+    QHash<QString, int> m_sectionIndex; // lower-case name -> section
+};

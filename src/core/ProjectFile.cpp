@@ -1,0 +1,360 @@
+#include "ProjectFile.h"
+
+#include "AppPaths.h"
+#include "ByteText.h"
+#include "GlobalUnit.h"
+#include "KrvError.h"
+#include "ProfileFile.h"
+#include "ScriptAssembly.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace ProjectFile {
+
+namespace {
+
+const QString kWindow = QStringLiteral("Window");
+const QString kTabCount = QStringLiteral("TabCount");
+const QString kTabs = QStringLiteral("Tabs");
+const QString kTabName = QStringLiteral("TabName");
+const QString kTables = QStringLiteral("Tables");
+const QString kLinks = QStringLiteral("Links");
+const QString kLinkCount = QStringLiteral("LinkCount");
+const QString kTableCount = QStringLiteral("TableCount");
+const QString kEditors = QStringLiteral("Editors");
+const QString kCount = QStringLiteral("Count");
+const QString kItems = QStringLiteral("Items");
+
+QString fileNameOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+[[noreturn]] void fail(const QString &file, const QString &what)
+{
+    throw TKrvError(QStringLiteral("ERROR: %1 in project file: %2").arg(what, file));
+}
+
+QString str(int i) { return QString::number(i); }
+
+// Everything a load reads, checked whole before the window is touched.
+struct LoadedBox {
+    QString name;
+    TBoxKind kind = TBoxKind::Table;
+    int left = 0, top = 0, width = 65, height = 65, tag = 0;
+    TColor color = Colors::clWhite, titleColor = Colors::clWhite;
+    QString title;
+    QStringList items;
+};
+struct LoadedLink {
+    QString name, first, second;
+    TColor color = Colors::clWhite;
+};
+struct LoadedPage {
+    QString name, caption, editorName;
+    QStringList lines;
+};
+
+QStringList readPacked(const TProfileFile &f, const QString &section, const QString &key)
+{
+    const QString raw = f.readRawString(section, key, QString());
+    if (raw.isEmpty())
+        return QStringList();
+    // A packed value is quoted whole; a missing closing quote means a cut file.
+    if (raw.size() < 2 || !raw.startsWith(QLatin1Char('"')) || !raw.endsWith(QLatin1Char('"')))
+        fail(f.fileName(), QStringLiteral("The value of \"%1\" in section [%2] is cut off").arg(key, section));
+    return GlobalUnit::UnpackLines(raw.mid(1, raw.size() - 2));
+}
+
+TColor readColor(const TProfileFile &f, const QString &section, const QString &key, const QString &def)
+{
+    const QString text = f.readString(section, key, def);
+    TColor c = 0;
+    if (!ColorText::TryStringToColor(text, &c))
+        fail(f.fileName(), QStringLiteral("\"%1\" is not a colour (key \"%2\" of section [%3])").arg(text, key, section));
+    return c;
+}
+
+void requireSection(const TProfileFile &f, const QString &section)
+{
+    if (!f.sectionExists(section))
+        fail(f.fileName(), QStringLiteral("Section [%1] is missing").arg(section));
+}
+
+void requireKey(const TProfileFile &f, const QString &section, const QString &key)
+{
+    if (!f.valueExists(section, key))
+        fail(f.fileName(), QStringLiteral("Key \"%1\" of section [%2] is missing").arg(key, section));
+}
+
+void checkPackable(const QString &file, const QString &where, const QStringList &lines)
+{
+    const int bad = GlobalUnit::FirstUnpackableLine(lines);
+    if (bad >= 0)
+        throw TKrvError(QStringLiteral("ERROR. Cannot save to file: %1 (line %2 of %3 holds the byte 01, "
+                                       "which a project file cannot store)")
+                            .arg(file)
+                            .arg(bad + 1)
+                            .arg(where));
+}
+
+} // namespace
+
+QString TextModeProjectPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return path.left(dot) + QStringLiteral(".krv");
+    return path + QStringLiteral(".krv");
+}
+
+bool IsProjectFileName(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".krv"), Qt::CaseInsensitive);
+}
+
+QStringList ReadTextLines(const QString &path, bool *ok)
+{
+    QFile f(path);
+    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return QStringList();
+    }
+    *ok = true;
+    const QString text = ByteText::decode(f.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.back().isEmpty())
+        lines.removeLast();
+    for (QString &l : lines) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    }
+    return lines;
+}
+
+void OpenProject(TProject &project, const QString &path, TOpenMode mode, const TKeyWords &keys,
+                 const Progress &progress)
+{
+    if (mode == TOpenMode::Text) {
+        project.projectPath = TextModeProjectPath(path);
+        project.caption = project.projectPath;
+        bool ok = false;
+        const QStringList lines = ReadTextLines(AppPaths::resolve(path), &ok);
+        if (!ok)
+            throw TKrvError(CannotLoad + path);
+        project.source().insertLines(project.source().count(), lines);
+        return;
+    }
+    project.projectPath = path;
+    project.caption = path;
+    if (QFileInfo::exists(AppPaths::resolve(path)))
+        LoadProject(project, progress);
+    else
+        ScriptAssembly::NewProjectSource(project.source(), keys);
+    const QString name = fileNameOf(path);
+    project.pages()[0].caption = name;
+    project.pages()[1].caption = name + QStringLiteral(".Source");
+}
+
+void SaveProject(const TProject &project)
+{
+    TProfileFile f(project.projectPath);
+    const QString file = f.fileName();
+    const auto &pages = project.pages();
+
+    for (size_t i = 1; i < pages.size(); ++i) {
+        if (pages[i].editor)
+            checkPackable(file, QStringLiteral("page %1").arg(pages[i].caption), pages[i].editor->lines());
+    }
+    for (const auto &b : project.boxes())
+        checkPackable(file, QStringLiteral("the items of box %1").arg(b->name), b->items);
+
+    const TWindowPlacement &w = project.placement;
+    f.writeInteger(kWindow, QStringLiteral("Max"), w.maximized ? 1 : 0);
+    f.writeInteger(kWindow, QStringLiteral("Top"), w.top);
+    f.writeInteger(kWindow, QStringLiteral("Left"), w.left);
+    f.writeInteger(kWindow, QStringLiteral("Width"), w.width);
+    f.writeInteger(kWindow, QStringLiteral("Height"), w.height);
+
+    f.writeInteger(kTabCount, kCount, int(pages.size()) - 1);
+    for (size_t i = 0; i < pages.size(); ++i)
+        f.writeString(kTabs, str(int(i)), pages[i].name);
+    for (const TProjectPage &p : pages)
+        f.writeString(kTabName, p.name, p.caption);
+    int n = 0;
+    for (const auto &b : project.boxes())
+        f.writeString(kTables, str(++n), b->name);
+    n = 0;
+    for (const auto &l : project.links())
+        f.writeString(kLinks, str(++n), l->name);
+    f.writeInteger(kLinkCount, kCount, int(project.links().size()));
+    f.writeInteger(kTableCount, kCount, int(project.boxes().size()));
+    for (size_t i = 1; i < pages.size(); ++i) {
+        if (pages[i].editor)
+            f.writeString(kEditors, str(int(i)), pages[i].editorName);
+    }
+    for (size_t i = 1; i < pages.size(); ++i) {
+        if (pages[i].editor)
+            f.writeString(pages[i].editorName, kItems, GlobalUnit::PackLines(pages[i].editor->lines()));
+    }
+    for (const auto &b : project.boxes()) {
+        const QString &s = b->name;
+        f.writeInteger(s, QStringLiteral("Left"), b->left);
+        f.writeInteger(s, QStringLiteral("Top"), b->top);
+        f.writeInteger(s, QStringLiteral("Width"), b->width());
+        f.writeInteger(s, QStringLiteral("Height"), b->height());
+        f.writeString(s, QStringLiteral("Color"), ColorText::ColorToString(b->color));
+        f.writeString(s, QStringLiteral("Title"), b->title);
+        f.writeString(s, QStringLiteral("TitleColor"), ColorText::ColorToString(b->titleColor));
+        f.writeString(s, QStringLiteral("ClassName"), BoxClass::name(b->kind));
+        f.writeString(s, QStringLiteral("ClassParent"), QStringLiteral("TDsnStage"));
+        f.writeString(s, QStringLiteral("NameParent"), QStringLiteral("DsnStageP"));
+        f.writeInteger(s, QStringLiteral("Tag"), b->tag);
+        f.writeString(s, kItems, GlobalUnit::PackLines(b->items));
+    }
+    for (const auto &l : project.links()) {
+        // An end without a box is written empty, which names no box.
+        f.writeString(l->name, QStringLiteral("NameFirstTableBox"), l->firstBox);
+        f.writeString(l->name, QStringLiteral("NameSecondTableBox"), l->secondBox);
+        f.writeString(l->name, QStringLiteral("Color"), ColorText::ColorToString(l->color));
+    }
+    f.commit();
+}
+
+void LoadProject(TProject &project, const Progress &progress)
+{
+    const TProfileFile f(project.projectPath);
+    const QString file = f.fileName();
+    if (!f.existedOnDisk())
+        throw TKrvError(CannotLoad + file);
+    {
+        QFile raw(file);
+        if (raw.open(QIODevice::ReadOnly) && raw.readAll().contains('\0'))
+            fail(file, QStringLiteral("Not a project file (binary data)"));
+    }
+    requireSection(f, kTabCount);
+    requireSection(f, kTables);
+
+    const int tabCount = f.readInteger(kTabCount, kCount, 2);
+    const int tableCount = f.readInteger(kTableCount, kCount, 1);
+    const int linkCount = f.readInteger(kLinkCount, kCount, 1);
+    if (tabCount < 1 || tableCount < 0 || linkCount < 0)
+        fail(file, QStringLiteral("A negative count"));
+    const int total = qMax(0, tabCount - 1) + tableCount + linkCount;
+    int step = 0;
+
+    QSet<QString> names;
+    auto claim = [&](const QString &name, const QString &what) {
+        if (name.isEmpty())
+            fail(file, QStringLiteral("%1 has no name").arg(what));
+        if (names.contains(name))
+            fail(file, QStringLiteral("The name %1 is used twice").arg(name));
+        names.insert(name);
+    };
+    names.insert(ProjectNames::DiagramPage);
+    names.insert(ProjectNames::SourcePage);
+    names.insert(ProjectNames::SourceEditor);
+
+    if (f.sectionExists(ProjectNames::SourceEditor))
+        requireKey(f, ProjectNames::SourceEditor, kItems);
+    const QStringList source = readPacked(f, ProjectNames::SourceEditor, kItems);
+
+    std::vector<LoadedPage> pages;
+    for (int i = 2; i <= tabCount; ++i) {
+        LoadedPage p;
+        requireKey(f, kTabs, str(i));
+        p.name = f.readString(kTabs, str(i), QString());
+        claim(p.name, QStringLiteral("Page %1").arg(i));
+        p.caption = f.readString(kTabName, p.name, QString());
+        requireKey(f, kEditors, str(i));
+        p.editorName = f.readString(kEditors, str(i), QString());
+        claim(p.editorName, QStringLiteral("The editor of page %1").arg(p.name));
+        requireSection(f, p.editorName);
+        p.lines = readPacked(f, p.editorName, kItems);
+        pages.push_back(std::move(p));
+        if (progress)
+            progress(++step, total);
+    }
+
+    std::vector<LoadedBox> boxes;
+    for (int i = 1; i <= tableCount; ++i) {
+        LoadedBox b;
+        requireKey(f, kTables, str(i));
+        b.name = f.readString(kTables, str(i), QString());
+        claim(b.name, QStringLiteral("Box %1").arg(i));
+        requireSection(f, b.name);
+        const QString cls = f.readString(b.name, QStringLiteral("ClassName"), QStringLiteral("TMTableBox"));
+        if (!BoxClass::fromName(cls, &b.kind))
+            fail(file, QStringLiteral("Unknown class name %1 of box %2").arg(cls, b.name));
+        b.left = f.readInteger(b.name, QStringLiteral("Left"), 0);
+        b.top = f.readInteger(b.name, QStringLiteral("Top"), 0);
+        b.width = f.readInteger(b.name, QStringLiteral("Width"), 65);
+        b.height = f.readInteger(b.name, QStringLiteral("Height"), 65);
+        b.color = readColor(f, b.name, QStringLiteral("Color"), QStringLiteral("clWhite"));
+        b.title = f.readString(b.name, QStringLiteral("Title"), QString());
+        b.titleColor = readColor(f, b.name, QStringLiteral("TitleColor"), QStringLiteral("clWhite"));
+        b.items = readPacked(f, b.name, kItems);
+        b.tag = f.readInteger(b.name, QStringLiteral("Tag"), 0);
+        boxes.push_back(std::move(b));
+        if (progress)
+            progress(++step, total);
+    }
+
+    std::vector<LoadedLink> links;
+    for (int i = 1; i <= linkCount; ++i) {
+        LoadedLink l;
+        l.name = f.readString(kLinks, str(i), QString());
+        if (l.name.isEmpty())
+            continue;
+        claim(l.name, QStringLiteral("Link %1").arg(i));
+        requireSection(f, l.name);
+        l.color = readColor(f, l.name, QStringLiteral("Color"), QStringLiteral("clWhite"));
+        l.first = f.readString(l.name, QStringLiteral("NameFirstTableBox"), QStringLiteral("nil"));
+        l.second = f.readString(l.name, QStringLiteral("NameSecondTableBox"), QStringLiteral("nil"));
+        links.push_back(std::move(l));
+        if (progress)
+            progress(++step, total);
+    }
+
+    // All read and checked: fill the window.
+    project.source().insertLines(project.source().count(), source);
+    for (LoadedPage &p : pages) {
+        TProjectPage &page = project.addPage(p.name, p.caption);
+        page.editorName = p.editorName;
+        page.editor->insertLines(0, p.lines);
+    }
+    for (LoadedBox &lb : boxes) {
+        TMTableBox *b = lb.name == ProjectNames::MainBox ? project.mainBox() : &project.addBox(lb.name, lb.kind);
+        b->left = lb.left;
+        b->top = lb.top;
+        b->setWidth(lb.width);
+        b->setHeight(lb.height);
+        b->color = lb.color;
+        b->title = lb.title;
+        b->titleColor = lb.titleColor;
+        b->items = lb.items;
+        b->tag = lb.tag;
+    }
+    for (LoadedLink &ll : links) {
+        TMTableLink &link = project.addLink(ll.name, project.findBox(ll.first) ? ll.first : QString(),
+                                            project.findBox(ll.second) ? ll.second : QString());
+        link.color = ll.color;
+    }
+
+    TWindowPlacement &w = project.placement;
+    w.maximized = f.readInteger(kWindow, QStringLiteral("Max"), 0) == 1;
+    auto nonNegative = [&](const QString &key, int def) {
+        const int v = f.readInteger(kWindow, key, def);
+        return v < 0 ? def : v;
+    };
+    w.top = nonNegative(QStringLiteral("Top"), 0);
+    w.left = nonNegative(QStringLiteral("Left"), 0);
+    w.width = nonNegative(QStringLiteral("Width"), 500);
+    w.height = nonNegative(QStringLiteral("Height"), 400);
+}
+
+} // namespace ProjectFile

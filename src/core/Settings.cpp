@@ -1,0 +1,222 @@
+#include "Settings.h"
+
+#include "AppPaths.h"
+#include "ByteText.h"
+#include "GlobalUnit.h"
+#include "KrvError.h"
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace Settings {
+
+using namespace SettingsKeys;
+
+TSettings &program()
+{
+    static TSettings settings;
+    return settings;
+}
+
+void LoadStartupSettings(TSettings &s)
+{
+    const TProfileFile file(AppPaths::settingsFile());
+    LoadStartupSettings(s, file);
+}
+
+void LoadStartupSettings(TSettings &s, const TProfileFile &f)
+{
+    const TSettings d;
+    s.mainTop = f.readInteger(MainWin, QStringLiteral("Top"), 0);
+    s.mainLeft = f.readInteger(MainWin, QStringLiteral("Left"), 0);
+    s.mainWidth = f.readInteger(MainWin, QStringLiteral("Width"), 600);
+    s.mainHeight = f.readInteger(MainWin, QStringLiteral("Height"), 400);
+
+    s.completionFile = f.readString(Completion, QStringLiteral("File"), QString());
+    s.completionFileText = f.readString(Completion, QStringLiteral("FileText"), QString());
+    s.completionAuto = f.readString(Completion, QStringLiteral("Auto"), QString());
+
+    TKeyWords &k = s.keys;
+    const TKeyWords dk;
+    k.newLine = f.readString(Key, QStringLiteral("NewLine"), dk.newLine);
+    k.line = f.readString(Key, QStringLiteral("Line"), dk.line);
+    k.echo = f.readString(Key, QStringLiteral("Echo"), dk.echo);
+    k.read = f.readString(Key, QStringLiteral("Read"), dk.read);
+    k.ifWord = f.readString(Key, QStringLiteral("IF"), dk.ifWord);
+    k.thenWord = f.readString(Key, QStringLiteral("Then"), dk.thenWord);
+    k.elseWord = f.readString(Key, QStringLiteral("Else"), dk.elseWord);
+    k.endLine = f.readString(Key, QStringLiteral("EndLine"), dk.endLine);
+    k.comment = f.readString(Key, QStringLiteral("Comment"), dk.comment);
+    k.comment1 = f.readString(Key, QStringLiteral("Comment1"), dk.comment1);
+    k.comment2 = f.readString(Key, QStringLiteral("Comment2"), dk.comment2);
+    k.comment3 = f.readString(Key, QStringLiteral("Comment3"), dk.comment3);
+    k.shell = f.readString(Key, QStringLiteral("Shell"), dk.shell);
+    k.dot = f.readString(Key, QStringLiteral("Dot"), dk.dot);
+
+    // The home folder stands in for the drive root "c:\".
+    s.defaultDir = f.readString(Options, QStringLiteral("DefaultDir"), QDir::homePath());
+    TColor color = d.editorColor;
+    if (!ColorText::TryStringToColor(f.readString(Options, QStringLiteral("Color"), QStringLiteral("clWhite")), &color))
+        color = d.editorColor;
+    s.editorColor = color;
+    s.font = f.readString(Options, QStringLiteral("Font"), d.font);
+    s.fontSize = f.readInteger(Options, QStringLiteral("FontSize"), d.fontSize);
+    s.tabIndent = f.readInteger(Options, QStringLiteral("TabIndent"), d.tabIndent);
+    s.lineNumbers = f.readBool(Options, QStringLiteral("LineNumbers"), d.lineNumbers);
+    s.showScrollHint = f.readBool(Options, QStringLiteral("ShowScrollHint"), d.showScrollHint);
+    s.dontShowScroll = f.readBool(Options, QStringLiteral("DontShowScroll"), d.dontShowScroll);
+    s.autoIndent = f.readBool(Options, QStringLiteral("AutoIndent"), d.autoIndent);
+    s.tabsToSpaces = f.readBool(Options, QStringLiteral("TabsToSpaces"), d.tabsToSpaces);
+    s.smartTabs = f.readBool(Options, QStringLiteral("SmartTabs"), d.smartTabs);
+    s.showGutter = f.readBool(Options, QStringLiteral("ShowGutter"), d.showGutter);
+    s.gutterWidth = f.readInteger(Options, QStringLiteral("ShowGutterWidth"), d.gutterWidth);
+    s.links = f.readBool(Options, QStringLiteral("Links"), d.links);
+    s.backup = f.readBool(Options, QStringLiteral("Backup"), d.backup);
+    s.arrange = f.readBool(Options, QStringLiteral("Arrange"), d.arrange);
+    s.noProjExpl = f.readBool(Options, QStringLiteral("NoProjExpl"), d.noProjExpl);
+    s.toolbarSave = f.readBool(Options, QStringLiteral("ToolbarSave"), d.toolbarSave);
+    s.maxWindow = f.readBool(Options, QStringLiteral("MaxWindow"), d.maxWindow);
+    s.noOpen = f.readBool(Options, QStringLiteral("NoOpen"), d.noOpen);
+
+    s.ftpUser = f.readString(Ftp, QStringLiteral("User"), DefaultFtpUser);
+    s.ftpPass = f.readString(Ftp, QStringLiteral("Pass"), QString());
+    s.ftpHost = f.readString(Ftp, QStringLiteral("Host"), DefaultFtpHost);
+    s.ftpRemoteDirectory = f.readString(Ftp, QStringLiteral("RemoteDirectory"), DefaultRemoteDirectory);
+
+    s.telnetProgram = f.readString(Telnet, QStringLiteral("TelnetProg"), DefaultTelnetProgram);
+    s.editProgram = f.readString(TxtEdit, QStringLiteral("TxtEditProg"), DefaultEditProgram);
+    s.shellProgram = f.readString(RunShell, QStringLiteral("Program"), DefaultShellProgram);
+
+    s.columnWidth = 10;
+    s.rowHeight = 18;
+}
+
+void SaveMainWindowPlacement(int top, int left, int width, int height)
+{
+    TProfileFile f(AppPaths::settingsFile());
+    f.writeInteger(MainWin, QStringLiteral("Top"), top);
+    f.writeInteger(MainWin, QStringLiteral("Left"), left);
+    f.writeInteger(MainWin, QStringLiteral("Width"), width);
+    f.writeInteger(MainWin, QStringLiteral("Height"), height);
+    f.commit();
+}
+
+const std::array<TEditorColorKey, 9> &editorColorKeys()
+{
+    static const std::array<TEditorColorKey, 9> keys = {{
+        {QStringLiteral("CommentAttri"), QStringLiteral("Comment"), 0},
+        {QStringLiteral("IdentifierAttri"), QStringLiteral("Identifier"), 0},
+        {QStringLiteral("KeyAttri"), QStringLiteral("Keyword"), 0},
+        {QStringLiteral("NumberAttri"), QStringLiteral("Number"), 0},
+        {QStringLiteral("SpaceAttri"), QStringLiteral("Space"), 0},
+        {QStringLiteral("StringAttri"), QStringLiteral("String"), 0},
+        {QStringLiteral("SymbolAttri"), QStringLiteral("Symbol"), 0},
+        {QStringLiteral("SecondKeyAttri"), QStringLiteral("SecondKey"), 16777215},
+        {QStringLiteral("VarAttri"), QStringLiteral("Var"), 16777215},
+    }};
+    return keys;
+}
+
+TSyntaxAttr ParseEditorColor(const QString &entry, TColor defaultColor)
+{
+    // Fields each end with a comma; a short or non-numeric entry keeps the
+    // default colour and clear flags instead of failing.
+    const QChar comma(QLatin1Char(','));
+    TSyntaxAttr a;
+    a.foreground = defaultColor;
+    a.background = defaultColor;
+    if (entry.isEmpty())
+        return a;
+    a.foreground = GlobalUnit::IntField(entry, 0, comma, defaultColor);
+    a.background = GlobalUnit::IntField(entry, 1, comma, defaultColor);
+    a.bold = GlobalUnit::FlagField(entry, 2, comma, false);
+    a.italic = GlobalUnit::FlagField(entry, 3, comma, false);
+    a.underline = GlobalUnit::FlagField(entry, 4, comma, false);
+    return a;
+}
+
+QString FormatEditorColor(const TSyntaxAttr &a)
+{
+    return QStringLiteral("%1, %2, %3, %4, %5, %6")
+        .arg(a.foreground)
+        .arg(a.background)
+        .arg(int(a.bold))
+        .arg(int(a.italic))
+        .arg(int(a.underline))
+        .arg(int(a.underline));
+}
+
+std::array<TSyntaxAttr, 9> LoadEditorColours(const TProfileFile &file)
+{
+    std::array<TSyntaxAttr, 9> out;
+    const auto &keys = editorColorKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        out[i] = ParseEditorColor(file.readString(EditorColor, keys[i].key, QString()), keys[i].defaultColor);
+    return out;
+}
+
+void SaveEditorColours(TProfileFile &file, const std::array<TSyntaxAttr, 9> &attrs)
+{
+    const auto &keys = editorColorKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        file.writeString(EditorColor, keys[i].key, FormatEditorColor(attrs[i]));
+}
+
+static TProfileFile settingsFile()
+{
+    return TProfileFile(AppPaths::settingsFile());
+}
+
+bool readLinks()
+{
+    return settingsFile().readBool(Options, QStringLiteral("Links"), true);
+}
+
+QString readShellProgram()
+{
+    return settingsFile().readString(RunShell, QStringLiteral("Program"), DefaultShellProgram);
+}
+
+QString readTelnetProgram()
+{
+    return settingsFile().readString(Telnet, QStringLiteral("TelnetProg"), DefaultTelnetProgram);
+}
+
+QString readEditProgram()
+{
+    return settingsFile().readString(TxtEdit, QStringLiteral("TxtEditProg"), DefaultEditProgram);
+}
+
+QString completionListPath()
+{
+    return AppPaths::findDataFile(CompletionFileName);
+}
+
+QStringList LoadCompletionList(const QString &path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return QStringList();
+    QString text = ByteText::decode(f.readAll());
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void SaveCompletionList(const QString &path, const QStringList &lines)
+{
+    QByteArray data;
+    for (const QString &l : lines) {
+        ByteText::encodeAppend(l, data);
+        data += '\n';
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw TKrvError(QStringLiteral("Could not save Code Completion list file."));
+}
+
+} // namespace Settings
