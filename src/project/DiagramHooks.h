@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TProjectForm;
+
+// What a project window asks of the editor of its diagram page. The project
+// window owns one and shows its widget on the "FormEdit" page; the diagram
+// editor reaches back through the TProjectForm it was made for.
+class TDiagramHooks
+{
+public:
+    virtual ~TDiagramHooks() = default;
+
+    virtual QWidget *widget() = 0;
+    // Rebuild the diagram from the project model (after a load).
+    virtual void reload() = 0;
+    virtual void setDesignMode(bool on) = 0;
+    // The window was created, shown or activated: palette on, link-edit mode off.
+    virtual void windowActivated() = 0;
+    virtual void createLink() = 0;
+    virtual void editLink() = 0;
+    virtual void deleteSelection() = 0;
+    virtual void cutSelection() = 0;
+    virtual void copySelection() = 0;
+    virtual void pasteSelection() = 0;
+    virtual void viewObjectList() = 0;
+};
+
+using TDiagramFactory = std::function<std::unique_ptr<TDiagramHooks>(TProjectForm &form)>;
+
+// Installed once at start-up; a project window without one shows an empty page.
+namespace DiagramHooks {
+void setFactory(TDiagramFactory factory);
+const TDiagramFactory &factory();
+}
