@@ -1,0 +1,185 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// korvalen-cli end to end, and the exported scripts run by real shells.
+class TstCli : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void newMatchesWorkedExample();
+    void exportedProjectRuns_data();
+    void exportedProjectRuns();
+    void addDeleteInfo();
+    void unixFile();
+    void errors_data();
+    void errors();
+    void help();
+
+private:
+    struct Result {
+        int code;
+        QString out;
+        QString err;
+    };
+    Result cli(const QStringList &args);
+    QTemporaryDir *m_dir = nullptr;
+};
+
+void TstCli::init()
+{
+    delete m_dir;
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+}
+
+TstCli::Result TstCli::cli(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVALEN_HOME"), m_dir->filePath(QStringLiteral("home")));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir->path());
+    p.start(QStringLiteral(KORVALEN_CLI), args);
+    if (!p.waitForFinished(30000))
+        qFatal("korvalen-cli did not finish");
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void TstCli::newMatchesWorkedExample()
+{
+    const Result r = cli({QStringLiteral("new"), QStringLiteral("DEMO.krv"), QStringLiteral("screen"),
+                          QStringLiteral("function")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("ScreenPP1\nFunctionPP1\n"));
+    QFile made(m_dir->filePath(QStringLiteral("DEMO.krv")));
+    QFile expected(QStringLiteral(KORVALEN_TEST_DATA "/demo_expected.krv"));
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(made.readAll(), expected.readAll());
+}
+
+void TstCli::exportedProjectRuns_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::newRow("dash") << "dash";
+    QTest::newRow("bash") << "bash";
+    QTest::newRow("bash --posix") << "bash --posix";
+}
+
+void TstCli::exportedProjectRuns()
+{
+    QFETCH(QString, shell);
+    QCOMPARE(cli({"new", "DEMO.krv", "screen", "dialog", "function", "function"}).code, 0);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("out")));
+    QCOMPARE(cli({"export", "DEMO.krv", "out"}).code, 0);
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QCOMPARE(QDir(out).entryList(QDir::Files),
+             (QStringList{"DEMO.krv.Source", "ScreenDialogPP1", "ScreenPP1"}));
+    // Source the project, then call every function it defines.
+    QFile driver(out + QStringLiteral("/driver.sh"));
+    QVERIFY(driver.open(QIODevice::WriteOnly));
+    driver.write(". ./DEMO.krv.Source\nScreenPP1\nScreenDialogPP1\nFunctionPP1\nFunctionPP2\necho done\n");
+    driver.close();
+    QStringList words = shell.split(QLatin1Char(' '));
+    const QString program = words.takeFirst();
+    for (const QString &file : {QStringLiteral("DEMO.krv.Source"), QStringLiteral("ScreenPP1")}) {
+        QProcess syntax;
+        syntax.setWorkingDirectory(out);
+        syntax.start(program, words + QStringList{QStringLiteral("-n"), file});
+        QVERIFY(syntax.waitForFinished(10000));
+        QVERIFY2(syntax.exitCode() == 0, syntax.readAllStandardError().constData());
+    }
+    QProcess run;
+    run.setWorkingDirectory(out);
+    run.start(program, words + QStringList{QStringLiteral("driver.sh")});
+    QVERIFY(run.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(run.readAllStandardError()), QString());
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.readAllStandardOutput(), QByteArray("done\n"));
+}
+
+void TstCli::addDeleteInfo()
+{
+    QCOMPARE(cli({"new", "P.krv"}).code, 0);
+    Result r = cli({"add", "P.krv", "screen", "--title", "Menu"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("ScreenPP1\n"));
+    QCOMPARE(cli({"add", "P.krv", "function"}).out, QStringLiteral("FunctionPP1\n"));
+    r = cli({"info", "P.krv"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("ScreenPP1Tab\t\"Menu\"\tSourceEditor3\t6 lines")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("ScreenPP1\tTScreenPP\t\"Menu\"\tScreenPP1_Ln")));
+    QVERIFY(r.out.contains(QStringLiteral("__MainTable\tTMTableBox\t\"Main Function\"\t-")));
+    QCOMPARE(cli({"delete", "P.krv", "FunctionPP1"}).code, 0);
+    QCOMPARE(cli({"delete", "P.krv", "ScreenPP1"}).code, 0);
+    r = cli({"info", "P.krv"});
+    QVERIFY(!r.out.contains(QStringLiteral("FunctionPP1")));
+    QVERIFY(!r.out.contains(QStringLiteral("ScreenPP1Tab")));
+    QVERIFY(r.out.contains(QStringLiteral("SourceEditor\t13 lines"))); // 8 + include + 9 - 5: the include line stays
+    QCOMPARE(cli({"add", "P.krv", "screen"}).out, QStringLiteral("ScreenPP1\n"));
+}
+
+void TstCli::unixFile()
+{
+    QCOMPARE(cli({"new", "U.krv"}).code, 0);
+    QCOMPARE(cli({"unix", "U.krv", "u.sh"}).code, 0);
+    QFile f(m_dir->filePath(QStringLiteral("u.sh")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    QVERIFY(data.startsWith("#!/bin/sh\n\n\n#---"));
+    QVERIFY(data.endsWith("#---End of script---------------------------------------#\n"));
+    QVERIFY(!data.contains('\r'));
+}
+
+void TstCli::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("existing file") << QStringList{"new", "E.krv"} << 1 << "ERROR: The file already exists: ";
+    QTest::newRow("main box") << QStringList{"delete", "E.krv", "__MainTable"} << 1
+                              << "Can not delete Main Function !";
+    QTest::newRow("unknown box") << QStringList{"delete", "E.krv", "Nope"} << 1 << "Nope";
+    QTest::newRow("missing project") << QStringList{"info", "missing.krv"} << 1
+                                     << "ERROR: Cannot load from file: ";
+    QTest::newRow("unknown kind") << QStringList{"add", "E.krv", "window"} << 2 << "window";
+    QTest::newRow("unknown command") << QStringList{"fly"} << 2 << "unknown command";
+    QTest::newRow("missing argument") << QStringList{"export", "E.krv"} << 2 << "Usage: korvalen-cli export";
+    QTest::newRow("export into a missing folder") << QStringList{"export", "E.krv", "nowhere"} << 1
+                                                  << "ERROR: No such folder: ";
+    QTest::newRow("unwritable unix file") << QStringList{"unix", "E.krv", "no/dir/x"} << 1
+                                          << "ERROR. Cannot save to file: ";
+}
+
+void TstCli::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QCOMPARE(cli({"new", "E.krv"}).code, 0);
+    QFile f(m_dir->filePath(QStringLiteral("E.krv")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const Result r = cli(args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+void TstCli::help()
+{
+    const Result r = cli({QStringLiteral("--help")});
+    QCOMPARE(r.code, 0);
+    for (const char *c : {"new PROJECT", "add PROJECT", "delete PROJECT", "info PROJECT", "export PROJECT",
+                          "unix PROJECT"})
+        QVERIFY2(r.out.contains(QLatin1String(c)), c);
+}
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"

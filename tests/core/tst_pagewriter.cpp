@@ -1,0 +1,104 @@
+#include "KrvError.h"
+#include "PageWriter.h"
+#include "ProjectEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstPageWriter : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void unixFile_data();
+    void unixFile();
+    void pageTextUsesCrLf();
+    void writePageFiles();
+    void writePageFilesFailureNamesCaption();
+
+private:
+    QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir m_dir;
+};
+
+void TstPageWriter::unixFile_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a, empty, b") << QStringList{"a", "", "b"} << QByteArray("a\n\nb\n");
+    QTest::newRow("empty source") << QStringList{} << QByteArray();
+    QTest::newRow("characters unchanged")
+        << QStringList{"\tx=\"\\033[0m\" '\x1b'"} << QByteArray("\tx=\"\\033[0m\" '\x1b'\n");
+    QTest::newRow("8-bit text") << QStringList{QStringLiteral("zażółć")} << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n");
+}
+
+void TstPageWriter::unixFile()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir.filePath(QStringLiteral("u.sh"));
+    int lastPosition = -1;
+    int maximum = -1;
+    PageWriter::SaveUnixFile(TMemoryLineBuffer(lines), path, [&](int pos, int max, const QString &) {
+        QVERIFY(pos >= lastPosition);
+        lastPosition = pos;
+        maximum = max;
+    });
+    QCOMPARE(read(path), bytes);
+    QCOMPARE(maximum, int(lines.size()));
+    QCOMPARE(lastPosition, int(lines.size()));
+}
+
+void TstPageWriter::pageTextUsesCrLf()
+{
+    const QString path = m_dir.filePath(QStringLiteral("p.txt"));
+    PageWriter::SavePageText(TMemoryLineBuffer({"a", "", "b"}), path);
+    QCOMPARE(read(path), QByteArray("a\r\n\r\nb\r\n"));
+    try {
+        PageWriter::SavePageText(TMemoryLineBuffer({"a"}), m_dir.filePath(QStringLiteral("none/p.txt")));
+        QFAIL("saved into a missing folder");
+    } catch (const TKrvError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: ") + m_dir.filePath(QStringLiteral("none/p.txt")));
+    }
+}
+
+void TstPageWriter::writePageFiles()
+{
+    TKeyWords keys;
+    TProject p;
+    p.source().setLines({"#!/bin/sh", ". ./ScreenPP1"});
+    p.pages()[1].caption = QStringLiteral("DEMO.krv.Source");
+    ProjectEdit::CreateBox(p, TBoxKind::Screen, 0, 0, keys, true);
+    ProjectEdit::CreateBox(p, TBoxKind::Function, 0, 0, keys, true);
+    const QString dir = m_dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(dir));
+    QStringList labels;
+    PageWriter::WritePageFiles(p, dir, [&](int, int max, const QString &label) {
+        QCOMPARE(max, 2);
+        labels << label;
+    });
+    QCOMPARE(labels, (QStringList{"Project Form", "DEMO.krv.Source", "ScreenPP1"}));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{"DEMO.krv.Source", "ScreenPP1"}));
+    QVERIFY(read(dir + QStringLiteral("/ScreenPP1")).startsWith("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
+    QVERIFY(!read(dir + QStringLiteral("/DEMO.krv.Source")).contains('\r'));
+}
+
+void TstPageWriter::writePageFilesFailureNamesCaption()
+{
+    TProject p;
+    p.pages()[1].caption = QStringLiteral("no/such/folder/x");
+    try {
+        PageWriter::WritePageFiles(p, m_dir.path());
+        QFAIL("wrote into a missing folder");
+    } catch (const TKrvError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: no/such/folder/x"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstPageWriter)
+#include "tst_pagewriter.moc"

@@ -1,0 +1,215 @@
+#include "KrvError.h"
+#include "ProfileFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Profile file reading, in-place writing and atomic commits.
+class TstProfileFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void reading_data();
+    void reading();
+    void writesInPlace_data();
+    void writesInPlace();
+    void longValuesComeBackWhole();
+    void numbersAndFlags_data();
+    void numbersAndFlags();
+    void lineBreakInValueRefused();
+    void failedCommitKeepsFile();
+    void unreadableFileRaises();
+    void nameWithoutFolderUsesAppDir();
+    void unchangedFileIsNotRewritten();
+
+private:
+    QString write(const QByteArray &data);
+    QByteArray read() const;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+void TstProfileFile::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.filePath(QStringLiteral("t.ini"));
+    QFile::remove(m_path);
+    qputenv("KORVALEN_HOME", m_dir.path().toUtf8());
+}
+
+QString TstProfileFile::write(const QByteArray &data)
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write fixture");
+    f.write(data);
+    return m_path;
+}
+
+QByteArray TstProfileFile::read() const
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void TstProfileFile::reading_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Key" << "Echo" << "echo -e";
+    QTest::newRow("section any case") << "KEY" << "echo" << "echo -e";
+    QTest::newRow("blanks around name and value") << "Spaced" << "Name" << "value";
+    QTest::newRow("one pair of quotes removed") << "Key" << "Quoted" << "  a \"b\" ";
+    QTest::newRow("lone quote kept") << "Key" << "Half" << "\"x";
+    QTest::newRow("equals in value") << "Key" << "Eq" << "a=b";
+    QTest::newRow("first of two keys") << "Key" << "Twice" << "1";
+    QTest::newRow("missing key") << "Key" << "Nope" << "<def>";
+    QTest::newRow("missing section") << "Nope" << "Echo" << "<def>";
+    QTest::newRow("key before any section is not found") << "" << "stray" << "<def>";
+    QTest::newRow("comment is no key") << "Key" << ";c" << "<def>";
+    QTest::newRow("empty value") << "Key" << "Empty" << "";
+}
+
+void TstProfileFile::reading()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    write("stray=1\n[Key]\nEcho=echo -e\n;c=comment\nQuoted=\"  a \"b\" \"\nHalf=\"x\nEq=a=b\n"
+          "Twice=1\ntwice=2\nEmpty=\n  [ Spaced ]  \n  Name  =  value  \n");
+    const TProfileFile f(m_path);
+    QCOMPARE(f.readString(section, key, QStringLiteral("<def>")), expected);
+}
+
+void TstProfileFile::writesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("replace where it stands, keep the key's spelling")
+        << QByteArray("; top\n[A]\nOne=1\nTwo=2\n") << "a" << "ONE" << "x"
+        << QByteArray("; top\n[A]\nOne=x\nTwo=2\n");
+    QTest::newRow("new key after the section's last key, before blank lines")
+        << QByteArray("[A]\nOne=1\n\n; note\n[B]\nX=1\n") << "A" << "New" << "n"
+        << QByteArray("[A]\nOne=1\nNew=n\n\n; note\n[B]\nX=1\n");
+    QTest::newRow("new section at the end")
+        << QByteArray("[A]\nOne=1\n") << "C" << "k" << "v" << QByteArray("[A]\nOne=1\n[C]\nk=v\n");
+    QTest::newRow("new file") << QByteArray() << "S" << "k" << "" << QByteArray("[S]\nk=\n");
+    QTest::newRow("CR LF file keeps CR LF")
+        << QByteArray("[A]\r\nOne=1\r\n") << "A" << "Two" << "2" << QByteArray("[A]\r\nOne=1\r\nTwo=2\r\n");
+    QTest::newRow("unknown keys, comments and odd lines survive")
+        << QByteArray("# hash\n[A]\nodd line\nK=1\n[Z]\nz=9\n") << "A" << "K" << "2"
+        << QByteArray("# hash\n[A]\nodd line\nK=2\n[Z]\nz=9\n");
+}
+
+void TstProfileFile::writesInPlace()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    if (!before.isEmpty())
+        write(before);
+    TProfileFile f(m_path);
+    f.writeString(section, key, value);
+    f.commit();
+    QCOMPARE(read(), after);
+    QCOMPARE(TProfileFile(m_path).readString(section, key, QStringLiteral("<def>")), value);
+}
+
+void TstProfileFile::longValuesComeBackWhole()
+{
+    const QString big = QString(5000, QLatin1Char('x')) + QStringLiteral("end");
+    {
+        TProfileFile f(m_path);
+        f.writeString(QStringLiteral("S"), QStringLiteral("Big"), big);
+        f.commit();
+    }
+    QCOMPARE(TProfileFile(m_path).readString(QStringLiteral("S"), QStringLiteral("Big"), QString()), big);
+}
+
+void TstProfileFile::numbersAndFlags_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("flag");
+    QTest::newRow("one") << "1" << 1 << true;
+    QTest::newRow("zero") << "0" << 0 << false;
+    QTest::newRow("any other number is true") << "7" << 7 << true;
+    QTest::newRow("negative") << "-3" << -3 << true;
+    QTest::newRow("not a number: defaults") << "abc" << 42 << true;
+    QTest::newRow("empty: defaults") << "" << 42 << true;
+}
+
+void TstProfileFile::numbersAndFlags()
+{
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    QFETCH(bool, flag);
+    TProfileFile f(m_path);
+    f.writeString(QStringLiteral("S"), QStringLiteral("K"), text);
+    QCOMPARE(f.readInteger(QStringLiteral("S"), QStringLiteral("K"), 42), number);
+    QCOMPARE(f.readBool(QStringLiteral("S"), QStringLiteral("K"), true), flag);
+}
+
+void TstProfileFile::lineBreakInValueRefused()
+{
+    TProfileFile f(m_path);
+    QVERIFY_THROWS_EXCEPTION(TKrvError, f.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("a\nb")));
+    QVERIFY_THROWS_EXCEPTION(TKrvError, f.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("a\rb")));
+    QVERIFY(!f.valueExists(QStringLiteral("S"), QStringLiteral("K")));
+}
+
+void TstProfileFile::failedCommitKeepsFile()
+{
+    // A folder that does not exist cannot take the file, even for root.
+    const QString path = m_dir.filePath(QStringLiteral("missing/x.ini"));
+    TProfileFile g(path);
+    g.writeString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"));
+    try {
+        g.commit();
+        QFAIL("commit into a missing folder succeeded");
+    } catch (const TKrvError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
+    }
+    QVERIFY(g.isModified());
+}
+
+void TstProfileFile::unreadableFileRaises()
+{
+    // A folder in place of the file cannot be read as one.
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("dir.ini"))));
+    QVERIFY_THROWS_EXCEPTION(TKrvError, TProfileFile(m_dir.filePath(QStringLiteral("dir.ini"))));
+}
+
+void TstProfileFile::nameWithoutFolderUsesAppDir()
+{
+    TProfileFile f(QStringLiteral("bare.ini"));
+    QCOMPARE(f.fileName(), m_dir.path() + QStringLiteral("/bare.ini"));
+}
+
+void TstProfileFile::unchangedFileIsNotRewritten()
+{
+    write("[A]\nK=v\n");
+    const QDateTime before = QFileInfo(m_path).lastModified();
+    QTest::qWait(20);
+    TProfileFile f(m_path);
+    f.writeString(QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"));
+    QVERIFY(!f.isModified());
+    f.commit();
+    QCOMPARE(QFileInfo(m_path).lastModified(), before);
+}
+
+QTEST_GUILESS_MAIN(TstProfileFile)
+#include "tst_profilefile.moc"

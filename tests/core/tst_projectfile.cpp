@@ -1,0 +1,354 @@
+#include "ByteText.h"
+#include "KrvError.h"
+#include "ProfileFile.h"
+#include "ProjectEdit.h"
+#include "ProjectFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Saving and loading project files.
+class TstProjectFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void workedExample();
+    void roundTripKeepsEverything();
+    void unknownSectionsAndKeysSurvive();
+    void byte01IsRefusedAndFileKept();
+    void badInput_data();
+    void badInput();
+    void unwritablePath();
+    void deletedBoxSectionStays();
+    void mainBoxReusedAndMoved();
+    void windowPlacement_data();
+    void windowPlacement();
+    void textModePath_data();
+    void textModePath();
+    void textModeOpen();
+    void newWithExistingNameLoads();
+    void linkToMissingBoxHasEmptyEnd();
+    void editorNamesStayUnique();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void writeFile(const QString &name, const QByteArray &data);
+    QByteArray readFile(const QString &name) const;
+    TProject makeDemo(const QString &name);
+    QTemporaryDir m_dir;
+    TKeyWords m_keys;
+};
+
+void TstProjectFile::init()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("KORVALEN_HOME", m_dir.path().toUtf8());
+}
+
+void TstProjectFile::writeFile(const QString &name, const QByteArray &data)
+{
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray TstProjectFile::readFile(const QString &name) const
+{
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TProject TstProjectFile::makeDemo(const QString &name)
+{
+    QFile::remove(path(name));
+    TProject p;
+    ProjectFile::OpenProject(p, path(name), TOpenMode::Project, m_keys);
+    ProjectEdit::CreateBox(p, TBoxKind::Screen, 157, 5, m_keys, true);
+    ProjectEdit::CreateBox(p, TBoxKind::Function, 292, 5, m_keys, true);
+    return p;
+}
+
+void TstProjectFile::workedExample()
+{
+    // A project named without a folder lives in the application directory.
+    TProject p;
+    ProjectFile::OpenProject(p, QStringLiteral("DEMO.krv"), TOpenMode::Project, m_keys);
+    ProjectEdit::CreateBox(p, TBoxKind::Screen, 157, 5, m_keys, true);
+    ProjectEdit::CreateBox(p, TBoxKind::Function, 292, 5, m_keys, true);
+    ProjectFile::SaveProject(p);
+    QFile expected(QStringLiteral(KORVALEN_TEST_DATA "/demo_expected.krv"));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(readFile(QStringLiteral("DEMO.krv")), expected.readAll());
+}
+
+void TstProjectFile::roundTripKeepsEverything()
+{
+    TProject p = makeDemo(QStringLiteral("r.krv"));
+    const QString longLine(5000, QLatin1Char('L'));
+    const QString latin1 = ByteText::decode(QByteArray("caf\xE9 \xFF\xFE"));
+    const QStringList source = {QStringLiteral("  lead"), QStringLiteral("trail\t "), QStringLiteral("\t"),
+                                QString(), QStringLiteral("\"quoted\""), longLine, latin1,
+                                QStringLiteral("x = \"y\" ; [z]")};
+    p.source().setLines(source);
+    p.findPage(QStringLiteral("ScreenPP1Tab"))->editor->clear(); // an empty page
+    p.mainBox()->items = {QStringLiteral(" item "), QString()};
+    ProjectFile::SaveProject(p);
+    const QByteArray first = readFile(QStringLiteral("r.krv"));
+
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("r.krv")), TOpenMode::Project, m_keys);
+    QCOMPARE(q.source().lines(), source);
+    QCOMPARE(q.findPage(QStringLiteral("ScreenPP1Tab"))->editor->count(), 0);
+    QCOMPARE(q.mainBox()->items, p.mainBox()->items);
+    QCOMPARE(q.boxes().size(), size_t(3));
+    QCOMPARE(q.findBox(QStringLiteral("ScreenPP1"))->kind, TBoxKind::Screen);
+    QCOMPARE(q.findBox(QStringLiteral("FunctionPP1"))->width(), 95);
+    QCOMPARE(q.findLink(QStringLiteral("ScreenPP1_Ln"))->secondBox, QStringLiteral("ScreenPP1"));
+    QVERIFY(q.findLink(QStringLiteral("ScreenPP1_Ln"))->visible);
+    QCOMPARE(q.pages()[2].caption, QStringLiteral("ScreenPP1"));
+    QCOMPARE(q.pages()[2].editorName, QStringLiteral("SourceEditor3"));
+    ProjectFile::SaveProject(q);
+    QCOMPARE(readFile(QStringLiteral("r.krv")), first);
+    QVERIFY(first.contains("caf\xE9 \xFF\xFE"));
+}
+
+void TstProjectFile::unknownSectionsAndKeysSurvive()
+{
+    TProject p = makeDemo(QStringLiteral("u.krv"));
+    ProjectFile::SaveProject(p);
+    QByteArray data = readFile(QStringLiteral("u.krv"));
+    data.replace("[Tables]\n", "[Tables]\nExtra=kept\n");
+    data.prepend("; a comment\n");
+    data.append("[ScreenPP1Fields]\n1=mText1\n");
+    writeFile(QStringLiteral("u.krv"), data);
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("u.krv")), TOpenMode::Project, m_keys);
+    ProjectFile::SaveProject(q);
+    QCOMPARE(readFile(QStringLiteral("u.krv")), data);
+}
+
+void TstProjectFile::byte01IsRefusedAndFileKept()
+{
+    TProject p = makeDemo(QStringLiteral("b.krv"));
+    ProjectFile::SaveProject(p);
+    const QByteArray before = readFile(QStringLiteral("b.krv"));
+    p.source().appendLine(QStringLiteral("bad") + QChar(0x01) + QStringLiteral("line"));
+    try {
+        ProjectFile::SaveProject(p);
+        QFAIL("a line holding byte 01 was saved");
+    } catch (const TKrvError &e) {
+        QVERIFY2(e.message().contains(path(QStringLiteral("b.krv"))), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("line 19")));
+    }
+    QCOMPARE(readFile(QStringLiteral("b.krv")), before);
+}
+
+void TstProjectFile::badInput_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("unknown class name") << QByteArray("ClassName=TScreenPP") << QByteArray("ClassName=TBogus")
+                                        << "TBogus";
+    QTest::newRow("duplicate box name") << QByteArray("3=FunctionPP1\n[Links]")
+                                        << QByteArray("3=ScreenPP1\n[Links]") << "ScreenPP1";
+    QTest::newRow("missing box section") << QByteArray("[FunctionPP1]\n") << QByteArray("[Other]\n")
+                                         << "FunctionPP1";
+    QTest::newRow("missing editor section") << QByteArray("[SourceEditor3]") << QByteArray("[Gone]")
+                                            << "SourceEditor3";
+    QTest::newRow("missing Tables") << QByteArray("[Tables]") << QByteArray("[Nope]") << "Tables";
+    QTest::newRow("bad colour") << QByteArray("Color=clBlack") << QByteArray("Color=clPinkish") << "clPinkish";
+    QTest::newRow("binary") << QByteArray("[Window]") << QByteArray("[Win\0dow]", 9) << "binary";
+}
+
+void TstProjectFile::badInput()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, mentions);
+    TProject p = makeDemo(QStringLiteral("bad.krv"));
+    ProjectFile::SaveProject(p);
+    QByteArray data = readFile(QStringLiteral("bad.krv"));
+    QVERIFY2(data.contains(from), from.constData());
+    data.replace(from, to);
+    writeFile(QStringLiteral("bad.krv"), data);
+    TProject q;
+    try {
+        ProjectFile::OpenProject(q, path(QStringLiteral("bad.krv")), TOpenMode::Project, m_keys);
+        QFAIL("bad file loaded");
+    } catch (const TKrvError &e) {
+        QVERIFY2(e.message().contains(path(QStringLiteral("bad.krv"))), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(mentions, Qt::CaseInsensitive), qPrintable(e.message()));
+    }
+    // Nothing of the bad file reached the window, and the file is untouched.
+    QCOMPARE(q.boxes().size(), size_t(1));
+    QCOMPARE(q.pages().size(), size_t(2));
+    QCOMPARE(readFile(QStringLiteral("bad.krv")), data);
+}
+
+void TstProjectFile::unwritablePath()
+{
+    TProject p = makeDemo(QStringLiteral("no/such/dir/x.krv"));
+    QVERIFY_THROWS_EXCEPTION(TKrvError, ProjectFile::SaveProject(p));
+    // Truncated in the middle of a packed page.
+    TProject d = makeDemo(QStringLiteral("t.krv"));
+    ProjectFile::SaveProject(d);
+    QByteArray data = readFile(QStringLiteral("t.krv"));
+    data.truncate(data.indexOf("ScreenPP1( )"));
+    writeFile(QStringLiteral("t.krv"), data);
+    TProject q;
+    QVERIFY_THROWS_EXCEPTION(TKrvError, ProjectFile::OpenProject(q, path(QStringLiteral("t.krv")),
+                                                                  TOpenMode::Project, m_keys));
+}
+
+void TstProjectFile::deletedBoxSectionStays()
+{
+    TProject p = makeDemo(QStringLiteral("d.krv"));
+    ProjectFile::SaveProject(p);
+    ProjectEdit::DeleteBox(p, QStringLiteral("ScreenPP1"));
+    ProjectFile::SaveProject(p);
+    const TProfileFile f(path(QStringLiteral("d.krv")));
+    QVERIFY(f.sectionExists(QStringLiteral("ScreenPP1")));
+    QCOMPARE(f.readInteger(QStringLiteral("TableCount"), QStringLiteral("Count"), -1), 2);
+    QCOMPARE(f.readInteger(QStringLiteral("TabCount"), QStringLiteral("Count"), -1), 1);
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("d.krv")), TOpenMode::Project, m_keys);
+    QVERIFY(!q.findBox(QStringLiteral("ScreenPP1")));
+    QVERIFY(q.findBox(QStringLiteral("FunctionPP1")));
+    QCOMPARE(q.pages().size(), size_t(2));
+    QCOMPARE(q.links().size(), size_t(1));
+}
+
+void TstProjectFile::mainBoxReusedAndMoved()
+{
+    TProject p = makeDemo(QStringLiteral("m.krv"));
+    p.mainBox()->left = 300;
+    p.mainBox()->top = 44;
+    ProjectFile::SaveProject(p);
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("m.krv")), TOpenMode::Project, m_keys);
+    int mains = 0;
+    for (const auto &b : q.boxes())
+        mains += b->isMain() ? 1 : 0;
+    QCOMPARE(mains, 1);
+    QCOMPARE(q.mainBox()->left, 300);
+    QCOMPARE(q.mainBox()->top, 44);
+}
+
+void TstProjectFile::windowPlacement_data()
+{
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<bool>("max");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("stored") << QByteArray("Max=0\nTop=10\nLeft=20\nWidth=300\nHeight=200\n") << false
+                            << QRect(20, 10, 300, 200);
+    QTest::newRow("negatives take defaults") << QByteArray("Max=0\nTop=-1\nLeft=-5\nWidth=-3\nHeight=-4\n")
+                                             << false << QRect(0, 0, 500, 400);
+    QTest::newRow("maximised") << QByteArray("Max=1\nTop=1\nLeft=2\nWidth=3\nHeight=4\n") << true
+                               << QRect(0, 0, 500, 400);
+}
+
+void TstProjectFile::windowPlacement()
+{
+    QFETCH(QByteArray, window);
+    QFETCH(bool, max);
+    QFETCH(QRect, rect);
+    writeFile(QStringLiteral("w.krv"), "[Window]\n" + window + "[TabCount]\nCount=1\n[Tables]\n1=__MainTable\n"
+                                       "[TableCount]\nCount=1\n[LinkCount]\nCount=0\n[__MainTable]\nLeft=5\n");
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("w.krv")), TOpenMode::Project, m_keys);
+    QCOMPARE(q.placement.maximized, max);
+    if (!max)
+        QCOMPARE(QRect(q.placement.left, q.placement.top, q.placement.width, q.placement.height), rect);
+}
+
+void TstProjectFile::textModePath_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("project");
+    QTest::newRow("extension replaced") << "/work/RUN.SH" << "/work/RUN.krv";
+    QTest::newRow("no extension") << "/work/SCRIPT" << "/work/SCRIPT.krv";
+    QTest::newRow("dot in a folder name") << "/A.SH/B.SH" << "/A.SH/B.krv";
+    QTest::newRow("dot folder, no extension") << "/A.SH/B" << "/A.SH/B.krv";
+}
+
+void TstProjectFile::textModePath()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, project);
+    QCOMPARE(ProjectFile::TextModeProjectPath(given), project);
+}
+
+void TstProjectFile::textModeOpen()
+{
+    writeFile(QStringLiteral("RUN.SH"), "#!/bin/sh\r\necho hi\r\n\r\n");
+    writeFile(QStringLiteral("RUN.krv"), "[Tables]\n1=__MainTable\n"); // never read in text mode
+    TProject p;
+    ProjectFile::OpenProject(p, path(QStringLiteral("RUN.SH")), TOpenMode::Text, m_keys);
+    QCOMPARE(p.projectPath, path(QStringLiteral("RUN.krv")));
+    QCOMPARE(p.source().lines(), (QStringList{"#!/bin/sh", "echo hi", ""}));
+    QCOMPARE(p.pages()[0].caption, QStringLiteral("Project Form"));
+    QCOMPARE(p.pages()[1].caption, QStringLiteral("Project Source"));
+
+    TProject missing;
+    try {
+        ProjectFile::OpenProject(missing, path(QStringLiteral("NONE.SH")), TOpenMode::Text, m_keys);
+        QFAIL("missing file opened");
+    } catch (const TKrvError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ERROR: Cannot load from file: ") + path(QStringLiteral("NONE.SH")));
+    }
+    QCOMPARE(missing.source().count(), 0);
+    QCOMPARE(missing.projectPath, path(QStringLiteral("NONE.krv")));
+}
+
+void TstProjectFile::newWithExistingNameLoads()
+{
+    TProject p = makeDemo(QStringLiteral("E.krv"));
+    ProjectFile::SaveProject(p);
+    TProject q;
+    ProjectFile::OpenProject(q, QStringLiteral("E.krv"), TOpenMode::Project, m_keys);
+    QCOMPARE(q.source().count(), 18);
+    QCOMPARE(q.pages()[0].caption, QStringLiteral("E.krv"));
+    QCOMPARE(q.pages()[1].caption, QStringLiteral("E.krv.Source"));
+}
+
+void TstProjectFile::linkToMissingBoxHasEmptyEnd()
+{
+    TProject p = makeDemo(QStringLiteral("l.krv"));
+    ProjectFile::SaveProject(p);
+    QByteArray data = readFile(QStringLiteral("l.krv"));
+    data.replace("NameSecondTableBox=ScreenPP1", "NameSecondTableBox=Nowhere");
+    writeFile(QStringLiteral("l.krv"), data);
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("l.krv")), TOpenMode::Project, m_keys);
+    const TMTableLink *link = q.findLink(QStringLiteral("ScreenPP1_Ln"));
+    QVERIFY(link);
+    QVERIFY(link->secondBox.isEmpty());
+    QVERIFY(!link->visible);
+}
+
+void TstProjectFile::editorNamesStayUnique()
+{
+    // Pages numbered by count: after a deletion the count repeats a name.
+    TProject p;
+    ProjectFile::OpenProject(p, path(QStringLiteral("n.krv")), TOpenMode::Project, m_keys);
+    ProjectEdit::CreateBox(p, TBoxKind::Screen, 0, 0, m_keys, true);       // SourceEditor3
+    ProjectEdit::CreateBox(p, TBoxKind::ScreenDialog, 0, 0, m_keys, true); // SourceEditor4
+    ProjectEdit::DeleteBox(p, QStringLiteral("ScreenPP1"));
+    ProjectEdit::CreateBox(p, TBoxKind::Screen, 0, 0, m_keys, true);
+    QStringList names;
+    for (const TProjectPage &page : p.pages())
+        names << page.editorName;
+    QCOMPARE(names, (QStringList{"", "SourceEditor", "SourceEditor4", "SourceEditor5"}));
+    ProjectFile::SaveProject(p);
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("n.krv")), TOpenMode::Project, m_keys);
+    QCOMPARE(q.pages()[3].editorName, QStringLiteral("SourceEditor5"));
+    QCOMPARE(q.pages()[3].name, QStringLiteral("ScreenPP1Tab"));
+}
+
+QTEST_GUILESS_MAIN(TstProjectFile)
+#include "tst_projectfile.moc"
