@@ -202,6 +202,15 @@ void TstProjectFile::unwritablePath()
     TProject q;
     QVERIFY_THROWS_EXCEPTION(TKrvError, ProjectFile::OpenProject(q, path(QStringLiteral("t.krv")),
                                                                   TOpenMode::Project, m_keys));
+    // A folder where the file should be cannot be read.
+    QVERIFY(QDir().mkpath(path(QStringLiteral("folder.krv"))));
+    TProject r;
+    try {
+        ProjectFile::OpenProject(r, path(QStringLiteral("folder.krv")), TOpenMode::Project, m_keys);
+        QFAIL("a folder loaded as a project");
+    } catch (const TKrvError &e) {
+        QVERIFY2(e.message().contains(path(QStringLiteral("folder.krv"))), qPrintable(e.message()));
+    }
 }
 
 void TstProjectFile::deletedBoxSectionStays()
