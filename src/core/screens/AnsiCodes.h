@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ColorText.h"
+
+#include <QString>
+
+// The escape-code table ansi.ini: background and foreground codes by colour
+// name, the escape introducer, the separator and the attribute codes. Every
+// key has a default used when the file or the key is missing.
+class TAnsiCodes
+{
+public:
+    static inline const QString FileName = QStringLiteral("ansi.ini");
+    // Ends every coloured text; fixed, not taken from the table.
+    static inline const QString Reset = QStringLiteral("\\033[0;0m");
+
+    // All defaults.
+    TAnsiCodes();
+    // The application directory's ansi.ini, else the shipped one. Raises
+    // TKrvError when a file exists but cannot be read.
+    static TAnsiCodes load();
+    static TAnsiCodes load(const QString &path);
+
+    // Keys of "BG" and "FR" for a colour, by exact value.
+    static QString backgroundKey(TColor color);
+    static QString foregroundKey(TColor color);
+
+    QString background(TColor color) const;
+    QString foreground(TColor color) const;
+
+    QString esc;
+    QString sep;
+    QString bold;
+    QString underline;
+    QString blink;
+    QString revers;
+
+private:
+    // Indexed as the colour table: black, red, green, yellow, blue, magenta,
+    // cyan, white, any other.
+    QString m_bg[9];
+    QString m_fr[9];
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TLinDialog;
+class TmPage;
+class TProject;
+struct TKeyWords;
+
+// Shell functions that run the dialog utility, one per widget. The option
+// spellings, the quoted text block, the private temporary file and the
+// null-command loop body are those dialog 1.3 and POSIX sh accept.
+namespace DialogCode {
+
+inline const QString CannotGenerate = QStringLiteral("ERROR: Cannot generate source screen.");
+inline const QString CannotSaveFile = QStringLiteral("ERROR. Cannot save file: ");
+
+// The widget's function text, header line first, "}" last. Empty for the
+// kinds that produce no code (gauge, input, plain TLinDialog).
+QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys);
+
+// Fills the page's PageCode with every widget's function in page order, its
+// Comments with their header lines, and each widget's PrintCode.
+void GenerateDialogCode(TmPage &page, const TKeyWords &keys);
+
+// GenerateDialogCode, then the functions replace their namesakes in the
+// box's page (nothing when the box has no page). Returns the messages to
+// show, in order; empty when all went well.
+QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys);
+
+} // namespace DialogCode

@@ -1,0 +1,187 @@
+#include "DialogLayout.h"
+
+#include "GlobalUnit.h"
+#include "KrvError.h"
+#include "LinDialog.h"
+#include "ProfileFile.h"
+#include "ScreenLayout.h"
+#include "mPage.h"
+
+namespace DialogLayout {
+
+namespace {
+
+const QString kFields = QStringLiteral("Fields");
+const QString kCountFields = QStringLiteral("CountFields");
+const QString kCount = QStringLiteral("Count");
+
+// The boolean keys in the order they are written and read.
+struct BoolKey {
+    const char *key;
+    bool TLinDialog::*member;
+};
+const BoolKey kBools[] = {
+    {"Beep", &TLinDialog::Beep},
+    {"Beep_after", &TLinDialog::Beep_after},
+    {"Clear", &TLinDialog::Clear},
+    {"Print_size", &TLinDialog::Print_size},
+    {"Print_maxsize", &TLinDialog::Print_maxsize},
+    {"Size_err", &TLinDialog::Size_err},
+    {"Separate_output", &TLinDialog::Separate_output},
+    {"Tab_correct", &TLinDialog::Tab_correct},
+    {"Print_version", &TLinDialog::Print_version},
+    {"No_kill", &TLinDialog::No_kill},
+    {"Shadow", &TLinDialog::Shadow},
+    {"No_shadow", &TLinDialog::No_shadow},
+};
+
+struct ListKey {
+    const char *key;
+    QStringList TLinDialog::*member;
+};
+const ListKey kItemLists[] = {
+    {"Items", &TLinDialog::Items},
+    {"Items_id", &TLinDialog::Items_id},
+    {"SAction", &TLinDialog::SAction},
+    {"RChecked", &TLinDialog::RChecked},
+};
+
+QString key(const char *name) { return QLatin1String(name); }
+
+// A line holding byte 01 would come back split: refuse the whole save.
+QString unpackableLine(const TLinDialog &w)
+{
+    const QStringList TLinDialog::*lists[] = {&TLinDialog::DialogText, &TLinDialog::Items, &TLinDialog::Items_id,
+                                              &TLinDialog::SAction, &TLinDialog::RChecked};
+    const char *names[] = {"DialogText", "Items", "Items_id", "SAction", "RChecked"};
+    for (int l = 0; l < 5; ++l) {
+        const int bad = GlobalUnit::FirstUnpackableLine(w.*(lists[l]));
+        if (bad >= 0)
+            return QStringLiteral("line %1 of %2 of %3").arg(bad + 1).arg(QLatin1String(names[l]), w.Name);
+    }
+    return QString();
+}
+
+void writeWidget(TProfileFile &f, const QString &s, const TLinDialog &w)
+{
+    for (const BoolKey &b : kBools)
+        f.writeBool(s, key(b.key), w.*(b.member));
+    f.writeInteger(s, QStringLiteral("Tab_len"), w.Tab_len);
+    f.writeInteger(s, QStringLiteral("Sleep"), w.Sleep);
+    f.writeInteger(s, QStringLiteral("Aspect"), w.Aspect);
+    f.writeString(s, QStringLiteral("MainTitle"), w.MainTitle);
+    f.writeString(s, QStringLiteral("Title"), w.Title);
+    f.writeString(s, QStringLiteral("FunctionName"), w.FunctionName);
+    f.writeInteger(s, QStringLiteral("Left"), w.Left);
+    f.writeInteger(s, QStringLiteral("Top"), w.Top);
+    f.writeInteger(s, QStringLiteral("Width"), w.Width);
+    f.writeInteger(s, QStringLiteral("Height"), w.Height);
+    f.writeString(s, QStringLiteral("ClassName"), w.className());
+    f.writeString(s, QStringLiteral("ClassParent"), TmPage::ClassName);
+    f.writeString(s, QStringLiteral("NameParent"), TmPage::PageName);
+    f.writeInteger(s, QStringLiteral("Tag"), w.Tag);
+    f.writeString(s, QStringLiteral("DialogText"), GlobalUnit::PackLines(w.DialogText));
+
+    if (w.hasItems()) {
+        // One pass over Items: the other lists are written over its range.
+        const int lists = w.hasChecked() ? 4 : 3;
+        QStringList packed[4];
+        for (qsizetype i = 0; i < w.Items.size(); ++i) {
+            for (int l = 0; l < lists; ++l)
+                packed[l] << (w.*(kItemLists[l].member)).value(i);
+        }
+        for (int l = 0; l < lists; ++l) {
+            f.writeString(s, key(kItemLists[l].key), GlobalUnit::PackLines(packed[l]));
+        }
+    } else if (w.info().hasIniText) {
+        f.writeString(s, QStringLiteral("IniText"), w.IniText);
+    } else if (w.info().hasFileText) {
+        f.writeString(s, QStringLiteral("FileText"), w.FileText());
+    }
+}
+
+// A missing key reads as one empty line; a value without byte 01 as none.
+QStringList readPacked(const TProfileFile &f, const QString &s, const QString &k)
+{
+    return GlobalUnit::UnpackLines(f.readString(s, k, QString(GlobalUnit::PackSeparator)));
+}
+
+void readWidget(const TProfileFile &f, const QString &s, TLinDialog &w)
+{
+    w.Left = f.readInteger(s, QStringLiteral("Left"), 0);
+    w.Top = f.readInteger(s, QStringLiteral("Top"), 0);
+    w.Width = f.readInteger(s, QStringLiteral("Width"), 65);
+    w.Height = f.readInteger(s, QStringLiteral("Height"), 65);
+    w.Tag = f.readInteger(s, QStringLiteral("Tag"), 0);
+    for (const BoolKey &b : kBools)
+        w.*(b.member) = f.readBool(s, key(b.key), false);
+    w.Tab_len = f.readInteger(s, QStringLiteral("Tab_len"), 0);
+    w.Sleep = f.readInteger(s, QStringLiteral("Sleep"), 0);
+    w.Aspect = f.readInteger(s, QStringLiteral("Aspect"), 0);
+    w.MainTitle = f.readString(s, QStringLiteral("MainTitle"), QString());
+    w.Title = f.readString(s, QStringLiteral("Title"), QString());
+    w.FunctionName = f.readString(s, QStringLiteral("FunctionName"), QStringLiteral("Function"));
+    w.DialogText = readPacked(f, s, QStringLiteral("DialogText"));
+
+    if (w.hasItems()) {
+        const int lists = w.hasChecked() ? 4 : 3;
+        for (int l = 0; l < lists; ++l)
+            (w.*(kItemLists[l].member)) << readPacked(f, s, key(kItemLists[l].key));
+    } else if (w.info().hasIniText) {
+        w.IniText = f.readString(s, QStringLiteral("IniText"), QString());
+    } else if (w.info().hasFileText) {
+        w.setFileText(f.readString(s, QStringLiteral("FileText"), QString()));
+    }
+}
+
+} // namespace
+
+void SaveDialogLayout(const QString &projectFile, const QString &boxName, const TmPage &page)
+{
+    const QString failure = ScreenLayout::CannotWriteConfig + projectFile + boxName;
+    const std::vector<TLinDialog *> widgets = page.widgets();
+    for (const TLinDialog *w : widgets) {
+        const QString bad = unpackableLine(*w);
+        if (!bad.isEmpty())
+            throw TKrvError(failure + QStringLiteral(" (%1 holds the byte 01, which a project file cannot store)").arg(bad));
+    }
+    try {
+        TProfileFile f(projectFile);
+        int counter = 0;
+        for (const TLinDialog *w : widgets)
+            f.writeString(boxName + kFields, QString::number(++counter), w->Name);
+        f.writeInteger(boxName + kCountFields, kCount, counter);
+        for (const TLinDialog *w : widgets)
+            writeWidget(f, boxName + w->Name, *w);
+        f.commit();
+    } catch (const TKrvError &) {
+        throw TKrvError(failure);
+    }
+}
+
+void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page)
+{
+    const TProfileFile f(projectFile);
+    const int n = f.readInteger(boxName + kCountFields, kCount, 0);
+    for (int i = 1; i <= n; ++i) {
+        const QString name = f.readString(boxName + kFields, QString::number(i), QString());
+        const QString section = boxName + name;
+        const QString cls = f.readString(section, QStringLiteral("ClassName"), DialogKind::BaseClassName);
+        TLinDialog *w = nullptr;
+        if (TPageControl *found = page.findChild(name)) {
+            w = dynamic_cast<TLinDialog *>(found);
+            if (!w || w->className() != cls)
+                throw TKrvError(QStringLiteral("ERROR: %1 is not a %2 (section [%3] of file %4)")
+                                    .arg(name, cls, section, projectFile));
+        } else {
+            std::unique_ptr<TLinDialog> made = TLinDialog::create(cls, name);
+            if (!made)
+                throw TKrvError(QStringLiteral("ERROR: Unknown class name %1 (section [%2] of file %3)")
+                                    .arg(cls, section, projectFile));
+            w = static_cast<TLinDialog *>(page.add(std::move(made)));
+        }
+        readWidget(f, section, *w);
+    }
+}
+
+} // namespace DialogLayout

@@ -1,0 +1,3 @@
+#include "PageControl.h"
+
+TPageControl::~TPageControl() = default;

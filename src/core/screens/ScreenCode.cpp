@@ -1,0 +1,170 @@
+#include "ScreenCode.h"
+
+#include "AnsiCodes.h"
+#include "GlobalUnit.h"
+#include "KrvError.h"
+#include "ProjectModel.h"
+#include "ScreenGeometry.h"
+#include "ScriptAssembly.h"
+#include "Settings.h"
+#include "mPage.h"
+#include "mText.h"
+
+#include <algorithm>
+
+namespace ScreenCode {
+
+namespace {
+
+const QChar Q = QLatin1Char('"');
+const QChar SP = QLatin1Char(' ');
+
+QString spaces(int k)
+{
+    return k > 0 ? QString(k, SP) : QString();
+}
+
+struct Ordered {
+    QString topKey;
+    QString leftKey;
+    const TmText *element;
+};
+
+std::vector<Ordered> inScreenOrder(const TmPage &page)
+{
+    std::vector<Ordered> order;
+    for (const TmText *t : page.texts())
+        order.push_back({SortKey(t->Top), SortKey(t->Left), t});
+    // By Top, then each group of equal Top by Left; equal places keep page order.
+    std::stable_sort(order.begin(), order.end(), [](const Ordered &a, const Ordered &b) {
+        const int c = a.topKey.compare(b.topKey);
+        return c != 0 ? c < 0 : a.leftKey < b.leftKey;
+    });
+    return order;
+}
+
+// Puts the cursor back on the row a read just ended (its Enter moved it
+// down) at the element's column: cursor up, then column absolute.
+QString backToReadRow(const TAnsiCodes &codes, int column)
+{
+    return codes.esc + QStringLiteral("1A") + codes.esc + QString::number(qMax(0, column) + 1)
+           + QLatin1Char('G');
+}
+
+} // namespace
+
+QString BuildTextAttribute(bool bold, bool underline, bool blink, bool revers)
+{
+    return BuildTextAttribute(TAnsiCodes::load(), bold, underline, blink, revers);
+}
+
+QString BuildTextAttribute(const TAnsiCodes &codes, bool bold, bool underline, bool blink, bool revers)
+{
+    QString out = codes.esc + QLatin1Char('0');
+    if (bold)
+        out += codes.sep + codes.bold;
+    if (underline)
+        out += codes.sep + codes.underline;
+    if (blink)
+        out += codes.sep + codes.blink;
+    if (revers)
+        out += codes.sep + codes.revers;
+    return out;
+}
+
+QString BuildColourEscape(const TmText &element)
+{
+    return BuildColourEscape(TAnsiCodes::load(), element);
+}
+
+QString BuildColourEscape(const TAnsiCodes &codes, const TmText &element)
+{
+    return element.Field + codes.sep + codes.background(element.Color) + codes.sep
+           + codes.foreground(element.fontColor) + QLatin1Char('m');
+}
+
+QString SortKey(int value)
+{
+    return QString::number(quint32(value), 16).toUpper().rightJustified(12, QLatin1Char('0'));
+}
+
+void GenerateScreenCode(TmPage &page, const TKeyWords &keys)
+{
+    page.PageCode.clear();
+    TAnsiCodes codes;
+    try {
+        codes = TAnsiCodes::load();
+    } catch (const TKrvError &) {
+        throw TKrvError(CannotGenerate);
+    }
+    GenerateScreenCode(page, keys, codes);
+}
+
+void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &codes)
+{
+    QStringList &code = page.PageCode;
+    code.clear();
+    const QString &echo = keys.echo;
+    const QString blank = echo + SP + Q + SP + Q;
+    const QString &reset = TAnsiCodes::Reset;
+    int previousTop = 0;
+    bool first = true;
+    // The last line is a read command: joining it would print the command.
+    bool lastIsRead = false;
+
+    for (const Ordered &o : inScreenOrder(page)) {
+        const TmText &e = *o.element;
+        const bool newRow = first || e.Top > previousTop || code.isEmpty();
+        const int gap = first || e.Top > previousTop ? (e.Top - previousTop) / ScreenGeometry::RowHeight : 0;
+        first = false;
+        previousTop = e.Top;
+        if (!e.isLabel() && !e.isReadField())
+            continue;
+
+        const QString colour = BuildColourEscape(codes, e);
+        const int column = ScreenGeometry::column(e.Left);
+        if (newRow) {
+            for (int i = 0; i < gap; ++i)
+                code << blank;
+            if (e.isLabel())
+                code << echo + SP + Q + spaces(column) + colour + e.Caption + reset + Q;
+            else
+                code << keys.read + SP + e.Caption;
+        } else if (lastIsRead) {
+            const QString place = backToReadRow(codes, column);
+            if (e.isLabel())
+                code << echo + SP + Q + place + colour + e.Caption + reset + Q;
+            else
+                code << echo + SP + Q + place + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
+        } else {
+            const QString last = code.last();
+            const QString pad = spaces(column - int(last.size()));
+            const QString joined = GlobalUnit::RemoveLeadingEcho(GlobalUnit::ReplaceQuotes(last), echo);
+            if (e.isLabel()) {
+                code.last() = echo + SP + Q + colour + joined + pad + e.Caption + reset + Q;
+            } else {
+                code.last() = echo + SP + Q + colour + joined + pad + keys.line + reset + Q;
+                code << keys.read + SP + e.Caption;
+            }
+        }
+        lastIsRead = e.isReadField();
+    }
+}
+
+QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)
+{
+    QStringList messages;
+    try {
+        GenerateScreenCode(page, keys);
+    } catch (const TKrvError &e) {
+        messages << e.message();
+    }
+    try {
+        ScriptAssembly::UpdateBoxSource(project, boxName, page.PageCode, QStringList(), keys);
+    } catch (const std::exception &) {
+        messages << CannotSaveReport + project.projectPath + boxName;
+    }
+    return messages;
+}
+
+} // namespace ScreenCode

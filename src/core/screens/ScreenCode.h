@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TAnsiCodes;
+class TmPage;
+class TmText;
+class TProject;
+struct TKeyWords;
+
+// Shell code of a text screen: labels printed with the echo command and ANSI
+// escapes, read fields read with the read command.
+namespace ScreenCode {
+
+inline const QString CannotGenerate = QStringLiteral("ERROR: Cannot generate source screen.");
+inline const QString CannotSaveReport = QStringLiteral("ERROR. Cannot save report to file: ");
+
+// The escape introducer, "0", then the separator and the code of each flag
+// set, in this order. Reads ansi.ini.
+QString BuildTextAttribute(bool bold, bool underline, bool blink, bool revers);
+QString BuildTextAttribute(const TAnsiCodes &codes, bool bold, bool underline, bool blink, bool revers);
+
+// Field, separator, background code, separator, foreground code, "m".
+QString BuildColourEscape(const TmText &element);
+QString BuildColourEscape(const TAnsiCodes &codes, const TmText &element);
+
+// The text key the elements are ordered by: 12 upper-case hexadecimal digits
+// of the 32-bit value, so negative values sort after all others.
+QString SortKey(int value);
+
+// Fills the page's PageCode with the screen's lines (no indent). Raises
+// TKrvError CannotGenerate when the code table cannot be read; PageCode then
+// holds the lines made so far.
+void GenerateScreenCode(TmPage &page, const TKeyWords &keys);
+void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &codes);
+
+// GenerateScreenCode, then the code goes into the box's function in its
+// page (nothing when the box has no page). A generation failure still hands
+// the lines made so far on. Returns the messages to show, in order; empty
+// when all went well.
+QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page,
+                              const TKeyWords &keys);
+
+} // namespace ScreenCode
