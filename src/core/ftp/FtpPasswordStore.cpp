@@ -1,0 +1,83 @@
+#include "FtpPasswordStore.h"
+
+#include "AppPaths.h"
+#include "FtpSettings.h"
+#include "KrvError.h"
+#include "ProfileFile.h"
+#include "Settings.h"
+
+#include <qt6keychain/keychain.h>
+
+TFtpPasswordStore::TFtpPasswordStore(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void TFtpPasswordStore::read()
+{
+    auto *job = new QKeychain::ReadPasswordJob(ServiceName, this);
+    job->setKey(KeyName);
+    job->setInsecureFallback(false);
+    connect(job, &QKeychain::Job::finished, this, &TFtpPasswordStore::onRead);
+    job->start();
+}
+
+void TFtpPasswordStore::onRead(QKeychain::Job *job)
+{
+    const auto *readJob = static_cast<QKeychain::ReadPasswordJob *>(job);
+    if (job->error() == QKeychain::NoError) {
+        Q_EMIT readFinished(readJob->textData(), Source::Keyring);
+        return;
+    }
+    QString legacy;
+    try {
+        legacy = FtpSettings::legacyPassword(TProfileFile(AppPaths::settingsFile()));
+    } catch (const TKrvError &) {
+        // An unreadable settings file holds no password we could use.
+    }
+    if (!legacy.isEmpty())
+        Q_EMIT readFinished(legacy, Source::Settings);
+    else
+        Q_EMIT readFinished(FtpSettings::DefaultPassword, Source::Default);
+}
+
+void TFtpPasswordStore::write(const QString &password)
+{
+    auto *job = new QKeychain::WritePasswordJob(ServiceName, this);
+    job->setKey(KeyName);
+    job->setInsecureFallback(false);
+    job->setTextData(password);
+    connect(job, &QKeychain::Job::finished, this, &TFtpPasswordStore::onWritten);
+    job->start();
+}
+
+void TFtpPasswordStore::onWritten(QKeychain::Job *job)
+{
+    if (job->error() != QKeychain::NoError) {
+        Q_EMIT writeFinished(false, CannotStore + QLatin1Char(' ') + job->errorString());
+        return;
+    }
+    try {
+        TProfileFile file(AppPaths::settingsFile());
+        if (!FtpSettings::legacyPassword(file).isEmpty()) {
+            file.writeString(SettingsKeys::Ftp, FtpSettings::Pass, QString());
+            file.commit();
+        }
+    } catch (const TKrvError &e) {
+        Q_EMIT writeFinished(false, e.message());
+        return;
+    }
+    Q_EMIT writeFinished(true, QString());
+}
+
+void TFtpPasswordStore::remove()
+{
+    auto *job = new QKeychain::DeletePasswordJob(ServiceName, this);
+    job->setKey(KeyName);
+    job->setInsecureFallback(false);
+    connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *j) {
+        const bool ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;
+        Q_EMIT removeFinished(ok, ok ? QString() : CannotStore + QLatin1Char(' ') + j->errorString());
+    });
+    job->start();
+}

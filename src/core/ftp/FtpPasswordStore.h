@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace QKeychain {
+class Job;
+}
+
+// The FTP password, kept in the desktop keyring (Secret Service) and never
+// in clear text in the settings file. Reading falls back to a legacy "Pass"
+// value of the settings file, then to the default password, so an upload
+// works without a keyring. Both operations answer asynchronously.
+class TFtpPasswordStore : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Source { Keyring, Settings, Default };
+    Q_ENUM(Source)
+
+    // What the options dialog says when the keyring cannot take the password.
+    static inline const QString CannotStore =
+        QStringLiteral("The password cannot be stored: no desktop keyring (Secret Service) is available.");
+    static inline const QString ServiceName = QStringLiteral("Korvalen");
+    static inline const QString KeyName = QStringLiteral("FTP password");
+
+    explicit TFtpPasswordStore(QObject *parent = nullptr);
+
+    void read();
+    // On success a clear-text "Pass" value left in the settings file is blanked.
+    void write(const QString &password);
+    // Removes the keyring entry (missing counts as removed).
+    void remove();
+
+Q_SIGNALS:
+    void readFinished(const QString &password, TFtpPasswordStore::Source source);
+    // message: empty on success, else CannotStore and the keyring's reason.
+    void writeFinished(bool ok, const QString &message);
+    void removeFinished(bool ok, const QString &message);
+
+private:
+    void onRead(QKeychain::Job *job);
+    void onWritten(QKeychain::Job *job);
+};
