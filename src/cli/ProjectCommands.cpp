@@ -4,6 +4,7 @@
 #include "PageWriter.h"
 #include "ProjectEdit.h"
 #include "ProjectFile.h"
+#include "ScreenCommands.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -137,6 +138,7 @@ int cmdInfo(const QStringList &args, QTextStream &out, QTextStream &)
         out << "  " << b->name << '\t' << BoxClass::name(b->kind) << "\t\"" << b->title << "\"\t"
             << linkOf(project, b->name) << Qt::endl;
     }
+    Cli::listScreens(project, out);
     return 0;
 }
 
@@ -182,7 +184,8 @@ std::vector<TCliCommand> projectCommands()
         {QStringLiteral("delete"), QStringLiteral("delete PROJECT BOX"),
          QStringLiteral("Delete a box with its page or function text and its link."), cmdDelete},
         {QStringLiteral("info"), QStringLiteral("info PROJECT"),
-         QStringLiteral("List the pages (name, caption, editor, line count) and the boxes (name, class, title, link)."),
+         QStringLiteral("List the pages (name, caption, editor, line count), the boxes (name, class, title, link) "
+                        "and each screen's stored elements or widgets."),
          cmdInfo},
         {QStringLiteral("export"), QStringLiteral("export PROJECT DIR"),
          QStringLiteral("Write every page as a text file named by its caption into DIR."), cmdExport},

@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "KrvError.h"
+#include "ScreenCommands.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@ namespace {
 std::vector<TCliCommand> allCommands()
 {
     std::vector<TCliCommand> all = Cli::projectCommands();
+    for (const TCliCommand &c : Cli::screenCommands())
+        all.push_back(c);
     return all;
 }
 
