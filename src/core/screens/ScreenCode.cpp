@@ -159,8 +159,11 @@ QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage 
     } catch (const TKrvError &e) {
         messages << e.message();
     }
+    // A function with an empty body does not parse: an empty screen keeps the
+    // placeholder statement a new box page has.
+    const QStringList body = page.PageCode.isEmpty() ? QStringList{keys.endLine} : page.PageCode;
     try {
-        ScriptAssembly::UpdateBoxSource(project, boxName, page.PageCode, QStringList(), keys);
+        ScriptAssembly::UpdateBoxSource(project, boxName, body, QStringList(), keys);
     } catch (const std::exception &) {
         messages << CannotSaveReport + project.projectPath + boxName;
     }

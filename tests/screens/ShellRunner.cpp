@@ -1,0 +1,51 @@
+#include "ShellRunner.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+bool TShellRunner::writeLines(const QString &path, const QStringList &lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const QString &l : lines)
+        f.write(l.toUtf8() + '\n');
+    return true;
+}
+
+bool TShellRunner::syntaxOk(const QString &shell, const QStringList &lines, QString *error)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("check.sh"));
+    if (!writeLines(path, lines)) {
+        *error = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    QProcess p;
+    p.start(shell, {QStringLiteral("-n"), path});
+    if (!p.waitForFinished(30000)) {
+        *error = shell + QStringLiteral(" did not run");
+        return false;
+    }
+    *error = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && error->isEmpty();
+}
+
+int TShellRunner::run(const QString &shell, const QStringList &lines, const QString &dir, QString *output)
+{
+    const QString path = dir + QStringLiteral("/run.sh");
+    if (!writeLines(path, lines))
+        return -1;
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(shell, {path});
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    *output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
