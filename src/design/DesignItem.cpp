@@ -1,0 +1,142 @@
+#include "DesignItem.h"
+
+#include <QMetaProperty>
+
+TDesignItem::TDesignItem(QGraphicsItem *parent)
+    : QGraphicsObject(parent)
+{
+}
+
+QString TDesignItem::className() const
+{
+    const QString full = QString::fromLatin1(metaObject()->className());
+    const qsizetype colon = full.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? full : full.mid(colon + 1);
+}
+
+void TDesignItem::setName(const QString &name)
+{
+    if (name == objectName())
+        return;
+    setObjectName(name);
+    nameUpdated();
+    Q_EMIT propertiesChanged();
+}
+
+void TDesignItem::setGeometry(const QRect &rect)
+{
+    const QRect old = readGeometry();
+    QRect r = rect;
+    const QSize min = minimumSize();
+    r.setWidth(qMax(r.width(), min.width()));
+    r.setHeight(qMax(r.height(), min.height()));
+    if (r == old)
+        return;
+    writeGeometry(r);
+    syncGeometry();
+    geometryUpdated();
+    Q_EMIT geometryChanged();
+}
+
+void TDesignItem::syncGeometry()
+{
+    const QRect r = readGeometry();
+    if (QSizeF(r.size()) != m_shownSize) {
+        prepareGeometryChange();
+        m_shownSize = QSizeF(r.size());
+        update();
+    }
+    if (pos() != QPointF(r.topLeft()))
+        setPos(r.topLeft());
+}
+
+void TDesignItem::setLeft(int v)
+{
+    setGeometry(geometry().translated(v - left(), 0));
+}
+
+void TDesignItem::setTop(int v)
+{
+    setGeometry(geometry().translated(0, v - top()));
+}
+
+void TDesignItem::setWidth(int v)
+{
+    QRect r = geometry();
+    r.setWidth(v);
+    setGeometry(r);
+}
+
+void TDesignItem::setHeight(int v)
+{
+    QRect r = geometry();
+    r.setHeight(v);
+    setGeometry(r);
+}
+
+QRect TDesignItem::sceneGeometry() const
+{
+    return QRect(mapToScene(QPointF(0, 0)).toPoint(), readGeometry().size());
+}
+
+QStringList TDesignItem::colorProperties() const
+{
+    return {QStringLiteral("Color")};
+}
+
+TDesignItem *TDesignItem::designParent() const
+{
+    for (QGraphicsItem *p = parentItem(); p; p = p->parentItem()) {
+        if (auto *d = qobject_cast<TDesignItem *>(p->toGraphicsObject()))
+            return d;
+    }
+    return nullptr;
+}
+
+QList<TDesignItem *> TDesignItem::designChildren() const
+{
+    QList<TDesignItem *> out;
+    for (QGraphicsItem *c : childItems()) {
+        if (auto *d = qobject_cast<TDesignItem *>(c->toGraphicsObject()))
+            out.append(d);
+    }
+    return out;
+}
+
+bool TDesignItem::hasProperty(const QString &property) const
+{
+    const QMetaObject *mo = metaObject();
+    const int i = mo->indexOfProperty(property.toLatin1().constData());
+    return i >= TDesignItem::staticMetaObject.propertyOffset();
+}
+
+TDesignItem::PropertyList TDesignItem::storedProperties() const
+{
+    PropertyList out;
+    const QMetaObject *mo = metaObject();
+    for (int i = TDesignItem::staticMetaObject.propertyOffset(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (p.isStored() && p.isWritable())
+            out.append({QString::fromLatin1(p.name()), p.read(this)});
+    }
+    return out;
+}
+
+void TDesignItem::applyProperties(const PropertyList &properties)
+{
+    for (const auto &[name, value] : properties) {
+        if (hasProperty(name))
+            setProperty(name.toLatin1().constData(), value);
+    }
+}
+
+QRectF TDesignItem::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), m_shownSize);
+}
+
+void TDesignItem::notifyChanged()
+{
+    update();
+    Q_EMIT propertiesChanged();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QVariant>
+
+// A design-time object on a stage. Geometry is in whole pixels relative to the
+// design parent (or the surface). Every property that a copy, the clipboard or
+// the inspector deals with is a Q_PROPERTY declared by this class or a
+// subclass; the ones marked stored are what a copy takes over.
+class TDesignItem : public QGraphicsObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ left WRITE setLeft)
+    Q_PROPERTY(int Top READ top WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+
+public:
+    using PropertyList = QList<QPair<QString, QVariant>>;
+
+    explicit TDesignItem(QGraphicsItem *parent = nullptr);
+
+    // The name classes are registered under ("TScreenPP"); the C++ class name
+    // without namespace unless a subclass says otherwise.
+    virtual QString className() const;
+    QString name() const { return objectName(); }
+    void setName(const QString &name);
+
+    QRect geometry() const { return readGeometry(); }
+    // Raises the size to minimumSize(). canMove() and canSize() bind the user
+    // (stage and inspector), not the program.
+    void setGeometry(const QRect &rect);
+    int left() const { return geometry().left(); }
+    int top() const { return geometry().top(); }
+    int width() const { return geometry().width(); }
+    int height() const { return geometry().height(); }
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    // The rectangle in surface coordinates.
+    QRect sceneGeometry() const;
+
+    virtual QSize minimumSize() const { return QSize(1, 1); }
+    virtual bool canMove() const { return true; }
+    virtual bool canSize() const { return true; }
+    // Objects created or pasted onto this one become its children.
+    virtual bool acceptsChildren() const { return false; }
+    virtual bool isCopyable() const { return true; }
+    // Integer properties that hold a colour (shown and typed as colour text).
+    virtual QStringList colorProperties() const;
+
+    TDesignItem *designParent() const;
+    QList<TDesignItem *> designChildren() const;
+    bool hasProperty(const QString &property) const;
+
+    // Stored properties in declaration order; the name is not among them.
+    PropertyList storedProperties() const;
+    void applyProperties(const PropertyList &properties);
+
+    QRectF boundingRect() const override;
+
+    // A property changed outside the inspector: repaint and tell the stage.
+    void notifyChanged();
+
+Q_SIGNALS:
+    void geometryChanged();
+    void propertiesChanged();
+
+protected:
+    // Subclasses that keep their data elsewhere (a model) override these.
+    virtual QRect readGeometry() const { return m_geometry; }
+    virtual void writeGeometry(const QRect &rect) { m_geometry = rect; }
+    // After the geometry changed, before geometryChanged is emitted.
+    virtual void geometryUpdated() {}
+    virtual void nameUpdated() {}
+    // Brings position and bounds in line with readGeometry().
+    void syncGeometry();
+
+private:
+    QRect m_geometry = QRect(0, 0, 65, 65);
+    QSizeF m_shownSize = QSizeF(65, 65);
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QComboBox;
+class QTableWidget;
+class QToolButton;
+class TDesignItem;
+class TDsnStage;
+
+// One row a designer wants in its inspector: the property, the title it is
+// shown under, and whether it has a "..." button.
+struct TDsnPropertySpec {
+    QString property;
+    QString title;
+    bool button = false;
+};
+
+// The object inspector: a window with a two-column property grid for the
+// selection of one stage. Rows are the properties its designer asks for that
+// every selected object has; values are edited in place, and a row's "..."
+// button raises buttonClicked with the property name and the value text,
+// which the handler may change (the new text is then applied).
+class TDsnInspector : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TDsnInspector(QWidget *parent = nullptr);
+    ~TDsnInspector() override;
+
+    void setProperties(const QList<TDsnPropertySpec> &specs);
+    void setHeadings(const QString &property, const QString &value);
+    void setColumnWidths(int property, int value);
+    void setStage(TDsnStage *stage);
+    TDsnStage *stage() const { return m_stage; }
+    QList<TDesignItem *> selection() const;
+    // Rebuilds the rows from the stage's selection.
+    void refresh();
+
+    QTableWidget *grid() const { return m_grid; }
+    QStringList rowTitles() const;
+    bool hasRow(const QString &property) const;
+    QString valueText(const QString &property) const;
+    // As if the user typed the text into the row and pressed Enter; false
+    // when there is no such row or the text does not fit the property.
+    bool setValueText(const QString &property, const QString &text);
+    // As if the user pressed the row's "..." button.
+    bool pressButton(const QString &property);
+    QLineEdit *editorFor(const QString &property) const;
+
+    // The text a value is shown as, and the value a text stands for.
+    static QString textOf(const TDesignItem &item, const QString &property);
+    static bool applyText(TDesignItem &item, const QString &property, const QString &text);
+
+Q_SIGNALS:
+    void buttonClicked(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+
+private:
+    struct Row {
+        TDsnPropertySpec spec;
+        QLineEdit *edit = nullptr;
+        QComboBox *combo = nullptr;
+        QToolButton *button = nullptr;
+    };
+
+    void updateValues(TDesignItem *changed);
+    const Row *findRow(const QString &property) const;
+    bool commit(const QString &property, const QString &text);
+    void buttonPressed(const QString &property);
+
+    QTableWidget *m_grid;
+    QList<TDsnPropertySpec> m_specs;
+    QList<Row> m_rows;
+    QPointer<TDsnStage> m_stage;
+    bool m_updating = false;
+};

@@ -1,0 +1,197 @@
+#include "DsnInspector.h"
+#include "DsnStage.h"
+#include "TestObjects.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+// The inspector over a stage's selection: rows, titles, in-place editing and
+// the "..." button event.
+class TestDsnInspector : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerTestClasses(); }
+    void init();
+    void cleanup();
+
+    void rowsFollowSelection();
+    void editInPlace_data();
+    void editInPlace();
+    void typedTextThroughTheEditor();
+    void buttonEvent_data();
+    void buttonEvent();
+
+private:
+    TDsnStage *m_stage = nullptr;
+    TDsnInspector *m_inspector = nullptr;
+    TTestBox *m_a = nullptr;
+    TTestBox *m_b = nullptr;
+    TTestPage *m_page = nullptr;
+};
+
+void TestDsnInspector::init()
+{
+    m_stage = new TDsnStage;
+    m_inspector = new TDsnInspector;
+    m_inspector->setWindowTitle(QStringLiteral("Object Inspector"));
+    m_inspector->setProperties({
+        {QStringLiteral("Caption"), QStringLiteral("Function Name"), false},
+        {QStringLiteral("Color"), QStringLiteral("Color"), true},
+        {QStringLiteral("Top"), QStringLiteral("Top"), false},
+        {QStringLiteral("Left"), QStringLiteral("Left"), false},
+        {QStringLiteral("Width"), QStringLiteral("Width"), false},
+        {QStringLiteral("Height"), QStringLiteral("Height"), false},
+        {QStringLiteral("Items"), QStringLiteral("Items"), true},
+        {QStringLiteral("Flag"), QStringLiteral("Flag"), false},
+    });
+    m_inspector->setStage(m_stage);
+    m_a = new TTestBox;
+    m_a->setName(QStringLiteral("A"));
+    m_a->setGeometry(QRect(10, 20, 100, 60));
+    m_a->setCaption(QStringLiteral("first"));
+    m_a->setColor(0x0000FF);
+    m_stage->addObject(m_a);
+    m_b = new TTestBox;
+    m_b->setName(QStringLiteral("B"));
+    m_b->setGeometry(QRect(200, 20, 100, 60));
+    m_stage->addObject(m_b);
+    m_page = new TTestPage;
+    m_page->setName(QStringLiteral("P"));
+    m_page->setGeometry(QRect(10, 200, 300, 100));
+    m_stage->addObject(m_page);
+}
+
+void TestDsnInspector::cleanup()
+{
+    delete m_inspector;
+    delete m_stage;
+}
+
+void TestDsnInspector::rowsFollowSelection()
+{
+    QVERIFY(m_inspector->rowTitles().isEmpty());
+    QCOMPARE(m_inspector->grid()->horizontalHeaderItem(0)->text(), QStringLiteral("Properties"));
+    QCOMPARE(m_inspector->grid()->horizontalHeaderItem(1)->text(), QStringLiteral("Values"));
+
+    m_stage->selectOne(m_a);
+    QCOMPARE(m_inspector->rowTitles(),
+             (QStringList{QStringLiteral("Function Name"), QStringLiteral("Color"), QStringLiteral("Top"),
+                          QStringLiteral("Left"), QStringLiteral("Width"), QStringLiteral("Height"),
+                          QStringLiteral("Items"), QStringLiteral("Flag")}));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Caption")), QStringLiteral("first"));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Color")), QStringLiteral("clRed"));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Top")), QStringLiteral("20"));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Items")), QStringLiteral("(TStrings)"));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Flag")), QStringLiteral("False"));
+
+    // Rows only for what every selected object has; the name is never shown.
+    m_stage->setSelection({m_a, m_page});
+    QCOMPARE(m_inspector->rowTitles(), (QStringList{QStringLiteral("Top"), QStringLiteral("Left"),
+                                                    QStringLiteral("Width"), QStringLiteral("Height")}));
+    // Values follow changes made elsewhere.
+    m_stage->selectOne(m_a);
+    m_a->setGeometry(QRect(15, 25, 100, 60));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Left")), QStringLiteral("15"));
+    m_stage->clearSelection();
+    QCOMPARE(m_inspector->grid()->rowCount(), 0);
+}
+
+void TestDsnInspector::editInPlace_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("text") << "Caption" << "new caption" << true << "new caption";
+    QTest::newRow("number") << "Left" << "42" << true << "42";
+    QTest::newRow("not a number") << "Left" << "4x2" << false << "10";
+    QTest::newRow("below the minimum size") << "Width" << "3" << true << "20";
+    QTest::newRow("colour name") << "Color" << "clLime" << true << "clLime";
+    QTest::newRow("colour as decimal number") << "Color" << "65535" << true << "clYellow";
+    QTest::newRow("colour as hex") << "Color" << "$00123456" << true << "$00123456";
+    QTest::newRow("not a colour") << "Color" << "purplish" << false << "clRed";
+    QTest::newRow("flag") << "Flag" << "True" << true << "True";
+    QTest::newRow("lists only through their button") << "Items" << "x" << false << "(TStrings)";
+}
+
+void TestDsnInspector::editInPlace()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, shown);
+
+    m_stage->setSelection({m_a, m_b});
+    QCOMPARE(m_inspector->setValueText(property, typed), accepted);
+    QCOMPARE(m_inspector->valueText(property), shown);
+    // Applied to every selected object.
+    if (accepted)
+        QCOMPARE(TDsnInspector::textOf(*m_b, property), shown);
+}
+
+void TestDsnInspector::typedTextThroughTheEditor()
+{
+    m_inspector->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_inspector));
+    m_stage->selectOne(m_a);
+    QLineEdit *edit = m_inspector->editorFor(QStringLiteral("Height"));
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    // 5 is raised to the minimum height.
+    QCOMPARE(m_a->height(), 10);
+    QCOMPARE(edit->text(), QStringLiteral("10"));
+}
+
+void TestDsnInspector::buttonEvent_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("expectedIn");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("colour chosen as a decimal number") << "Color" << "16711680" << "clRed" << "clBlue";
+    QTest::newRow("value left as it was") << "Color" << QString() << "clRed" << "clRed";
+    QTest::newRow("items changed by the handler") << "Items" << QString() << "(TStrings)" << "(TStrings)";
+}
+
+void TestDsnInspector::buttonEvent()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, answer);
+    QFETCH(QString, expectedIn);
+    QFETCH(QString, shown);
+
+    m_stage->setSelection({m_a, m_b});
+    QList<TDesignItem *> gotSelection;
+    QString gotProperty;
+    QString gotValue;
+    connect(m_inspector, &TDsnInspector::buttonClicked, this,
+            [&](const QList<TDesignItem *> &sel, const QString &p, QString *value) {
+                gotSelection = sel;
+                gotProperty = p;
+                gotValue = *value;
+                if (!answer.isEmpty())
+                    *value = answer;
+                if (p == QLatin1String("Items"))
+                    m_a->setItems({QStringLiteral("edited")});
+            });
+    QVERIFY(m_inspector->pressButton(property));
+    QCOMPARE(gotProperty, property);
+    QCOMPARE(gotValue, expectedIn);
+    QCOMPARE(gotSelection, (QList<TDesignItem *>{m_a, m_b}));
+    QCOMPARE(m_inspector->valueText(property), shown);
+    if (!answer.isEmpty())
+        QCOMPARE(TDsnInspector::textOf(*m_b, property), shown);
+    // A row without a button has none to press.
+    QVERIFY(!m_inspector->pressButton(QStringLiteral("Left")));
+}
+
+QTEST_MAIN(TestDsnInspector)
+#include "tst_dsninspector.moc"
