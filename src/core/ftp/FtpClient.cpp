@@ -87,6 +87,9 @@ void TFtpClient::disconnectFromHost()
 
 void TFtpClient::enqueue(Job job)
 {
+    // Operations queued together with a refused one go with it.
+    if (m_refusing)
+        return;
     m_queue.push_back(std::move(job));
     // Start on the next turn of the event loop, so that a refused name among
     // the operations queued together stops them all before anything is sent.
@@ -99,13 +102,17 @@ void TFtpClient::enqueue(Job job)
 void TFtpClient::refuse(const QString &message)
 {
     m_queue.clear();
+    if (m_busy)
+        return failLater(message);
     m_error = message;
-    if (m_busy) {
-        fail(message);
-        return;
-    }
+    m_refusing = true;
     QMetaObject::invokeMethod(
-        this, [this] { Q_EMIT done(true); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            m_refusing = false;
+            Q_EMIT done(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFtpClient::startNext()
@@ -153,7 +160,7 @@ void TFtpClient::finishJob()
     Q_EMIT done(false);
 }
 
-void TFtpClient::fail(const QString &message)
+TFtpClient::Operation TFtpClient::stop(const QString &message)
 {
     const Operation op = m_current.op;
     const bool refused = m_refusedByServer;
@@ -172,8 +179,29 @@ void TFtpClient::fail(const QString &message)
     }
     m_busy = false;
     m_current = Job();
+    return op;
+}
+
+void TFtpClient::fail(const QString &message)
+{
+    const Operation op = stop(message);
     Q_EMIT operationFinished(op);
     Q_EMIT done(true);
+}
+
+void TFtpClient::failLater(const QString &message)
+{
+    // Called from the owner's own code: the signals follow on the event loop.
+    const Operation op = stop(message);
+    m_refusing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, op] {
+            m_refusing = false;
+            Q_EMIT operationFinished(op);
+            Q_EMIT done(true);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFtpClient::failReply()
@@ -184,16 +212,20 @@ void TFtpClient::failReply()
 
 void TFtpClient::cancel()
 {
-    if (!m_busy) {
-        if (!m_queue.empty()) {
-            m_queue.clear();
-            m_error = ConnectionCanceled;
-            QMetaObject::invokeMethod(
-                this, [this] { Q_EMIT done(true); }, Qt::QueuedConnection);
-        }
+    if (m_busy)
+        return failLater(cancelText());
+    if (m_queue.empty())
         return;
-    }
-    fail(cancelText());
+    m_queue.clear();
+    m_error = ConnectionCanceled;
+    m_refusing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refusing = false;
+            Q_EMIT done(true);
+        },
+        Qt::QueuedConnection);
 }
 
 QString TFtpClient::cancelText() const
@@ -471,12 +503,17 @@ void TFtpClient::runUpload()
     if (!m_file->open(QIODevice::ReadOnly))
         return fail(CannotOpenFile.arg(m_current.first, m_file->errorString()));
     m_total = m_file->size();
-    if (m_passive) {
+    // Binary, so that the file arrives byte for byte whatever the server's
+    // default type.
+    sendCommand(FtpProtocol::command(QStringLiteral("TYPE"), QStringLiteral("I")));
+    readReply([this] {
+        if (m_replyCode > 300 && m_replyCode < 600)
+            return failReply();
+        if (!m_passive)
+            return startActive();
         sendCommand(FtpProtocol::command(QStringLiteral("PASV")));
         readReply([this] { onPassiveReply(); });
-        return;
-    }
-    startActive();
+    });
 }
 
 void TFtpClient::startActive()

@@ -68,7 +68,8 @@ public:
     void upload(const QString &localPath, const QString &remoteName);
     // Sends QUIT and closes the control connection; nothing when not connected.
     void disconnectFromHost();
-    // Ends the running wait with its cancel failure and drops the queue.
+    // Ends the running wait with its cancel failure and drops the queue;
+    // done(true) follows on the event loop.
     void cancel();
 
 Q_SIGNALS:
@@ -96,7 +97,10 @@ private:
     void refuse(const QString &message);
     void startNext();
     void finishJob();
+    // Ends the running operation and drops the queue; returns the operation.
+    Operation stop(const QString &message);
     void fail(const QString &message);
+    void failLater(const QString &message);
     // The server refused: the reply line is the failure.
     void failReply();
     void startTimer();
@@ -152,6 +156,7 @@ private:
     int m_lookupSerial = 0;
     QString m_error;
     bool m_refusedByServer = false;
+    bool m_refusing = false;
 
     QTcpSocket *m_control = nullptr;
     QByteArray m_input;
