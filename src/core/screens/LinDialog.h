@@ -1,20 +1,12 @@
 #pragma once
 
+#include "DialogItem.h"
 #include "DialogKind.h"
 #include "PageControl.h"
 
 #include <QStringList>
 #include <memory>
 #include <vector>
-
-// One item of a menu, check list or radio list, as the items editor shows
-// it. A new row has one space as its tag and its action.
-struct TDialogItem {
-    QString caption;
-    QString itemId = QStringLiteral(" ");
-    QString action = QStringLiteral(" ");
-    bool checked = false;
-};
 
 // A widget of a dialog screen: one call of dialog, one shell function. The
 // kind decides which of the optional properties it has.
