@@ -1,0 +1,15 @@
+#include "DiagramClasses.h"
+
+#include "DsnClassRegistry.h"
+#include "MTableBox.h"
+
+namespace DiagramClasses {
+
+void registerClasses()
+{
+    for (TBoxKind kind : {TBoxKind::Table, TBoxKind::Screen, TBoxKind::ScreenDialog, TBoxKind::Function})
+        TDsnClassRegistry::instance().registerClass(BoxClass::name(kind),
+                                                   [kind] { return new Diagram::TMTableBox(kind); });
+}
+
+} // namespace DiagramClasses

@@ -1,0 +1,442 @@
+#include "DiagramEditor.h"
+
+#include "DiagramHost.h"
+#include "DiagramPalette.h"
+#include "DsnInspector.h"
+#include "DsnRegister.h"
+#include "DsnSwitch.h"
+#include "KrvError.h"
+#include "LinkGeometry.h"
+#include "MTableBox.h"
+#include "MTableLink.h"
+#include "ObjListFrm.h"
+#include "ProjectEdit.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QSet>
+
+namespace {
+
+// Colours as the inspector takes them: 0x00BBGGRR.
+TColor toTColor(const QColor &c)
+{
+    return TColor((c.blue() << 16) | (c.green() << 8) | c.red());
+}
+
+} // namespace
+
+TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *parent)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_palette(std::make_unique<TDiagramPalette>(m_host.get()))
+    , m_stage(new TDsnStage)
+    , m_switch(new TDsnSwitch(this))
+{
+    m_stage->setObjectName(QStringLiteral("DsnStageP"));
+    m_stage->setSurfaceSize(QSize(1300, 1300));
+    m_stage->setSurfaceColor(QColor::fromRgb(ColorText::ColorToRgb(Colors::clBtnFace)));
+    // Names of new boxes must be free among every component of the window.
+    m_stage->setNameCheck([this](const QString &name) { return m_host->project().nameTaken(name); });
+
+    setUpInspector();
+    m_register = new TDsnRegister(m_stage, m_palette.get(), m_inspector, this);
+    m_switch->addRegister(m_register);
+
+    connect(m_stage, &TDsnStage::controlCreated, this, &TDiagramEditor::DsnStagePControlCreate);
+    connect(m_stage, &TDsnStage::controlPasted, this, &TDiagramEditor::DsnStagePControlCreate);
+    connect(m_stage, &TDsnStage::selectQuery, this, &TDiagramEditor::DsnStagePSelectQuery);
+    connect(m_stage, &TDsnStage::deleteQuery, this, &TDiagramEditor::DsnStagePDeleteQuery);
+    connect(m_stage, &TDsnStage::moveQuery, this, &TDiagramEditor::DsnStagePMoveQuery);
+    connect(m_stage, &TDsnStage::coverDblClick, this, &TDiagramEditor::DsnStagePCoverDblClick);
+    connect(m_stage, &TDsnStage::surfaceClick, this, &TDiagramEditor::DsnStagePClick);
+    connect(m_inspector, &TDsnInspector::buttonClicked, this, &TDiagramEditor::DsnInspector1BtnClick);
+
+    m_host->project().setMetricsProvider([this](const ::TMTableBox &box) {
+        const Diagram::TMTableBox *item = m_boxByModel.value(&box);
+        return item ? item->listMetrics() : LinkGeometry::defaultMetrics(box);
+    });
+    reload();
+}
+
+TDiagramEditor::~TDiagramEditor()
+{
+    m_host->project().setMetricsProvider({});
+    m_switch->switchOff();
+    // Designer windows belong to the project window and go with it.
+    for (const QPointer<QWidget> &w : std::as_const(m_windows)) {
+        if (!w)
+            continue;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            delete sub;
+        else
+            delete w.data();
+    }
+    clearItems();
+    delete m_inspector.data();
+    // The stage is normally owned by the page it is shown on.
+    if (!m_stage->parent())
+        delete m_stage;
+}
+
+void TDiagramEditor::setUpInspector()
+{
+    m_inspector = new TDsnInspector(m_host->window());
+    m_inspector->setObjectName(QStringLiteral("DsnInspector1"));
+    m_inspector->setWindowTitle(InspectorCaption);
+    m_inspector->setProperties({
+        {QStringLiteral("Caption"), QStringLiteral("Function Name"), false},
+        {QStringLiteral("Color"), QStringLiteral("Color"), true},
+        {QStringLiteral("Top"), QStringLiteral("Top"), false},
+        {QStringLiteral("Left"), QStringLiteral("Left"), false},
+        {QStringLiteral("Width"), QStringLiteral("Width"), false},
+        {QStringLiteral("Height"), QStringLiteral("Height"), false},
+        {QStringLiteral("Font"), QStringLiteral("Font"), true},
+        {QStringLiteral("Title"), QStringLiteral("Title"), false},
+        {QStringLiteral("Items"), QStringLiteral("Items"), true},
+        {QStringLiteral("TitleColor"), QStringLiteral("TitleColor"), true},
+        {QStringLiteral("TitleFont"), QStringLiteral("TitleFont"), true},
+        {QStringLiteral("FirstTableIndex"), QStringLiteral("FirstTableIndex"), false},
+        {QStringLiteral("SecondTableIndex"), QStringLiteral("SecondTableIndex"), false},
+        {QStringLiteral("Text"), QStringLiteral("Text"), true},
+    });
+    m_inspector->move(15, 50);
+    m_inspector->resize(230, 400);
+}
+
+QWidget *TDiagramEditor::widget()
+{
+    return m_stage;
+}
+
+Diagram::TMTableLink *TDiagramEditor::linkItem(const QString &name) const
+{
+    const ::TMTableLink *model = m_host->project().findLink(name);
+    return model ? m_links.value(model) : nullptr;
+}
+
+QList<QWidget *> TDiagramEditor::openedWindows() const
+{
+    QList<QWidget *> out;
+    for (const QPointer<QWidget> &w : m_windows) {
+        if (w)
+            out.append(w);
+    }
+    return out;
+}
+
+void TDiagramEditor::clearItems()
+{
+    m_stage->clearSelection();
+    // Links first: they hold on to their boxes.
+    for (Diagram::TMTableLink *link : std::as_const(m_links))
+        m_stage->removeObject(link);
+    for (Diagram::TMTableBox *box : std::as_const(m_boxes))
+        m_stage->removeObject(box);
+    m_links.clear();
+    m_boxes.clear();
+    m_boxByModel.clear();
+    m_selected = nullptr;
+}
+
+void TDiagramEditor::reload()
+{
+    clearItems();
+    TProject &project = m_host->project();
+    for (const auto &box : project.boxes())
+        addBoxItem(box.get());
+    for (const auto &link : project.links())
+        addLinkItem(link.get());
+    m_stage->updateSceneRect();
+}
+
+Diagram::TMTableBox *TDiagramEditor::addBoxItem(::TMTableBox *model)
+{
+    auto *item = new Diagram::TMTableBox(&m_host->project(), model);
+    m_stage->addObject(item);
+    m_boxes.insert(model->name, item);
+    m_boxByModel.insert(model, item);
+    connect(item, &Diagram::TMTableBox::moved, this, [this] { m_host->setModified(); });
+    connect(item, &Diagram::TMTableBox::resized, this, [this] { m_host->setModified(); });
+    return item;
+}
+
+Diagram::TMTableLink *TDiagramEditor::addLinkItem(::TMTableLink *model)
+{
+    auto *item = new Diagram::TMTableLink(&m_host->project(), model);
+    m_stage->addObject(item);
+    m_links.insert(model, item);
+    connectLinkEnds(item);
+    return item;
+}
+
+void TDiagramEditor::connectLinkEnds(Diagram::TMTableLink *link)
+{
+    ::TMTableLink *model = link->model();
+    link->setFirstTableBox(model->firstBox.isEmpty() ? nullptr : m_boxes.value(model->firstBox));
+    link->setSecondTableBox(model->secondBox.isEmpty() ? nullptr : m_boxes.value(model->secondBox));
+}
+
+void TDiagramEditor::syncLinks()
+{
+    TProject &project = m_host->project();
+    QSet<const ::TMTableLink *> alive;
+    for (const auto &link : project.links())
+        alive.insert(link.get());
+    for (auto it = m_links.begin(); it != m_links.end();) {
+        if (!alive.contains(it.key())) {
+            if (m_selected == it.value())
+                m_selected = nullptr;
+            m_stage->removeObject(it.value());
+            it = m_links.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto &link : project.links()) {
+        if (Diagram::TMTableLink *item = m_links.value(link.get()))
+            connectLinkEnds(item);
+        else
+            addLinkItem(link.get());
+    }
+}
+
+void TDiagramEditor::setDesignMode(bool on)
+{
+    if (on)
+        m_switch->switchOn();
+    else
+        m_switch->switchOff();
+}
+
+void TDiagramEditor::windowActivated()
+{
+    m_linkEdit = false;
+    QList<TDesignItem *> keep;
+    for (TDesignItem *item : m_stage->selection()) {
+        if (!qobject_cast<Diagram::TMTableLink *>(item))
+            keep.append(item);
+    }
+    m_stage->setSelection(keep);
+}
+
+void TDiagramEditor::DsnStagePControlCreate(TDesignItem *object)
+{
+    auto *item = qobject_cast<Diagram::TMTableBox *>(object);
+    if (!item || item->isBound())
+        return;
+    m_host->setModified();
+    TProject &project = m_host->project();
+    try {
+        ::TMTableBox &model = ProjectEdit::CreateBox(project, item->kind(), item->left(), item->top(),
+                                                     Settings::program().keys, Settings::readLinks());
+        item->bind(&project, &model);
+        m_boxes.insert(model.name, item);
+        m_boxByModel.insert(&model, item);
+        connect(item, &Diagram::TMTableBox::moved, this, [this] { m_host->setModified(); });
+        connect(item, &Diagram::TMTableBox::resized, this, [this] { m_host->setModified(); });
+    } catch (const TKrvError &e) {
+        m_stage->removeObject(item);
+        showMessage(e.message());
+        return;
+    }
+    m_stage->selectOne(item);
+    m_selected = item;
+    m_host->syncPages();
+    syncLinks();
+    m_host->refreshExplorer();
+}
+
+void TDiagramEditor::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)
+{
+    m_switch->switchOn();
+    m_selected = object;
+    if (!object) {
+        *answer = TDsnSelectAnswer{true, true};
+    } else if (qobject_cast<Diagram::TMTableBox *>(object)) {
+        *answer = TDsnSelectAnswer{true, false};
+    } else if (qobject_cast<Diagram::TMTableLink *>(object)) {
+        if (!m_linkEdit)
+            *answer = TDsnSelectAnswer{false, false};
+    }
+}
+
+void TDiagramEditor::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
+{
+    m_host->setModified();
+    *allow = false;
+    auto *box = qobject_cast<Diagram::TMTableBox *>(object);
+    if (object->name() == ProjectNames::MainBox) {
+        showMessage(ProjectEdit::CannotDeleteMain);
+    } else if (confirm(DeleteQuestion, DeleteCaption) && box) {
+        const QString name = box->name();
+        TProject &project = m_host->project();
+        m_boxes.remove(name);
+        m_boxByModel.remove(box->model());
+        // The item outlives the model's box until the stage deletes it.
+        box->unbind();
+        try {
+            ProjectEdit::DeleteBox(project, name);
+        } catch (const TKrvError &e) {
+            showMessage(e.message());
+        }
+        m_host->syncPages();
+        m_host->showPage(ProjectNames::DiagramPage);
+        syncLinks();
+        if (m_selected == box)
+            m_selected = nullptr;
+        *allow = true;
+    }
+    m_host->refreshExplorer();
+}
+
+void TDiagramEditor::DsnStagePMoveQuery(TDesignItem *, bool *allow)
+{
+    m_host->setModified();
+    *allow = true;
+}
+
+void TDiagramEditor::DsnStagePCoverDblClick(TDesignItem *)
+{
+    auto *box = qobject_cast<Diagram::TMTableBox *>(m_selected.data());
+    if (!box || !box->isBound())
+        return;
+    switch (box->kind()) {
+    case TBoxKind::Screen:
+    case TBoxKind::ScreenDialog:
+        openDesigner(box);
+        break;
+    case TBoxKind::Function:
+        m_host->gotoFunction(box->title());
+        break;
+    case TBoxKind::Table:
+        break;
+    }
+}
+
+void TDiagramEditor::openDesigner(Diagram::TMTableBox *box)
+{
+    // Until the screen designers exist, a window of the right class and caption.
+    const bool dialog = box->kind() == TBoxKind::ScreenDialog;
+    auto *window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(dialog ? QStringLiteral("TScreenDialogForm") : QStringLiteral("TScreenForm"));
+    window->setWindowTitle(dialog ? QStringLiteral("Screen Dialog") : QStringLiteral("Screen"));
+    if (dialog) {
+        window->move(252, 120);
+        window->resize(542, 484);
+    }
+    window->setProperty("screenBox", box->name());
+    window->setProperty("projectPath", m_host->projectPath());
+    window->setWindowTitle(box->caption());
+    m_windows.append(window);
+    m_host->showChildWindow(window);
+}
+
+void TDiagramEditor::DsnStagePClick(const QPointF &)
+{
+    m_switch->switchOn();
+}
+
+void TDiagramEditor::createLink()
+{
+    auto *box = qobject_cast<Diagram::TMTableBox *>(m_selected.data());
+    // A link from the main box to itself would break the one-link-per-box rule.
+    if (!box || !box->isBound() || box->isMain())
+        return;
+    try {
+        ProjectEdit::CreateLink(m_host->project(), box->name());
+    } catch (const TKrvError &e) {
+        showMessage(e.message());
+        return;
+    }
+    m_host->setModified();
+    syncLinks();
+}
+
+void TDiagramEditor::editLink()
+{
+    m_linkEdit = true;
+    if (auto *link = qobject_cast<Diagram::TMTableLink *>(m_selected.data()))
+        m_stage->selectOne(link);
+}
+
+void TDiagramEditor::deleteSelection()
+{
+    m_stage->deleteSelection();
+}
+
+void TDiagramEditor::cutSelection()
+{
+    m_stage->cutSelection();
+}
+
+void TDiagramEditor::copySelection()
+{
+    m_stage->copySelection();
+}
+
+void TDiagramEditor::pasteSelection()
+{
+    m_stage->pasteSelection();
+}
+
+void TDiagramEditor::viewObjectList()
+{
+    TObjListForm form(m_host->window());
+    form.BuildObjectList(*m_stage);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    TDesignItem *chosen = form.chosen();
+    if (!chosen || !m_stage->objects().contains(chosen))
+        return;
+    m_host->showPage(ProjectNames::DiagramPage);
+    m_stage->selectOne(chosen);
+    m_selected = chosen;
+}
+
+void TDiagramEditor::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property,
+                                           QString *value)
+{
+    if (selection.isEmpty())
+        return;
+    TDesignItem *first = selection.first();
+    const QByteArray name = property.toLatin1();
+    if (property == QLatin1String("Color") || property == QLatin1String("TitleColor")) {
+        const QColor initial = QColor::fromRgb(ColorText::ColorToRgb(first->property(name.constData()).toInt()));
+        const QColor chosen = QColorDialog::getColor(initial, m_host->window());
+        if (chosen.isValid())
+            *value = QString::number(toTColor(chosen));
+    } else if (property == QLatin1String("Font") || property == QLatin1String("TitleFont")) {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, first->property(name.constData()).value<QFont>(),
+                                                m_host->window());
+        if (ok) {
+            for (TDesignItem *item : selection)
+                item->setProperty(name.constData(), font);
+        }
+    } else if (property == QLatin1String("Items")) {
+        auto *box = qobject_cast<Diagram::TMTableBox *>(first);
+        if (!box)
+            return;
+        QStringList lines = box->items();
+        if (m_host->editText(&lines))
+            box->setItems(lines);
+    }
+}
+
+void TDiagramEditor::showMessage(const QString &text)
+{
+    QMessageBox::information(m_host->window(), QGuiApplication::applicationDisplayName(), text);
+}
+
+bool TDiagramEditor::confirm(const QString &text, const QString &caption)
+{
+    return QMessageBox::question(m_host->window(), caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel)
+           == QMessageBox::Ok;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "DiagramHooks.h"
+#include "DsnStage.h"
+#include "ProjectModel.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class TDiagramHost;
+class TDiagramPalette;
+#include "DsnInspector.h"
+class TDsnRegister;
+class TDsnSwitch;
+
+namespace Diagram {
+class TMTableBox;
+class TMTableLink;
+}
+
+// The editor of a project's diagram page: the surface DsnStageP with the
+// boxes and links of the project model, its design switch, register and
+// inspector, and the project window's answers to the stage's queries.
+// Boxes, links and pages change only through ProjectEdit.
+class TDiagramEditor : public QObject, public TDiagramHooks
+{
+    Q_OBJECT
+
+public:
+    static inline const QString DeleteQuestion = QStringLiteral("Delete object ?");
+    static inline const QString DeleteCaption = QStringLiteral("Project");
+    static inline const QString InspectorCaption = QStringLiteral("Object Inspector");
+
+    explicit TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *parent = nullptr);
+    ~TDiagramEditor() override;
+
+    QWidget *widget() override;
+    void reload() override;
+    void setDesignMode(bool on) override;
+    void windowActivated() override;
+    void createLink() override;
+    void editLink() override;
+    void deleteSelection() override;
+    void cutSelection() override;
+    void copySelection() override;
+    void pasteSelection() override;
+    void viewObjectList() override;
+
+    TDiagramHost &host() const { return *m_host; }
+    TDsnStage *stage() const { return m_stage; }
+    TDsnInspector *inspector() const { return m_inspector; }
+    TDsnSwitch *designSwitch() const { return m_switch; }
+    bool linkEditMode() const { return m_linkEdit; }
+    // The object last offered to the select check; null: the surface.
+    TDesignItem *selectedObject() const { return m_selected; }
+    Diagram::TMTableBox *boxItem(const QString &name) const { return m_boxes.value(name); }
+    Diagram::TMTableLink *linkItem(const QString &name) const;
+    // Designer windows opened by double-click that are still open.
+    QList<QWidget *> openedWindows() const;
+
+    void DsnStagePControlCreate(TDesignItem *object);
+    void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
+    void DsnStagePDeleteQuery(TDesignItem *object, bool *allow);
+    void DsnStagePMoveQuery(TDesignItem *object, bool *allow);
+    void DsnStagePCoverDblClick(TDesignItem *object);
+    void DsnStagePClick(const QPointF &scenePos);
+    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+
+private:
+    void setUpInspector();
+    Diagram::TMTableBox *addBoxItem(::TMTableBox *model);
+    Diagram::TMTableLink *addLinkItem(::TMTableLink *model);
+    void connectLinkEnds(Diagram::TMTableLink *link);
+    // Link items follow the model's links: new ones made, gone ones removed,
+    // the rest recomputed.
+    void syncLinks();
+    void clearItems();
+    void openDesigner(Diagram::TMTableBox *box);
+    void showMessage(const QString &text);
+    bool confirm(const QString &text, const QString &caption);
+
+    std::unique_ptr<TDiagramHost> m_host;
+    std::unique_ptr<TDiagramPalette> m_palette;
+    TDsnStage *m_stage;
+    QPointer<TDsnInspector> m_inspector;
+    TDsnSwitch *m_switch;
+    TDsnRegister *m_register;
+    QHash<QString, Diagram::TMTableBox *> m_boxes;
+    QHash<const ::TMTableBox *, Diagram::TMTableBox *> m_boxByModel;
+    QHash<const ::TMTableLink *, Diagram::TMTableLink *> m_links;
+    QPointer<TDesignItem> m_selected;
+    bool m_linkEdit = false;
+    QList<QPointer<QWidget>> m_windows;
+};
