@@ -4,10 +4,11 @@ Users: "user"/"pass" may do everything; "ro"/"ro" may list and read only.
 Prints "PORT <n>" once listening on a port the system chose.
 """
 import argparse
+import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -25,10 +26,34 @@ def main():
 
     handler = FTPHandler
     handler.authorizer = authorizer
+    # A refused log-in is answered at once, not after the usual pause.
+    handler.auth_failed_timeout = 0.1
     if args.read_limit > 0:
-        dtp = ThrottledDTPHandler
-        dtp.read_limit = args.read_limit
-        handler.dtp_handler = dtp
+        # Reads a small piece every 20 ms: a steady slow link.
+        piece = max(1024, args.read_limit // 50)
+
+        class SlowDTPHandler(DTPHandler):
+            def __init__(self, sock, cmd_channel):
+                # A small receive buffer, so the client sees the slow reading.
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 32768)
+                super().__init__(sock, cmd_channel)
+                self._pause = None
+
+            def recv(self, buffer_size):
+                chunk = super().recv(min(buffer_size, piece))
+                if chunk and self.connected:
+                    self.del_channel()
+                    self._pause = self.ioloop.call_later(
+                        0.02, lambda: self.add_channel(events=self.ioloop.READ),
+                        _errback=self.handle_error)
+                return chunk
+
+            def close(self):
+                if self._pause is not None and not self._pause.cancelled:
+                    self._pause.cancel()
+                super().close()
+
+        handler.dtp_handler = SlowDTPHandler
 
     server = FTPServer(("127.0.0.1", 0), handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)

@@ -8,6 +8,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#if __has_include(<linux/sockios.h>)
+#include <linux/sockios.h>
+#endif
+
 using namespace FtpErrors;
 
 namespace {
@@ -33,6 +39,8 @@ TFtpClient::TFtpClient(QObject *parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TFtpClient::onTimeout);
+    m_drainTimer.setInterval(20);
+    connect(&m_drainTimer, &QTimer::timeout, this, &TFtpClient::updateSent);
 }
 
 TFtpClient::~TFtpClient()
@@ -103,14 +111,25 @@ void TFtpClient::refuse(const QString &message)
 {
     m_queue.clear();
     if (m_busy)
-        return failLater(message);
+        stop(message);
     m_error = message;
     m_refusing = true;
+    postDone(Operation::None, true);
+}
+
+void TFtpClient::postDone(Operation op, bool error)
+{
+    // Receivers may open message boxes or delete sockets: they run from the
+    // event loop, never inside a socket's own signal.
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, op, error] {
             m_refusing = false;
-            Q_EMIT done(true);
+            if (op != Operation::None)
+                Q_EMIT operationFinished(op);
+            if (!error && isBusy())
+                return; // more was queued meanwhile
+            Q_EMIT done(error);
         },
         Qt::QueuedConnection);
 }
@@ -150,14 +169,13 @@ void TFtpClient::finishJob()
     m_wait = Wait::None;
     m_busy = false;
     m_current = Job();
-    Q_EMIT operationFinished(op);
-    if (m_busy)
-        return; // a slot started something
     if (!m_queue.empty()) {
+        QMetaObject::invokeMethod(
+            this, [this, op] { Q_EMIT operationFinished(op); }, Qt::QueuedConnection);
         startNext();
         return;
     }
-    Q_EMIT done(false);
+    postDone(op, false);
 }
 
 TFtpClient::Operation TFtpClient::stop(const QString &message)
@@ -184,24 +202,7 @@ TFtpClient::Operation TFtpClient::stop(const QString &message)
 
 void TFtpClient::fail(const QString &message)
 {
-    const Operation op = stop(message);
-    Q_EMIT operationFinished(op);
-    Q_EMIT done(true);
-}
-
-void TFtpClient::failLater(const QString &message)
-{
-    // Called from the owner's own code: the signals follow on the event loop.
-    const Operation op = stop(message);
-    m_refusing = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, op] {
-            m_refusing = false;
-            Q_EMIT operationFinished(op);
-            Q_EMIT done(true);
-        },
-        Qt::QueuedConnection);
+    postDone(stop(message), true);
 }
 
 void TFtpClient::failReply()
@@ -213,19 +214,12 @@ void TFtpClient::failReply()
 void TFtpClient::cancel()
 {
     if (m_busy)
-        return failLater(cancelText());
+        return fail(cancelText());
     if (m_queue.empty())
         return;
     m_queue.clear();
     m_error = ConnectionCanceled;
-    m_refusing = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refusing = false;
-            Q_EMIT done(true);
-        },
-        Qt::QueuedConnection);
+    postDone(Operation::None, true);
 }
 
 QString TFtpClient::cancelText() const
@@ -606,10 +600,14 @@ void TFtpClient::takeDataConnection()
 void TFtpClient::beginTransfer()
 {
     m_wait = Wait::Send;
+    m_handed = 0;
+    m_fileDone = false;
     connect(m_data, &QTcpSocket::bytesWritten, this, &TFtpClient::onDataWritten);
     Q_EMIT transactionStarted(m_total);
-    if (m_wait == Wait::Send)
-        sendNextChunk();
+    if (m_wait != Wait::Send)
+        return;
+    m_drainTimer.start();
+    sendNextChunk();
 }
 
 void TFtpClient::sendNextChunk()
@@ -618,7 +616,8 @@ void TFtpClient::sendNextChunk()
     if (chunk.isEmpty()) {
         if (m_file->error() != QFileDevice::NoError)
             return fail(CannotReadFile.arg(m_file->fileName(), m_file->errorString()));
-        return finishTransfer();
+        m_fileDone = true;
+        return updateSent();
     }
     startTimer();
     m_data->write(chunk);
@@ -628,11 +627,41 @@ void TFtpClient::onDataWritten(qint64 bytes)
 {
     if (m_wait != Wait::Send)
         return;
-    m_sent += bytes;
-    startTimer(); // progress keeps a slow link alive
-    Q_EMIT packetSent(m_sent, m_total);
-    if (m_wait == Wait::Send && m_data && m_data->bytesToWrite() == 0)
+    m_handed += bytes;
+    updateSent();
+    if (m_wait == Wait::Send && !m_fileDone && m_data->bytesToWrite() == 0)
         sendNextChunk();
+}
+
+qint64 TFtpClient::unacknowledged() const
+{
+#ifdef SIOCOUTQ
+    // Bytes the system still holds for the server, not yet acknowledged.
+    int pending = 0;
+    const qintptr fd = m_data ? m_data->socketDescriptor() : -1;
+    if (fd >= 0 && ::ioctl(int(fd), SIOCOUTQ, &pending) == 0)
+        return pending;
+#endif
+    return 0;
+}
+
+void TFtpClient::updateSent()
+{
+    if (m_wait != Wait::Send || !m_data)
+        return;
+    // The system takes megabytes at once; count what has really left, so
+    // that the progress is true and the completion reply is due at once.
+    const qint64 pending = unacknowledged();
+    const qint64 sent = qMax<qint64>(0, m_handed - pending);
+    if (sent > m_sent) {
+        m_sent = sent;
+        startTimer(); // progress keeps a slow link alive
+        Q_EMIT packetSent(m_sent, m_total);
+        if (m_wait != Wait::Send)
+            return;
+    }
+    if (m_fileDone && m_data->bytesToWrite() == 0 && pending == 0)
+        finishTransfer();
 }
 
 void TFtpClient::onDataError()
@@ -647,6 +676,7 @@ void TFtpClient::onDataError()
 
 void TFtpClient::finishTransfer()
 {
+    m_drainTimer.stop();
     m_timer.stop();
     m_wait = Wait::None;
     Q_EMIT transactionStopped();
@@ -666,6 +696,7 @@ void TFtpClient::finishTransfer()
 
 void TFtpClient::dropTransfer()
 {
+    m_drainTimer.stop();
     if (m_listener) {
         m_listener->disconnect(this);
         m_listener->close();

@@ -83,6 +83,7 @@ Q_SIGNALS:
     void transactionStopped();
     void operationFinished(TFtpClient::Operation operation);
     // The queue ran empty (error false) or an operation failed (error true).
+    // Always emitted from the event loop, after the call that caused it.
     void done(bool error);
 
 private:
@@ -100,7 +101,7 @@ private:
     // Ends the running operation and drops the queue; returns the operation.
     Operation stop(const QString &message);
     void fail(const QString &message);
-    void failLater(const QString &message);
+    void postDone(Operation op, bool error);
     // The server refused: the reply line is the failure.
     void failReply();
     void startTimer();
@@ -135,6 +136,8 @@ private:
     void beginTransfer();
     void sendNextChunk();
     void onDataWritten(qint64 bytes);
+    qint64 unacknowledged() const;
+    void updateSent();
     void onDataError();
     void finishTransfer();
     void dropTransfer();
@@ -171,4 +174,7 @@ private:
     QTcpSocket *m_data = nullptr;
     qint64 m_total = 0;
     qint64 m_sent = 0;
+    qint64 m_handed = 0; // taken by the system
+    bool m_fileDone = false;
+    QTimer m_drainTimer;
 };

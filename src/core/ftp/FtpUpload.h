@@ -31,7 +31,7 @@ public:
     // With given settings and password.
     void start(const TFtpSettings &settings, const QString &password, const QString &localPath,
                const QString &remoteName);
-    bool isUploading() const { return m_state == State::Uploading; }
+    bool isUploading() const { return m_state == State::Uploading || m_state == State::Password; }
     bool isQuitting() const { return m_state == State::Quitting; }
     void cancel();
     // QUIT and close the control connection when it is open; quitFinished follows.

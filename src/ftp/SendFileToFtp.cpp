@@ -1,0 +1,28 @@
+#include "SendFileToFtp.h"
+
+#include "FTPForm.h"
+#include "KrvError.h"
+#include "LineBuffer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace FtpCommand {
+
+TFTPForm *SendFileToFtp(QWidget *mainWindow, const TLineBuffer &source, const QString &targetPath,
+                        const PageWriter::Progress &progress)
+{
+    try {
+        PageWriter::SaveUnixFile(source, targetPath, progress);
+    } catch (const TKrvError &e) {
+        // Uploading now would send an older file of that name, or none.
+        QMessageBox::critical(mainWindow, QApplication::applicationName(), e.message());
+        return nullptr;
+    }
+    auto *form = new TFTPForm(mainWindow);
+    form->show();
+    form->startUpload(targetPath);
+    return form;
+}
+
+} // namespace FtpCommand
