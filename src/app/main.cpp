@@ -1,16 +1,31 @@
-#include "Settings.h"
+#include "ClassRegistry.h"
+#include "DataUnit.h"
+#include "Splash.h"
+#include "StartupProbe.h"
+#include "WindowMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
+    ClassRegistry::RegisterClasses();
     QApplication app(argc, argv);
-    Settings::LoadStartupSettings(Settings::program());
-    const TSettings &s = Settings::program();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvalen ver. 1.0 b3"));
-    window.setGeometry(s.mainLeft, s.mainTop, s.mainWidth, s.mainHeight);
+    QApplication::setApplicationName(QStringLiteral("Korvalen"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvalen"));
+
+    auto splash = std::make_unique<TSplashForm>();
+    splash->showNow();
+    TWindowMainForm window;
+    TDataUnit dataUnit;
+    splash.reset();
+
     window.show();
+    TStartupProbe::watch(&window);
+    // "korvalen FILE" opens the file, as desktop programs do.
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1)
+        window.openFile(QFileInfo(args.at(1)).absoluteFilePath());
     return app.exec();
 }

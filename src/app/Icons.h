@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+
+// The program's own small pictures, painted rather than shipped.
+namespace Icons {
+
+enum class TPicture {
+    Arrow, New, Open, Close, Save, Print, Find,
+    ScreenBox, DialogBox, FunctionBox,
+    Label, ReadField,
+    MenuDialog, CheckListDialog, RadioBoxDialog, TextBoxDialog, YesNoDialog, MsgDialog, InfoDialog,
+    Project, Document, Mark,
+};
+
+QIcon icon(TPicture picture);
+QPixmap pixmap(TPicture picture, int size = 16);
+// The shared image list: entry 17 is the project, 23 a function, 27 a screen.
+QList<QIcon> imageList();
+
+} // namespace Icons

@@ -1,0 +1,16 @@
+#include "Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace Messages {
+
+void show(QWidget *parent, const QString &text)
+{
+    const bool error = text.startsWith(QLatin1String("ERROR"));
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QApplication::applicationDisplayName(),
+                    text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace Messages

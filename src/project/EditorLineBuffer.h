@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Qsci.h"
+#include "LineBuffer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+
+// A page's text as the engine sees it, kept in a QScintilla editor: program
+// edits land in the editor's text and undo history (one undo step per event
+// loop turn) and do not count as user edits; every other change does and is
+// announced by userEdited(). Line tags follow their lines through edits,
+// undo and redo. Lines are the editor's lines without the empty one that
+// follows a final line end.
+class TEditorLineBuffer : public QObject, public TLineBuffer
+{
+    Q_OBJECT
+public:
+    // Takes the editor; it is deleted with the buffer unless a page holds it.
+    explicit TEditorLineBuffer(QsciScintilla *editor);
+    ~TEditorLineBuffer() override;
+
+    QsciScintilla *editor() const { return m_editor; }
+
+    int count() const override;
+    QString line(int index) const override;
+    void insertLine(int index, const QString &text) override;
+    void removeLine(int index) override;
+    void replaceLine(int index, const QString &text) override;
+    TEditObjectPtr tag(int index) const override;
+    void setTag(int index, TEditObjectPtr tag) override;
+    void setCaret(int line, int column) override;
+    int caretLine() const override;
+
+    QStringList lines() const override;
+    void setLines(const QStringList &lines) override;
+    void removeLines(int first, int last) override;
+
+    // Selects a match found by find().
+    void select(const TTextPos &match);
+    // What the program loaded is not undoable.
+    void forgetUndo();
+
+Q_SIGNALS:
+    void userEdited();
+
+private:
+    class TProgramEdit;
+
+    long send(unsigned msg, unsigned long wParam = 0, long lParam = 0) const;
+    long lineStart(int index) const;
+    long lineEndPos(int index) const; // before the line end
+    long textLength() const;
+    QByteArray rangeBytes(long start, long end) const;
+    bool endsWithLineEnd() const;
+    void insertBytes(long pos, const QByteArray &bytes);
+    void deleteRange(long pos, long length);
+    void beginProgramEdit();
+    void endProgramEdit();
+    void closeUndoGroup();
+    void onModified(int position, int type, const char *text, int length, int linesAdded);
+
+    QPointer<QsciScintilla> m_editor;
+    std::vector<TEditObjectPtr> m_tags; // one per editor line, in step with the text
+    std::vector<std::vector<TEditObjectPtr>> m_undoTags; // lines removed, for undo
+    std::vector<std::vector<TEditObjectPtr>> m_redoTags; // lines removed by undo, for redo
+    int m_programEdit = 0;
+    bool m_undoGroupOpen = false;
+};

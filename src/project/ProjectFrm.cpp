@@ -1,0 +1,480 @@
+#include "ProjectFrm.h"
+
+#include "AppPaths.h"
+#include "AutoCorrect.h"
+#include "CompletionProposal.h"
+#include "DataUnit.h"
+#include "EditorLineBuffer.h"
+#include "EditorSettings.h"
+#include "ExternalPrograms.h"
+#include "KrvError.h"
+#include "Messages.h"
+#include "PageWriter.h"
+#include "ScriptAssembly.h"
+#include "Settings.h"
+#include "SourceEditor.h"
+#include "WindowMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// Shows the hourglass while it lives.
+class TWaitCursor
+{
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TProjectForm::TProjectForm(TWindowMainForm *mainForm, QWidget *parent)
+    : QWidget(parent)
+    , m_mainForm(mainForm)
+    , m_pages(new QTabWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_pages->setObjectName(QStringLiteral("PageControll"));
+    m_pages->setTabPosition(QTabWidget::South);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+
+    m_project = std::make_unique<TProject>([this] { return makeBuffer(); });
+    if (const TDiagramFactory &factory = DiagramHooks::factory())
+        m_hooks = factory(*this);
+    QWidget *diagram = makeDiagramPage();
+    m_pages->addTab(diagram, m_project->pages()[0].caption);
+    syncPages();
+    connect(m_pages, &QTabWidget::currentChanged, this, &TProjectForm::pageChanged);
+    resize(500, 400);
+
+    enableProjectPalette();
+    if (m_hooks)
+        m_hooks->windowActivated();
+    m_project->modified = false;
+}
+
+TProjectForm::~TProjectForm() = default;
+
+QWidget *TProjectForm::makeDiagramPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(ProjectNames::DiagramPage);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_hooks) {
+        layout->addWidget(m_hooks->widget());
+        return page;
+    }
+    // Without a diagram editor: the grey scroll box with an empty surface.
+    auto *scroll = new QScrollArea(page);
+    scroll->setBackgroundRole(QPalette::Dark);
+    auto *stage = new QWidget;
+    stage->setObjectName(QStringLiteral("DsnStageP"));
+    stage->setFixedSize(1300, 1300);
+    scroll->setWidget(stage);
+    layout->addWidget(scroll);
+    return page;
+}
+
+std::shared_ptr<TLineBuffer> TProjectForm::makeBuffer()
+{
+    auto *editor = new TSourceEditor;
+    editor->setContextMenu(m_mainForm ? m_mainForm->popupMenuEditor() : nullptr);
+    if (m_mainForm)
+        editor->releaseKeys(m_mainForm->menuShortcuts());
+    EditorSettings::ApplyEditorSettings(editor);
+    auto buffer = std::make_shared<TEditorLineBuffer>(editor);
+    connect(buffer.get(), &TEditorLineBuffer::userEdited, this, &TProjectForm::setModified);
+    return buffer;
+}
+
+TEditorLineBuffer *TProjectForm::bufferOf(const TProjectPage &page) const
+{
+    return dynamic_cast<TEditorLineBuffer *>(page.editor.get());
+}
+
+QWidget *TProjectForm::pageWidget(const QString &name) const
+{
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->objectName() == name)
+            return m_pages->widget(i);
+    }
+    return nullptr;
+}
+
+void TProjectForm::syncPages()
+{
+    const QString shown = activePageName();
+    for (int i = m_pages->count() - 1; i >= 0; --i) {
+        QWidget *w = m_pages->widget(i);
+        if (m_project->pageIndex(w->objectName()) < 0) {
+            m_pages->removeTab(i);
+            delete w;
+        }
+    }
+    const auto &pages = m_project->pages();
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const TProjectPage &page = pages[size_t(i)];
+        QWidget *w = pageWidget(page.name);
+        if (!w) {
+            w = new QWidget;
+            w->setObjectName(page.name);
+            auto *layout = new QVBoxLayout(w);
+            layout->setContentsMargins(0, 0, 0, 0);
+            if (TEditorLineBuffer *buffer = bufferOf(page)) {
+                if (buffer->editor())
+                    layout->addWidget(buffer->editor());
+            }
+            m_pages->insertTab(i, w, page.caption);
+        } else if (const int at = m_pages->indexOf(w); at != i) {
+            m_pages->tabBar()->moveTab(at, i);
+        }
+        m_pages->setTabText(i, page.caption);
+        if (TEditorLineBuffer *buffer = bufferOf(page); buffer && buffer->editor())
+            buffer->editor()->setObjectName(page.editorName);
+    }
+    if (!shown.isEmpty() && m_project->pageIndex(shown) < 0)
+        showPage(ProjectNames::DiagramPage);
+}
+
+void TProjectForm::showPage(const QString &pageName)
+{
+    if (QWidget *w = pageWidget(pageName))
+        m_pages->setCurrentWidget(w);
+}
+
+void TProjectForm::setModified()
+{
+    m_project->modified = true;
+}
+
+bool TProjectForm::isModified() const
+{
+    return m_project->modified;
+}
+
+QString TProjectForm::projectPath() const
+{
+    return m_project->projectPath;
+}
+
+QString TProjectForm::activePageName() const
+{
+    QWidget *w = m_pages->currentWidget();
+    return w ? w->objectName() : QString();
+}
+
+bool TProjectForm::diagramPageShown() const
+{
+    return activePageName() == ProjectNames::DiagramPage;
+}
+
+bool TProjectForm::sourcePageShown() const
+{
+    return activePageName() == ProjectNames::SourcePage;
+}
+
+TSourceEditor *TProjectForm::editorOfPage(int index) const
+{
+    QWidget *page = m_pages->widget(index);
+    if (!page || !page->layout() || page->layout()->count() == 0)
+        return nullptr;
+    // The page's editor is its first control when that is a source editor.
+    return qobject_cast<TSourceEditor *>(page->layout()->itemAt(0)->widget());
+}
+
+TSourceEditor *TProjectForm::activePageEditor() const
+{
+    return editorOfPage(m_pages->currentIndex());
+}
+
+TEditorLineBuffer *TProjectForm::activePageBuffer() const
+{
+    const int i = m_project->pageIndex(activePageName());
+    return i < 0 ? nullptr : bufferOf(m_project->pages()[size_t(i)]);
+}
+
+QList<TSourceEditor *> TProjectForm::editors() const
+{
+    QList<TSourceEditor *> out;
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (TSourceEditor *e = editorOfPage(i))
+            out << e;
+    }
+    return out;
+}
+
+void TProjectForm::pageChanged(int index)
+{
+    TSourceEditor *editor = editorOfPage(index);
+    if (!editor)
+        return;
+    m_currentEditor = editor;
+    TDataUnit *data = TDataUnit::instance();
+    data->completion()->attach(editor);
+    data->autoCorrect()->attach(editor);
+}
+
+void TProjectForm::enableProjectPalette()
+{
+    if (!m_mainForm)
+        return;
+    m_mainForm->setPaletteVisible(TWindowMainForm::TPalette::Project, true);
+    m_mainForm->setPaletteEnabled(TWindowMainForm::TPalette::Project, true);
+}
+
+void TProjectForm::setDesignMode(bool on)
+{
+    m_designMode = on;
+    if (m_hooks)
+        m_hooks->setDesignMode(on);
+}
+
+void TProjectForm::applyEditorSettings()
+{
+    for (TSourceEditor *e : editors())
+        EditorSettings::ApplyEditorSettings(e);
+}
+
+void TProjectForm::formActivate()
+{
+    enableProjectPalette();
+    if (m_hooks)
+        m_hooks->windowActivated();
+    applyEditorSettings();
+}
+
+void TProjectForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    enableProjectPalette();
+    if (m_hooks)
+        m_hooks->windowActivated();
+}
+
+void TProjectForm::closeEvent(QCloseEvent *event)
+{
+    setDesignMode(false);
+    if (isModified())
+        saveProject();
+    event->accept();
+}
+
+void TProjectForm::forgetUndo()
+{
+    for (const TProjectPage &p : m_project->pages()) {
+        if (TEditorLineBuffer *b = bufferOf(p))
+            b->forgetUndo();
+    }
+}
+
+bool TProjectForm::openProject(const QString &path, TOpenMode mode)
+{
+    const TKeyWords &keys = Settings::program().keys;
+    auto progress = [this](int position, int maximum) {
+        if (m_mainForm)
+            m_mainForm->setProgress(position, maximum);
+    };
+    if (m_mainForm)
+        m_mainForm->beginProgress(100);
+    if (mode == TOpenMode::Project) {
+        setWindowTitle(path);
+        setDesignMode(false);
+        m_fromFile = QFileInfo::exists(AppPaths::resolve(path));
+        try {
+            ProjectFile::OpenProject(*m_project, path, mode, keys, progress);
+        } catch (const TKrvError &e) {
+            if (m_mainForm)
+                m_mainForm->endProgress();
+            Messages::show(this, e.message());
+            return false;
+        }
+    } else {
+        try {
+            ProjectFile::OpenProject(*m_project, path, mode, keys, progress);
+        } catch (const TKrvError &e) {
+            Messages::show(this, e.message());
+        }
+    }
+    setWindowTitle(m_project->caption);
+    syncPages();
+    if (m_hooks)
+        m_hooks->reload();
+    forgetUndo();
+    m_project->modified = false;
+    if (m_mainForm)
+        m_mainForm->endProgress();
+    if (mode == TOpenMode::Project)
+        setDesignMode(true);
+    return true;
+}
+
+void TProjectForm::applyPlacement()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !m_fromFile)
+        return;
+    const TWindowPlacement &p = m_project->placement;
+    if (p.maximized)
+        sub->showMaximized();
+    else
+        sub->setGeometry(p.left, p.top, p.width, p.height);
+}
+
+void TProjectForm::storePlacement()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub)
+        return;
+    TWindowPlacement &p = m_project->placement;
+    p.maximized = sub->isMaximized();
+    if (p.maximized)
+        return;
+    p.top = sub->y();
+    p.left = sub->x();
+    p.width = sub->width();
+    p.height = sub->height();
+}
+
+bool TProjectForm::saveProject()
+{
+    storePlacement();
+    TWaitCursor wait;
+    try {
+        ProjectFile::SaveProject(*m_project);
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TProjectForm::saveProjectAs(const QString &path)
+{
+    m_project->projectPath = path;
+    const bool saved = saveProject();
+    m_project->caption = path;
+    setWindowTitle(path);
+    const QString name = fileNameOf(path);
+    m_project->pages()[0].caption = name;
+    m_project->pages()[1].caption = name + QStringLiteral(".Source");
+    syncPages();
+    return saved;
+}
+
+void TProjectForm::gotoFunction(const QString &title)
+{
+    showPage(ProjectNames::SourcePage);
+    ScriptAssembly::GotoFunction(m_project->source(), title, Settings::program().keys);
+    if (TEditorLineBuffer *b = bufferOf(m_project->sourcePage()); b && b->editor())
+        b->editor()->setFocus();
+}
+
+bool TProjectForm::findText(const QString &text)
+{
+    TEditorLineBuffer *buffer = activePageBuffer();
+    if (!buffer)
+        return false;
+    buffer->setCaret(0, 0);
+    const TTextPos match = buffer->find(text, 0, 0);
+    if (!match.found()) {
+        Messages::show(this, Messages::CannotFind + text);
+        return false;
+    }
+    buffer->select(match);
+    return true;
+}
+
+bool TProjectForm::savePageText(const QString &path)
+{
+    const int i = m_project->pageIndex(activePageName());
+    TEditorLineBuffer *buffer = i < 0 ? nullptr : bufferOf(m_project->pages()[size_t(i)]);
+    if (!buffer)
+        return false;
+    try {
+        PageWriter::SavePageText(*buffer, path);
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+        return false;
+    }
+    m_project->pages()[size_t(i)].caption = fileNameOf(path);
+    syncPages();
+    return true;
+}
+
+bool TProjectForm::writeUnixFile(const QString &path)
+{
+    TLineBuffer &source = m_project->source();
+    if (m_mainForm)
+        m_mainForm->beginProgress(source.count());
+    try {
+        PageWriter::SaveUnixFile(source, path, [this](int position, int maximum, const QString &) {
+            if (m_mainForm)
+                m_mainForm->setProgress(position, maximum);
+        });
+    } catch (const TKrvError &e) {
+        if (m_mainForm)
+            m_mainForm->endProgress();
+        Messages::show(this, e.message());
+        return false;
+    }
+    if (m_mainForm)
+        m_mainForm->endProgress();
+    return true;
+}
+
+bool TProjectForm::writePages(const QString &folder)
+{
+    if (m_mainForm)
+        m_mainForm->beginProgress(int(m_project->pages().size()) - 1);
+    try {
+        PageWriter::WritePageFiles(*m_project, folder, [this](int position, int maximum, const QString &label) {
+            if (!m_mainForm)
+                return;
+            m_mainForm->setStatusText(label);
+            m_mainForm->setProgress(position, maximum);
+        });
+    } catch (const TKrvError &e) {
+        if (m_mainForm)
+            m_mainForm->endProgress();
+        Messages::show(this, e.message());
+        return false;
+    }
+    if (m_mainForm)
+        m_mainForm->endProgress();
+    return true;
+}
+
+bool TProjectForm::generateTextFiles(const QString &folder)
+{
+    return writePages(folder);
+}
+
+bool TProjectForm::runScript()
+{
+    const QString shell = Settings::readShellProgram();
+    const QString folder = AppPaths::appDir();
+    if (!writePages(folder))
+        return false;
+    const QString target = folder + m_project->sourcePage().caption;
+    if (!ExternalPrograms::runScript(shell, target, Settings::readTelnetProgram())) {
+        Messages::show(this, Messages::CannotRunScript);
+        return false;
+    }
+    return true;
+}
