@@ -26,7 +26,7 @@ private:
         int column;
     };
 
-    // Rows are laid out by the specified gaps: a row (Top - previous Top) / 18
+    // Rows are laid out by the generator's gaps: a row (Top - previous Top) / 18
     // rows below the last one is preceded by that many blank lines, so each
     // row boundary adds one line. The first element of a row stands at its
     // designed column until a read field joins its line; the join re-prints
