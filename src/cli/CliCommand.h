@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -22,6 +23,11 @@ struct TCliUsageError {
 namespace Cli {
 // Commands grouped by module; main lists them all in this order.
 std::vector<TCliCommand> projectCommands();
+std::vector<TCliCommand> ftpCommands();
+std::vector<TCliCommand> printCommands();
+// Commands that need a QGuiApplication get one from createGuiApplication().
+bool needsGuiApplication(const char *command);
+QCoreApplication *createGuiApplication(int &argc, char **argv);
 // Absolute path of a command-line path, relative to the current directory.
 QString absolutePath(const QString &path);
 }

@@ -5,6 +5,7 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <memory>
 
 namespace {
 
@@ -12,6 +13,10 @@ std::vector<TCliCommand> allCommands()
 {
     std::vector<TCliCommand> all = Cli::projectCommands();
     for (const TCliCommand &c : Cli::screenCommands())
+        all.push_back(c);
+    for (const TCliCommand &c : Cli::ftpCommands())
+        all.push_back(c);
+    for (const TCliCommand &c : Cli::printCommands())
         all.push_back(c);
     return all;
 }
@@ -34,11 +39,13 @@ void printHelp(QTextStream &out)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app(argc > 1 && Cli::needsGuiApplication(argv[1])
+                                              ? Cli::createGuiApplication(argc, argv)
+                                              : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("korvalen-cli"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         printHelp(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
