@@ -3,6 +3,7 @@
 #include "ByteText.h"
 
 #include "Qsci.h"
+#include <QEvent>
 #include <QTimer>
 
 // Marks the edits made between its construction and destruction as the program's.
@@ -24,13 +25,27 @@ TEditorLineBuffer::TEditorLineBuffer(QsciScintilla *editor)
             [this](int position, int type, const char *text, int length, int linesAdded, int, int, int, int, int) {
                 onModified(position, type, text, length, linesAdded);
             });
+    editor->installEventFilter(this);
+    editor->viewport()->installEventFilter(this);
 }
 
-TEditorLineBuffer::~TEditorLineBuffer()
+bool TEditorLineBuffer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_editor && !m_editor->parent())
-        delete m_editor;
+    // The user's own edits never join the program's undo step.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::Drop:
+        closeUndoGroup();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
+
+TEditorLineBuffer::~TEditorLineBuffer() = default;
 
 long TEditorLineBuffer::send(unsigned msg, unsigned long wParam, long lParam) const
 {

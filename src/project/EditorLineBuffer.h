@@ -18,7 +18,7 @@ class TEditorLineBuffer : public QObject, public TLineBuffer
 {
     Q_OBJECT
 public:
-    // Takes the editor; it is deleted with the buffer unless a page holds it.
+    // The editor stays its owner's; once it is gone the buffer is empty.
     explicit TEditorLineBuffer(QsciScintilla *editor);
     ~TEditorLineBuffer() override;
 
@@ -45,6 +45,9 @@ public:
 
 Q_SIGNALS:
     void userEdited();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class TProgramEdit;

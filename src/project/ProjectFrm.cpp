@@ -93,7 +93,8 @@ QWidget *TProjectForm::makeDiagramPage()
 
 std::shared_ptr<TLineBuffer> TProjectForm::makeBuffer()
 {
-    auto *editor = new TSourceEditor;
+    // Held by the window until syncPages() puts it on its page.
+    auto *editor = new TSourceEditor(this);
     editor->setContextMenu(m_mainForm ? m_mainForm->popupMenuEditor() : nullptr);
     if (m_mainForm)
         editor->releaseKeys(m_mainForm->menuShortcuts());

@@ -1,0 +1,155 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+TModalAnswerer::TModalAnswerer(int stuckMs, QObject *parent)
+    : QObject(parent)
+    , m_stuckMs(stuckMs)
+{
+    connect(&m_timer, &QTimer::timeout, this, &TModalAnswerer::poll);
+    m_timer.start(20);
+}
+
+TModalAnswerer::~TModalAnswerer() = default;
+
+void TModalAnswerer::push(THandler handler)
+{
+    m_handlers.append(std::move(handler));
+}
+
+QStringList TModalAnswerer::messages() const
+{
+    QStringList out;
+    for (const QString &s : m_seen) {
+        if (!s.startsWith(QLatin1Char('[')))
+            out << s;
+    }
+    return out;
+}
+
+QString TModalAnswerer::describe(QWidget *modal)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        return box->text();
+    return QLatin1Char('[') + modal->windowTitle() + QLatin1Char(']');
+}
+
+void TModalAnswerer::cancel(QWidget *modal)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        QAbstractButton *b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+        if (b)
+            b->click();
+        else
+            box->close();
+    } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        dialog->reject();
+    } else {
+        modal->close();
+    }
+}
+
+TModalAnswerer::THandler TModalAnswerer::chooseFile(const QString &path)
+{
+    return [path](QWidget *modal) {
+        auto *d = qobject_cast<QFileDialog *>(modal);
+        if (!d) {
+            cancel(modal);
+            return;
+        }
+        if (d->fileMode() == QFileDialog::Directory) {
+            d->setDirectory(path);
+            d->selectFile(path);
+        } else {
+            d->selectFile(path);
+        }
+        // QDialog::accept is public; QFileDialog's override runs.
+        static_cast<QDialog *>(d)->accept();
+    };
+}
+
+TModalAnswerer::THandler TModalAnswerer::acceptAfter(std::function<void(QWidget *)> setup)
+{
+    return [setup](QWidget *modal) {
+        setup(modal);
+        if (auto *d = qobject_cast<QDialog *>(modal))
+            d->accept();
+    };
+}
+
+void TModalAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (modal != m_current) {
+        m_current = modal;
+        m_since.start();
+    } else if (m_since.elapsed() > m_stuckMs) {
+        qFatal("A modal window was left open: %s", qPrintable(describe(modal)));
+    }
+    // One answer per window; a window that stays open after it gets the
+    // stuck check above.
+    if (modal->property("answered").toBool())
+        return;
+    modal->setProperty("answered", true);
+    m_seen << describe(modal);
+    if (!m_handlers.isEmpty())
+        m_handlers.takeFirst()(modal);
+    else
+        cancel(modal);
+}
+
+TTestHome::TTestHome()
+{
+    m_previous = qgetenv("KORVALEN_HOME");
+    qputenv("KORVALEN_HOME", m_dir.path().toLocal8Bit());
+}
+
+TTestHome::~TTestHome()
+{
+    if (m_previous.isEmpty())
+        qunsetenv("KORVALEN_HOME");
+    else
+        qputenv("KORVALEN_HOME", m_previous);
+}
+
+void TTestHome::writeSettings(const QByteArray &text) const
+{
+    GuiTest::writeFile(file(QStringLiteral("KRV.ini")), text);
+}
+
+TWatchdog::TWatchdog(int ms)
+    : m_timer(std::make_unique<QTimer>())
+{
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [] { qFatal("Watchdog: the test function hangs"); });
+    m_timer->start(ms);
+}
+
+TWatchdog::~TWatchdog() = default;
+
+namespace GuiTest {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        qFatal("Cannot write %s", qPrintable(path));
+}
+
+} // namespace GuiTest
