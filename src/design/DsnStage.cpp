@@ -401,6 +401,10 @@ void TDsnStage::pasteSelection()
 void TDsnStage::mousePressEvent(QMouseEvent *event)
 {
     if (!m_designMode) {
+        // Out of design mode the surface is a control like the others and
+        // gets the clicks that no object takes.
+        m_pressView = event->position().toPoint();
+        m_pressOnSurface = event->button() == Qt::LeftButton && !objectAt(mapToScene(m_pressView));
         QGraphicsView::mousePressEvent(event);
         return;
     }
@@ -640,6 +644,11 @@ void TDsnStage::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_designMode) {
         QGraphicsView::mouseReleaseEvent(event);
+        const QPoint viewPos = event->position().toPoint();
+        if (m_pressOnSurface && event->button() == Qt::LeftButton
+            && (viewPos - m_pressView).manhattanLength() < kDragThreshold)
+            Q_EMIT surfaceClick(mapToScene(viewPos));
+        m_pressOnSurface = false;
         return;
     }
     event->accept();

@@ -287,6 +287,12 @@ void TestDsnStage::designModeOffLetsObjectsHaveTheMouse()
     QVERIFY(m_selectQueries.isEmpty());
     drag(QPointF(50, 40), QPointF(90, 90));
     QCOMPARE(a->geometry(), QRect(10, 10, 100, 60));
+    // The surface itself still reports its clicks.
+    QSignalSpy surface(m_stage, &TDsnStage::surfaceClick);
+    click(QPointF(50, 40));
+    QCOMPARE(surface.count(), 0);
+    click(QPointF(400, 300));
+    QCOMPARE(surface.count(), 1);
 }
 
 void TestDsnStage::doubleClickAndSurfaceClick()
@@ -296,8 +302,11 @@ void TestDsnStage::doubleClickAndSurfaceClick()
     connect(m_stage, &TDsnStage::coverDblClick, this,
             [&](TDesignItem *o) { dbl.append(o ? o->name() : QStringLiteral("<surface>")); });
     QSignalSpy surface(m_stage, &TDsnStage::surfaceClick);
-    QTest::mouseDClick(m_stage->viewport(), Qt::LeftButton, Qt::NoModifier, at(QPointF(50, 40)));
-    QTest::mouseDClick(m_stage->viewport(), Qt::LeftButton, Qt::NoModifier, at(QPointF(300, 300)));
+    // A real double-click: a click, then the double-click event.
+    for (const QPointF p : {QPointF(50, 40), QPointF(300, 300)}) {
+        click(p);
+        QTest::mouseDClick(m_stage->viewport(), Qt::LeftButton, Qt::NoModifier, at(p));
+    }
     QCOMPARE(dbl, (QStringList{QStringLiteral("A"), QStringLiteral("<surface>")}));
     surface.clear();
     click(QPointF(300, 300));
