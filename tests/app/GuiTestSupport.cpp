@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -63,12 +64,11 @@ TModalAnswerer::THandler TModalAnswerer::chooseFile(const QString &path)
             cancel(modal);
             return;
         }
-        if (d->fileMode() == QFileDialog::Directory) {
-            d->setDirectory(path);
+        // Typed into the name field: selectFile() waits for the folder to load.
+        if (auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(path);
+        else
             d->selectFile(path);
-        } else {
-            d->selectFile(path);
-        }
         // QDialog::accept is public; QFileDialog's override runs.
         static_cast<QDialog *>(d)->accept();
     };
@@ -86,24 +86,31 @@ TModalAnswerer::THandler TModalAnswerer::acceptAfter(std::function<void(QWidget 
 void TModalAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible()) {
+        m_current = nullptr;
         return;
+    }
     if (modal != m_current) {
         m_current = modal;
         m_since.start();
     } else if (m_since.elapsed() > m_stuckMs) {
         qFatal("A modal window was left open: %s", qPrintable(describe(modal)));
     }
-    // One answer per window; a window that stays open after it gets the
-    // stuck check above.
     if (modal->property("answered").toBool())
         return;
     modal->setProperty("answered", true);
     m_seen << describe(modal);
-    if (!m_handlers.isEmpty())
-        m_handlers.takeFirst()(modal);
-    else
-        cancel(modal);
+    THandler handler = m_handlers.isEmpty() ? THandler(&TModalAnswerer::cancel) : m_handlers.takeFirst();
+    // Answered from the event loop: a dialog the answer opens in turn gets
+    // answered by this timer meanwhile.
+    QTimer::singleShot(0, this, [modal = QPointer<QWidget>(modal), handler] {
+        if (!modal)
+            return;
+        handler(modal);
+        // Shared dialogs come back: answer them again next time.
+        if (modal && !modal->isVisible())
+            modal->setProperty("answered", false);
+    });
 }
 
 TTestHome::TTestHome()

@@ -6,7 +6,7 @@
 #include "DsnSwitch.h"
 #include "MTableBox.h"
 #include "MTableLink.h"
-#include "ModalAnswerer.h"
+#include "DialogAnswerer.h"
 #include "ObjListFrm.h"
 #include "ProjectEdit.h"
 
@@ -177,8 +177,8 @@ void TestDiagramEditor::linksOptionOff()
     QVERIFY(m_editor->linkItem(QStringLiteral("ScreenPP1_Ln")));
     QCOMPARE(m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"))->secondTableBox(), box);
     QVERIFY(m_host->modified);
-    TModalAnswerer answers;
-    answers.expect(TModalAnswerer::press(QStringLiteral("OK")));
+    TDialogAnswerer answers;
+    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
     m_editor->createLink();
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(answers.seen.first().text, QStringLiteral("Can not create link. Link already exists."));
@@ -232,8 +232,8 @@ void TestDiagramEditor::deleteQuery()
         m_editor->editLink();
     }
     m_stage->selectOne(object);
-    TModalAnswerer answers;
-    answers.expect(TModalAnswerer::press(answer));
+    TDialogAnswerer answers;
+    answers.expect(TDialogAnswerer::press(answer));
     m_editor->deleteSelection();
     QCOMPARE(answers.seen.size(), 1);
     QCOMPARE(answers.seen.first().text, message);
@@ -273,8 +273,8 @@ void TestDiagramEditor::deletingABoxHidesOtherLinksToIt()
     Diagram::TMTableLink *other = m_editor->linkItem(QStringLiteral("Other_Ln"));
     QVERIFY(other && other->isVisible());
     m_stage->selectOne(m_editor->boxItem(QStringLiteral("ScreenPP1")));
-    TModalAnswerer answers;
-    answers.expect(TModalAnswerer::press(QStringLiteral("OK")));
+    TDialogAnswerer answers;
+    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
     m_editor->deleteSelection();
     QVERIFY(!project.findBox(QStringLiteral("ScreenPP1")));
     QCOMPARE(m_editor->linkItem(QStringLiteral("Other_Ln")), other);
@@ -289,8 +289,8 @@ void TestDiagramEditor::namesStayUniqueAfterDeletions()
     place(QStringLiteral("TScreenPP"), QPoint(300, 40));
     place(QStringLiteral("TScreenPP"), QPoint(300, 200));
     m_stage->selectOne(m_editor->boxItem(QStringLiteral("ScreenPP1")));
-    TModalAnswerer answers;
-    answers.expect(TModalAnswerer::press(QStringLiteral("OK")));
+    TDialogAnswerer answers;
+    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
     m_editor->deleteSelection();
     // The first free number comes back; the editor name that the page count
     // gives (SourceEditor4) is taken, so the next free one is used.
@@ -417,7 +417,7 @@ void TestDiagramEditor::inspectorButtons()
     Diagram::TMTableBox *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
     Diagram::TMTableBox *b = place(QStringLiteral("TFunctionPP"), QPoint(300, 200));
     TDsnInspector *inspector = m_editor->inspector();
-    TModalAnswerer answers;
+    TDialogAnswerer answers;
 
     m_stage->setSelection({a, b});
     answers.expect([](QWidget *d) {
@@ -498,7 +498,7 @@ void TestDiagramEditor::viewObjectList()
     m_stage->clearSelection();
     m_host->shownPage.clear();
 
-    TModalAnswerer answers;
+    TDialogAnswerer answers;
     QStringList rows;
     TDesignItem *expected = selected.isEmpty() ? nullptr : m_stage->findObject(selected);
     answers.expect([&](QWidget *d) {
@@ -511,7 +511,7 @@ void TestDiagramEditor::viewObjectList()
         if (!pick.isEmpty()) {
             list->setCurrentRow(rows.indexOf(pick));
         }
-        TModalAnswerer::press(button)(d);
+        TDialogAnswerer::press(button)(d);
     });
     m_editor->viewObjectList();
     QCOMPARE(rows, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Twin"), QStringLiteral("Twin"),
@@ -532,12 +532,12 @@ void TestDiagramEditor::twinTitlesSelectTheirOwnBoxes()
     t1->setTitle(QStringLiteral("Twin"));
     Diagram::TMTableBox *t2 = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
     t2->setTitle(QStringLiteral("Twin"));
-    TModalAnswerer answers;
+    TDialogAnswerer answers;
     QList<TDesignItem *> twins;
     for (int row : {0, 1}) {
         answers.expect([row](QWidget *d) {
             qobject_cast<TObjListForm *>(d)->list()->setCurrentRow(row);
-            TModalAnswerer::press(QStringLiteral("Select"))(d);
+            TDialogAnswerer::press(QStringLiteral("Select"))(d);
         });
         m_editor->viewObjectList();
         twins.append(m_stage->selection().value(0));
@@ -579,8 +579,8 @@ void TestDiagramEditor::explorerFollowsWhenOpen()
     tree = TCodeExplorerForm::instance()->tree();
     QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
     m_stage->selectOne(m_editor->boxItem(QStringLiteral("ScreenPP1")));
-    TModalAnswerer answers;
-    answers.expect(TModalAnswerer::press(QStringLiteral("OK")));
+    TDialogAnswerer answers;
+    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
     m_editor->deleteSelection();
     QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
     TCodeExplorerForm::instance()->close();

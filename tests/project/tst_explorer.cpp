@@ -2,7 +2,7 @@
 #include "DsnStage.h"
 #include "MTableBox.h"
 #include "MTableLink.h"
-#include "ModalAnswerer.h"
+#include "DialogAnswerer.h"
 #include "ObjListFrm.h"
 
 #include <QListWidget>
@@ -202,7 +202,7 @@ void TestExplorer::objectListKeys()
     TObjListForm form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Objects"));
     form.setRows({{QStringLiteral("Only"), &box}});
-    TModalAnswerer answers;
+    TDialogAnswerer answers;
     answers.expect([&](QWidget *d) {
         auto *f = qobject_cast<TObjListForm *>(d);
         QListWidget *list = f->list();
@@ -218,7 +218,7 @@ void TestExplorer::objectListKeys()
         else if (how == QLatin1String("escape"))
             QTest::keyClick(f, Qt::Key_Escape);
         else
-            TModalAnswerer::press(how == QLatin1String("close") ? QStringLiteral("Close") : QStringLiteral("Select"))(d);
+            TDialogAnswerer::press(how == QLatin1String("close") ? QStringLiteral("Close") : QStringLiteral("Select"))(d);
     });
     form.exec();
     QCOMPARE(form.chosen() == &box, chosen);

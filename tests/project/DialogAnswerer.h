@@ -9,7 +9,7 @@
 
 // Answers the modal dialogs a test provokes, in order, and fails the test
 // run when one is left open.
-class TModalAnswerer : public QObject
+class TDialogAnswerer : public QObject
 {
 public:
     struct Seen {
@@ -18,7 +18,7 @@ public:
     };
     using Answer = std::function<void(QWidget *dialog)>;
 
-    TModalAnswerer()
+    TDialogAnswerer()
     {
         m_poll.setInterval(10);
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
