@@ -125,7 +125,7 @@ private Q_SLOTS:
         const CliResult r = cli({"regen", "P.krv"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t6 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t5 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
 
         TmPage screen, dialogs;
         fillScreen(screen);

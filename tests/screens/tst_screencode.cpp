@@ -177,13 +177,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("default echo") << QStringLiteral("printf '%b\\n'")
                                       << QStringList{"printf '%b\\n' \" \"",
-                                                     "printf '%b\\n' \"\\033[0;42;30m    \\033[0;1;44;33mName:\\033[0;0m \\c\\033[0;0m\"",
-                                                     "read NAME", "printf '%b\\n' \" \"", "printf '%b\\n' \" \"",
+                                                     "printf '%b\\n' \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
+                                                     "read NAME", "printf '%b\\n' \" \"",
                                                      "printf '%b\\n' \"\\033[0;47;30mBye\\033[0;0m\""};
         QTest::newRow("echo -e") << QStringLiteral("echo -e")
                                  << QStringList{"echo -e \" \"",
-                                                "echo -e \"\\033[0;42;30m    \\033[0;1;44;33mName:\\033[0;0m \\c\\033[0;0m\"",
-                                                "read NAME", "echo -e \" \"", "echo -e \" \"",
+                                                "echo -e \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
+                                                "read NAME", "echo -e \" \"",
                                                 "echo -e \"\\033[0;47;30mBye\\033[0;0m\""};
     }
     void workedExample()
@@ -210,28 +210,31 @@ private Q_SLOTS:
             << QList<Elem>{{0, 0, 0, "A"}} << QStringList{label0.arg("A")};
         QTest::newRow("10 pixels apart: two rows, no blank line")
             << QList<Elem>{{0, 10, 0, "B"}, {0, 0, 0, "A"}} << QStringList{label0.arg("A"), label0.arg("B")};
-        QTest::newRow("rows 18 apart: one blank line each")
-            << QList<Elem>{{0, 18, 0, "A"}, {0, 36, 0, "B"}}
-            << QStringList{blank, label0.arg("A"), blank, label0.arg("B")};
+        QTest::newRow("rows 18 apart: a printed row already ends its line")
+            << QList<Elem>{{0, 18, 0, "A"}, {0, 36, 0, "B"}, {0, 90, 0, "C"}}
+            << QStringList{blank, label0.arg("A"), label0.arg("B"), blank, blank, label0.arg("C")};
         QTest::newRow("column: left 25 gives two spaces")
             << QList<Elem>{{0, 0, 25, "A"}} << QStringList{QStringLiteral("printf '%b\\n' \"  \\033[0;48;37mA\\033[0;0m\"")};
-        QTest::newRow("read field starting a row") << QList<Elem>{{1, 0, 50, "VAR"}} << QStringList{"read VAR"};
+        QTest::newRow("read field starting a row in column 0") << QList<Elem>{{1, 0, 0, "VAR"}} << QStringList{"read VAR"};
+        QTest::newRow("read field starting a row in column 5")
+            << QList<Elem>{{1, 0, 50, "VAR"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37m\\c\\033[0;0m\""), "read VAR"};
         QTest::newRow("other tags add nothing")
             << QList<Elem>{{2, 0, 0, "x"}, {0, 18, 0, "A"}, {5, 36, 0, "y"}}
             << QStringList{blank, label0.arg("A")};
-        QTest::newRow("same row sorted by left; pad from the line's length")
+        QTest::newRow("same row sorted by left; padded to the column by printed width")
             << QList<Elem>{{0, 0, 900, "C"}, {0, 0, 0, "A"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37m  \\033[0;48;37mA\\033[0;0m %1C\\033[0;0m\"")
-                               .arg(QString(90 - label0.arg("A").size(), QLatin1Char(' ')))};
+            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37mA\\033[0;0m%1\\033[0;48;37mC\\033[0;0m\"")
+                               .arg(QString(89, QLatin1Char(' ')))};
         QTest::newRow("negative top sorts last and joins")
             << QList<Elem>{{0, -18, 0, "N"}, {0, 18, 0, "P"}}
-            << QStringList{blank, QStringLiteral("printf '%b\\n' \"\\033[0;48;37m  \\033[0;48;37mP\\033[0;0m N\\033[0;0m\"")};
+            << QStringList{blank, QStringLiteral("printf '%b\\n' \"\\033[0;48;37mP\\033[0;0m\\033[0;48;37mN\\033[0;0m\"")};
         QTest::newRow("a row whose only coded element is not the first")
             << QList<Elem>{{3, 0, 0, "x"}, {0, 0, 50, "A"}}
             << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37mA\\033[0;0m\"")};
         QTest::newRow("label after a read field: back on the read's row")
             << QList<Elem>{{0, 0, 0, "Name:"}, {1, 0, 60, "NAME"}, {0, 0, 300, "ok"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37m  \\033[0;48;37mName:\\033[0;0m \\c\\033[0;0m\""),
+            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37mName:\\033[0;0m \\033[0;48;37m\\c\\033[0;0m\""),
                            QStringLiteral("read NAME"),
                            QStringLiteral("printf '%b\\n' \"\\033[1A\\033[31G\\033[0;48;37mok\\033[0;0m\"")};
         QTest::newRow("read field after a read field")
@@ -321,8 +324,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("body");
         QTest::newRow("example") << kExample
                                  << QStringList{"	printf '%b\\n' \" \"",
-                                                "	printf '%b\\n' \"\\033[0;48;37m    \\033[0;1;48;37mName:\\033[0;0m \\c\\033[0;0m\"",
-                                                "\tread NAME", "	printf '%b\\n' \" \"", "	printf '%b\\n' \" \"",
+                                                "	printf '%b\\n' \"  \\033[0;1;48;37mName:\\033[0;0m     \\033[0;48;37m\\c\\033[0;0m\"",
+                                                "\tread NAME", "	printf '%b\\n' \" \"",
                                                 "	printf '%b\\n' \"\\033[0;48;37mBye\\033[0;0m\""};
         QTest::newRow("empty screen keeps a statement") << QList<Elem>{} << QStringList{"\t:"};
     }

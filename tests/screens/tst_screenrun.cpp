@@ -21,28 +21,22 @@ private:
 
     struct Placed {
         int tag, top, left;
-        const char *caption;
-        int line;   // where the text lands on the terminal
-        int column;
+        const char *caption; // label text, or for a read field the answer typed
     };
 
-    // Rows are laid out by the generator's gaps: a row (Top - previous Top) / 18
-    // rows below the last one is preceded by that many blank lines, so each
-    // row boundary adds one line. The first element of a row stands at its
-    // designed column until a read field joins its line; the join re-prints
-    // the line two columns further right (the echo word's space and the
-    // opening quote become spaces). A label after a read field is moved back
-    // to the read's row at its designed column.
+    // Every label must land on its designed row (top / 18) and column
+    // (left / 10); every answer is typed where its read field stands.
     static QList<Placed> screen()
     {
         return {
-            {0, 0, 300, "KORVALEN", 0, 30},
-            {0, 36, 20, "Name:", 3, 4},
-            {1, 36, 100, "NAME", 3, -1},
-            {0, 72, 50, "Age:", 6, 7},
-            {1, 72, 150, "AGE", 6, -1},
-            {0, 72, 400, "years", 6, 40},
-            {0, 108, 100, "Bye", 9, 10},
+            {0, 0, 300, "KORVALEN"},
+            {0, 36, 20, "Name:"},
+            {1, 36, 100, "alice"},
+            {0, 72, 50, "Age:"},
+            {1, 72, 150, "42"},
+            {0, 72, 400, "years"},
+            {0, 90, 0, "next row"},
+            {0, 126, 100, "Bye"},
         };
     }
 
@@ -72,7 +66,8 @@ private Q_SLOTS:
             t->Tag = p.tag;
             t->Top = p.top;
             t->Left = p.left;
-            t->Caption = QLatin1String(p.caption);
+            t->Caption = p.tag == 1 ? (p.top == 36 ? QStringLiteral("NAME") : QStringLiteral("AGE"))
+                                    : QLatin1String(p.caption);
             t->initNewElement();
             t->fontColor = p.tag == 1 ? Colors::clWhite : Colors::clYellow;
         }
@@ -104,20 +99,12 @@ private Q_SLOTS:
                      && !all.contains(QStringLiteral("read")),
                  qPrintable(all));
         for (const Placed &p : screen()) {
-            if (p.column < 0)
-                continue;
             const QString text = QLatin1String(p.caption);
-            QVERIFY2(screenLines.value(p.line).mid(p.column, text.size()) == text,
-                     qPrintable(QStringLiteral("%1 not at line %2 column %3:\n%4").arg(text).arg(p.line).arg(p.column).arg(all)));
+            const int line = p.top / 18;
+            const int column = p.left / 10;
+            QVERIFY2(screenLines.value(line).mid(column, text.size()) == text,
+                     qPrintable(QStringLiteral("%1 not at line %2 column %3:\n%4").arg(text).arg(line).arg(column).arg(all)));
         }
-        // The first row, and rows without a join, keep the designed column.
-        QCOMPARE(screen()[0].column, screen()[0].left / 10);
-        QCOMPARE(screen()[6].column, screen()[6].left / 10);
-        QCOMPARE(screen()[5].column, screen()[5].left / 10);
-        // The answers are typed on the rows of their read fields, after the prompt.
-        QVERIFY(screenLines.value(3).indexOf(QStringLiteral("alice")) > screenLines.value(3).indexOf(QStringLiteral("Name:")));
-        QVERIFY(screenLines.value(6).indexOf(QStringLiteral("42")) > screenLines.value(6).indexOf(QStringLiteral("Age:")));
-        QVERIFY(screenLines.value(6).indexOf(QStringLiteral("42")) < screenLines.value(6).indexOf(QStringLiteral("years")));
     }
 };
 

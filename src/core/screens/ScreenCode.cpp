@@ -107,15 +107,22 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
     const QString &echo = keys.echo;
     const QString blank = echo + SP + Q + SP + Q;
     const QString &reset = TAnsiCodes::Reset;
+    const QString open = echo + SP + Q;
     int previousTop = 0;
     bool first = true;
+    // The terminal row the cursor stands on: every printed row ends with a
+    // newline (an echo line or the Enter of a read), so a row k rows further
+    // down needs k - 1 blank lines, not k.
+    int cursorRow = 0;
+    // Printed width of the current row's echo line, escapes not counted, so a
+    // joined element lands on its own column.
+    int rowWidth = 0;
     // The last line is a read command: joining it would print the command.
     bool lastIsRead = false;
 
     for (const Ordered &o : inScreenOrder(page)) {
         const TmText &e = *o.element;
         const bool newRow = first || e.Top > previousTop || code.isEmpty();
-        const int gap = first || e.Top > previousTop ? (e.Top - previousTop) / ScreenGeometry::RowHeight : 0;
         first = false;
         previousTop = e.Top;
         if (!e.isLabel() && !e.isReadField())
@@ -123,29 +130,39 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
 
         const QString colour = BuildColourEscape(codes, e);
         const int column = ScreenGeometry::column(e.Left);
+        const QString caption = e.isLabel() ? e.Caption : QString();
         if (newRow) {
-            for (int i = 0; i < gap; ++i)
+            const int row = ScreenGeometry::rows(e.Top);
+            for (; cursorRow < row; ++cursorRow)
                 code << blank;
+            ++cursorRow;
             if (e.isLabel())
-                code << echo + SP + Q + spaces(column) + colour + e.Caption + reset + Q;
+                code << open + spaces(column) + colour + e.Caption + reset + Q;
+            else if (column > 0)
+                code << open + spaces(column) + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
             else
                 code << keys.read + SP + e.Caption;
+            rowWidth = column + int(caption.size());
         } else if (lastIsRead) {
             const QString place = backToReadRow(codes, column);
             if (e.isLabel())
-                code << echo + SP + Q + place + colour + e.Caption + reset + Q;
+                code << open + place + colour + e.Caption + reset + Q;
             else
-                code << echo + SP + Q + place + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
+                code << open + place + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
+            rowWidth = column + int(caption.size());
         } else {
+            // The text between the last line's quotes keeps its place; padding
+            // by printed width brings the element to its column.
             const QString last = code.last();
-            const QString pad = spaces(column - int(last.size()));
-            const QString joined = GlobalUnit::RemoveLeadingEcho(GlobalUnit::ReplaceQuotes(last), echo);
+            const QString inner = last.mid(open.size(), last.size() - open.size() - 1);
+            const QString pad = spaces(column - rowWidth);
             if (e.isLabel()) {
-                code.last() = echo + SP + Q + colour + joined + pad + e.Caption + reset + Q;
+                code.last() = open + inner + pad + colour + e.Caption + reset + Q;
             } else {
-                code.last() = echo + SP + Q + colour + joined + pad + keys.line + reset + Q;
+                code.last() = open + inner + pad + colour + keys.line + reset + Q;
                 code << keys.read + SP + e.Caption;
             }
+            rowWidth = qMax(rowWidth, column) + int(caption.size());
         }
         lastIsRead = e.isReadField();
     }
