@@ -63,7 +63,8 @@ int cmdPrint(const QStringList &args, QTextStream &out, QTextStream &)
     loop.exec();
     if (!ok)
         throw TKrvError(error);
-    out << "Printed " << job.linesPrinted() << " lines on " << job.pageCount() << " pages." << Qt::endl;
+    out << "Printed " << job.linesPrinted() << (job.linesPrinted() == 1 ? " line" : " lines") << " on "
+        << job.pageCount() << (job.pageCount() == 1 ? " page." : " pages.") << Qt::endl;
     return 0;
 }
 
