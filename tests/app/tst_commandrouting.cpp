@@ -1,0 +1,294 @@
+#include "DataUnit.h"
+#include "EditorLineBuffer.h"
+#include "GuiTestSupport.h"
+#include "ProjectEdit.h"
+#include "ProjectFrm.h"
+#include "ScreenWindow.h"
+#include "Settings.h"
+#include "WindowMain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// Every command with what it does for each kind of active window: no window,
+// a project window on its diagram page, on its project source page, on a
+// box's page, a text screen window and a dialog screen window. Effects are
+// ";"-separated: "diagram:..." and "screen:..." are calls into the window,
+// "[title]" a dialog shown, other texts a message box, and the observations
+// "saved", "closed", "page=...", "text changed", "clipboard=...", "arranged",
+// "pages written", "hint=Ed", "explorer" and "main closed".
+struct TRoute {
+    const char *action;
+    const char *none;
+    const char *diagram;
+    const char *source;
+    const char *box;
+    const char *textScreen;
+    const char *dialogScreen;
+};
+
+#define ALL(x) x, x, x, x, x, x
+#define PROJECT(x) x, x, x
+#define SCREENS(x) x, x
+
+const TRoute kRoutes[] = {
+    // File menu
+    {"Nowyraport1", ALL("[New Script Project]")},
+    {"Otwrz1", ALL("[Open]")},
+    {"CloseWindowMenu", "", PROJECT("saved;diagram:design off;closed"), SCREENS("screen:close;closed")},
+    {"WriteReportMenu", "", PROJECT("saved"), SCREENS("screen:save")},
+    {"WriteReportAsMenu", "", PROJECT("[Save Project As]"), SCREENS("")},
+    {"WriteTextFileMenu", "", PROJECT("[Save File]"), SCREENS("")},
+    {"WriteTextFileAsMenu", "", PROJECT("[Save File]"), SCREENS("")},
+    {"WriteUNIXFileMenu", "", PROJECT("[Save File]"), SCREENS("")},
+    {"Zakocz1", ALL("main closed")},
+    // Edit menu
+    {"UndoMenu", "", "", "text changed", "text changed", SCREENS("")},
+    {"CutMenu", "", "diagram:cut", "text changed;clipboard=beta", "text changed;clipboard=beta", SCREENS("screen:cut")},
+    {"CopyMenu", "", "diagram:copy", "clipboard=beta", "clipboard=beta", SCREENS("screen:copy")},
+    {"PasteMenu", "", "diagram:paste", "text changed", "text changed", SCREENS("screen:paste")},
+    {"DeleteMenu", "", PROJECT("diagram:delete"), SCREENS("screen:delete")},
+    {"FindMenu", "", "", "[Find]", "", SCREENS("")},
+    // Project menu
+    {"ToggleMenu", "", "diagram:design on", "page=FormEdit;diagram:design on", "page=FormEdit;diagram:design on",
+     SCREENS("screen:design on")},
+    {"ReloadProjectMenu", ALL("Not implemented.")},
+    {"ViewObjectList1", "", PROJECT("diagram:objects"), SCREENS("screen:objects")},
+    {"ObjectExplorer1", "", PROJECT("explorer"), SCREENS("explorer")},
+    {"GenerateTextMenu", "", PROJECT("diagram:design off;[Generate Text File(s) Project];diagram:design on"),
+     SCREENS("")},
+    {"SendReportToFTPServer1", "", PROJECT("Not implemented."), SCREENS("")},
+    {"RunReport1", "", PROJECT("pages written;ERROR. Cannot run script program."), SCREENS("")},
+    {"CompileScript1", ALL("Not implemented.")},
+    {"PrintSourceMenu", "", "", "Not implemented.", "", SCREENS("")},
+    {"Ustawienia1", ALL("[Environment options]")},
+    // Window, Tools and Help menus
+    {"WindowCascadeMenu", "", PROJECT("arranged"), SCREENS("arranged")},
+    {"WindowTileHorizontalMenu", "", PROJECT("arranged"), SCREENS("arranged")},
+    {"WindowTileVerticalMenu", "", PROJECT("arranged"), SCREENS("arranged")},
+    {"TextEditorMenu", ALL("ERROR. Cannot open Editor Program.")},
+    {"TerminalEmulatorMenu", ALL("ERROR. Cannot open Telnet Program.")},
+    {"IndexMenu", ALL("")},
+    {"Oprogramie1", ALL("[About]")},
+    // Tool bars
+    {"NewButton", ALL("[New Script Project]")},
+    {"OpenButton", ALL("[Open]")},
+    {"CloseButton", ALL("main closed")},
+    {"SaveButton", ALL("")},
+    {"PrintButton", "", "", "Not implemented.", "", SCREENS("")},
+    {"FindButton", "", "", "[Find]", "", SCREENS("")},
+    // Context menus
+    {"Setup2", ALL("[Environment options]")},
+    {"Setup1", ALL("[Environment options];hint=Ed")},
+    {"EditLink1", "", "diagram:edit link", "", "", SCREENS("")},
+    {"CreateLink2", "", "diagram:create link", "", "", SCREENS("")},
+};
+
+const char *const kTargets[] = {"none", "diagram", "source", "box", "text screen", "dialog screen"};
+
+class TFakeDiagram : public TDiagramHooks
+{
+public:
+    explicit TFakeDiagram(QStringList *log) : m_log(log), m_widget(new QWidget) {}
+    QWidget *widget() override { return m_widget; }
+    void reload() override { add("reload"); }
+    void setDesignMode(bool on) override { add(on ? "design on" : "design off"); }
+    void windowActivated() override { add("activated"); }
+    void createLink() override { add("create link"); }
+    void editLink() override { add("edit link"); }
+    void deleteSelection() override { add("delete"); }
+    void cutSelection() override { add("cut"); }
+    void copySelection() override { add("copy"); }
+    void pasteSelection() override { add("paste"); }
+    void viewObjectList() override { add("objects"); }
+
+private:
+    void add(const char *what) { *m_log << QStringLiteral("diagram:") + QLatin1String(what); }
+    QStringList *m_log;
+    QWidget *m_widget;
+};
+
+class TFakeScreen : public TScreenWindow
+{
+public:
+    TFakeScreen(TKind kind, QStringList *log) : m_kind(kind), m_log(log) {}
+    TKind screenKind() const override { return m_kind; }
+    void saveScreen() override { add("save"); }
+    void cutSelection() override { add("cut"); }
+    void copySelection() override { add("copy"); }
+    void pasteSelection() override { add("paste"); }
+    void deleteSelection() override { add("delete"); }
+    void setDesignMode(bool on) override { add(on ? "design on" : "design off"); }
+    void viewObjectList() override { add("objects"); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        add("close");
+        event->accept();
+    }
+
+private:
+    void add(const char *what) { *m_log << QStringLiteral("screen:") + QLatin1String(what); }
+    TKind m_kind;
+    QStringList *m_log;
+};
+
+} // namespace
+
+class TstCommandRouting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void route_data();
+    void route();
+    void everyMenuCommandIsInTheTable();
+
+private:
+    std::unique_ptr<TTestHome> m_home;
+    std::unique_ptr<TWatchdog> m_watchdog;
+    std::unique_ptr<TModalAnswerer> m_answers;
+    std::unique_ptr<TWindowMainForm> m_main;
+    QStringList m_log;
+};
+
+void TstCommandRouting::init()
+{
+    m_home = std::make_unique<TTestHome>();
+    m_home->writeSettings("[RunShell]\nProgram=/nonexistent/sh\n[TxtEdit]\nTxtEditProg=/nonexistent/editor\n"
+                          "[Telnet]\nTelnetProg=/nonexistent/terminal\n");
+    m_watchdog = std::make_unique<TWatchdog>();
+    m_answers = std::make_unique<TModalAnswerer>();
+    m_log.clear();
+    DiagramHooks::setFactory([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_log); });
+    m_main = std::make_unique<TWindowMainForm>();
+    connect(m_main.get(), &TWindowMainForm::objectExplorerRequested, this, [this] { m_log << QStringLiteral("explorer"); });
+    m_main->show();
+}
+
+void TstCommandRouting::cleanup()
+{
+    m_main.reset();
+    DiagramHooks::setFactory({});
+    m_answers.reset();
+    m_watchdog.reset();
+    m_home.reset();
+}
+
+void TstCommandRouting::route_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("effects");
+    for (const TRoute &r : kRoutes) {
+        const char *cells[] = {r.none, r.diagram, r.source, r.box, r.textScreen, r.dialogScreen};
+        for (int t = 0; t < 6; ++t) {
+            QTest::addRow("%s / %s", r.action, kTargets[t])
+                << QString::fromLatin1(r.action) << QString::fromLatin1(kTargets[t]) << QString::fromLatin1(cells[t]);
+        }
+    }
+}
+
+void TstCommandRouting::route()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+    QFETCH(QString, effects);
+
+    TProjectForm *form = nullptr;
+    QPointer<TSourceEditor> editor;
+    if (target == QLatin1String("diagram") || target == QLatin1String("source") || target == QLatin1String("box")) {
+        form = m_main->openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
+        QVERIFY(form);
+        ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 150, 20, Settings::program().keys, true);
+        form->syncPages();
+        const QString page = target == QLatin1String("diagram") ? QStringLiteral("FormEdit")
+                             : target == QLatin1String("source") ? QStringLiteral("SourceEdit")
+                                                                  : QStringLiteral("ScreenPP1Tab");
+        form->showPage(page);
+        if (target != QLatin1String("diagram")) {
+            // The user typed "x" before "alpha beta" and selected "beta".
+            TEditorLineBuffer *buffer = form->activePageBuffer();
+            buffer->setLines({QStringLiteral("alpha beta")});
+            buffer->forgetUndo();
+            editor = form->activePageEditor();
+            editor->insertAt(QStringLiteral("x"), 0, 0);
+            editor->setSelection(0, 7, 0, 11);
+        }
+    } else if (target.endsWith(QLatin1String("screen"))) {
+        auto kind = target == QLatin1String("text screen") ? TScreenWindow::TKind::TextScreen
+                                                           : TScreenWindow::TKind::DialogScreen;
+        m_main->addChildWindow(new TFakeScreen(kind, &m_log));
+    }
+    if (QMdiSubWindow *sub = m_main->mdiArea()->currentSubWindow())
+        sub->setGeometry(13, 17, 333, 222);
+    QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
+    const QString textBefore = editor ? editor->text() : QString();
+    const QString pageBefore = form ? form->activePageName() : QString();
+    const int windowsBefore = int(m_main->mdiArea()->subWindowList().size());
+    const QString runTarget = m_home->file(QStringLiteral("DEMO.krv.Source"));
+    m_log.clear();
+    m_answers->clear();
+    const QPointer<TProjectForm> alive = form;
+
+    auto *a = m_main->findChild<QAction *>(action);
+    QVERIFY2(a, qPrintable(action));
+    a->trigger();
+    // Answers come from the event loop.
+    QTest::qWait(50);
+
+    QStringList seen = m_log + m_answers->seen();
+    if (QFileInfo::exists(m_home->file(QStringLiteral("DEMO.krv"))))
+        seen << QStringLiteral("saved");
+    if (m_main->mdiArea()->subWindowList().size() < windowsBefore)
+        seen << QStringLiteral("closed");
+    if (alive && alive->activePageName() != pageBefore)
+        seen << QStringLiteral("page=") + alive->activePageName();
+    if (editor && editor->text() != textBefore)
+        seen << QStringLiteral("text changed");
+    if (QGuiApplication::clipboard()->text() != QLatin1String("PASTED"))
+        seen << QStringLiteral("clipboard=") + QGuiApplication::clipboard()->text();
+    if (QMdiSubWindow *sub = m_main->mdiArea()->currentSubWindow(); sub && sub->geometry() != QRect(13, 17, 333, 222))
+        seen << QStringLiteral("arranged");
+    if (QFileInfo::exists(runTarget))
+        seen << QStringLiteral("pages written");
+    if (m_main->optionsPageHint() == QLatin1String("Ed"))
+        seen << QStringLiteral("hint=Ed");
+    if (!m_main->isVisible())
+        seen << QStringLiteral("main closed");
+
+    QStringList expected = effects.isEmpty() ? QStringList() : effects.split(QLatin1Char(';'));
+    seen.sort();
+    expected.sort();
+    QCOMPARE(seen, expected);
+}
+
+void TstCommandRouting::everyMenuCommandIsInTheTable()
+{
+    QSet<QString> routed;
+    for (const TRoute &r : kRoutes)
+        routed.insert(QString::fromLatin1(r.action));
+    const QList<QAction *> actions = m_main->findChildren<QAction *>();
+    int commands = 0;
+    for (QAction *a : actions) {
+        if (a->objectName().isEmpty() || a->isSeparator() || a->menu())
+            continue;
+        ++commands;
+        QVERIFY2(routed.contains(a->objectName()), qPrintable(a->objectName()));
+    }
+    QCOMPARE(commands, int(routed.size()));
+}
+
+QTEST_MAIN(TstCommandRouting)
+#include "tst_commandrouting.moc"
