@@ -1,5 +1,6 @@
 #include "ClassRegistry.h"
 #include "DataUnit.h"
+#include "DiagramInstall.h"
 #include "Splash.h"
 #include "StartupProbe.h"
 #include "WindowMain.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     auto splash = std::make_unique<TSplashForm>();
     splash->showNow();
     TWindowMainForm window;
+    DiagramInstall::install(window);
     TDataUnit dataUnit;
     splash.reset();
 

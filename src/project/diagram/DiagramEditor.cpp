@@ -22,6 +22,13 @@
 
 namespace {
 
+// The editor of the project window last activated: only its inspector shows.
+QPointer<TDiagramEditor> &activeEditor()
+{
+    static QPointer<TDiagramEditor> editor;
+    return editor;
+}
+
 // Colours as the inspector takes them: 0x00BBGGRR.
 TColor toTColor(const QColor &c)
 {
@@ -42,6 +49,7 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
     m_stage->setSurfaceColor(QColor::fromRgb(ColorText::ColorToRgb(Colors::clBtnFace)));
     // Names of new boxes must be free among every component of the window.
     m_stage->setNameCheck([this](const QString &name) { return m_host->project().nameTaken(name); });
+    m_stage->setPopupMenu(m_host->popupMenu());
 
     setUpInspector();
     m_register = new TDsnRegister(m_stage, m_palette.get(), m_inspector, this);
@@ -215,6 +223,13 @@ void TDiagramEditor::setDesignMode(bool on)
 
 void TDiagramEditor::windowActivated()
 {
+    if (activeEditor() != this) {
+        if (activeEditor() && activeEditor()->inspector())
+            activeEditor()->inspector()->hide();
+        activeEditor() = this;
+        if (m_switch->isOn())
+            m_inspector->show();
+    }
     m_linkEdit = false;
     QList<TDesignItem *> keep;
     for (TDesignItem *item : m_stage->selection()) {

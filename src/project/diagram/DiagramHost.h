@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QMenu;
 class QWidget;
 class TProject;
 
@@ -32,4 +33,6 @@ public:
     virtual void refreshExplorer() = 0;
     // The text dialog captioned "Text" over the lines; false on Cancel.
     virtual bool editText(QStringList *lines) = 0;
+    // The diagram's context menu, if any.
+    virtual QMenu *popupMenu() { return nullptr; }
 };

@@ -1,0 +1,386 @@
+#include "BefAfFrm.h"
+#include "CodeExplorerFrm.h"
+#include "DiagramEditor.h"
+#include "DiagramInstall.h"
+#include "DsnInspector.h"
+#include "GuiTestSupport.h"
+#include "MTableBox.h"
+#include "MTableLink.h"
+#include "ObjListFrm.h"
+#include "ProfileFile.h"
+#include "ProjectFrm.h"
+#include "SourceEditor.h"
+#include "WindowMain.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The diagram inside the real project and main windows: palette, commands,
+// dialogs, saving and reopening.
+class TstDiagramWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newUserRound();
+    void closingSavesOnlyAfterAChange();
+    void linkEditEndsOnActivation();
+    void doubleClickOpensWindowsOwnedByTheProject();
+    void objectExplorerFollowsTheDiagram();
+    void mainBoxAndObjectListCommands();
+    void linksThroughTheContextMenu();
+
+private:
+    TProjectForm *open(const QString &name);
+    TDsnStage *stageOf(TProjectForm *form) const;
+    TDiagramEditor *editorOf(TProjectForm *form) const;
+    void trigger(const char *action);
+    void pressPalette(const QString &cls);
+    Diagram::TMTableBox *place(TProjectForm *form, const QString &cls, const QPoint &at);
+    void click(TProjectForm *form, const QPointF &p);
+    void drag(TProjectForm *form, const QPointF &from, const QPointF &to);
+    QStringList pages(TProjectForm *form) const;
+
+    std::unique_ptr<TTestHome> m_home;
+    std::unique_ptr<TWatchdog> m_watchdog;
+    std::unique_ptr<TModalAnswerer> m_answers;
+    std::unique_ptr<TWindowMainForm> m_main;
+};
+
+void TstDiagramWindow::init()
+{
+    m_home = std::make_unique<TTestHome>();
+    m_watchdog = std::make_unique<TWatchdog>();
+    m_answers = std::make_unique<TModalAnswerer>();
+    m_main = std::make_unique<TWindowMainForm>();
+    DiagramInstall::install(*m_main);
+    m_main->resize(1200, 900);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TstDiagramWindow::cleanup()
+{
+    m_main.reset();
+    DiagramHooks::setFactory({});
+    m_answers.reset();
+    m_watchdog.reset();
+    m_home.reset();
+}
+
+TProjectForm *TstDiagramWindow::open(const QString &name)
+{
+    TProjectForm *form = m_main->openProjectWindow(m_home->file(name), TOpenMode::Project);
+    if (!form)
+        return nullptr;
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->showMaximized();
+    QTest::qWait(1);
+    return form;
+}
+
+TDsnStage *TstDiagramWindow::stageOf(TProjectForm *form) const
+{
+    return form->findChild<TDsnStage *>(QStringLiteral("DsnStageP"));
+}
+
+TDiagramEditor *TstDiagramWindow::editorOf(TProjectForm *form) const
+{
+    return dynamic_cast<TDiagramEditor *>(form->diagram());
+}
+
+void TstDiagramWindow::trigger(const char *action)
+{
+    auto *a = m_main->findChild<QAction *>(QString::fromLatin1(action));
+    QVERIFY2(a, action);
+    a->trigger();
+}
+
+void TstDiagramWindow::pressPalette(const QString &cls)
+{
+    QToolBar *bar = m_main->paletteBar(TWindowMainForm::TPalette::Project);
+    auto *button = bar->findChild<QToolButton *>(cls + QStringLiteral("Button"));
+    QVERIFY2(button, qPrintable(cls));
+    QVERIFY(bar->isEnabled());
+    button->click();
+    QCOMPARE(m_main->pressedPaletteClass(), cls);
+}
+
+void TstDiagramWindow::click(TProjectForm *form, const QPointF &p)
+{
+    TDsnStage *stage = stageOf(form);
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(p));
+}
+
+void TstDiagramWindow::drag(TProjectForm *form, const QPointF &from, const QPointF &to)
+{
+    TDsnStage *stage = stageOf(form);
+    QWidget *vp = stage->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(from));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(vp, stage->mapFromScene(from + (to - from) * i / 4));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(to));
+}
+
+Diagram::TMTableBox *TstDiagramWindow::place(TProjectForm *form, const QString &cls, const QPoint &at)
+{
+    pressPalette(cls);
+    click(form, at);
+    return qobject_cast<Diagram::TMTableBox *>(stageOf(form)->selection().value(0));
+}
+
+QStringList TstDiagramWindow::pages(TProjectForm *form) const
+{
+    QStringList out;
+    QTabWidget *tabs = form->pageControl();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget *page = tabs->widget(i);
+        auto *editor = page->findChild<TSourceEditor *>();
+        out.append(page->objectName() + QLatin1Char('/') + (editor ? editor->objectName() : QString()));
+    }
+    return out;
+}
+
+void TstDiagramWindow::newUserRound()
+{
+    TProjectForm *form = open(QStringLiteral("DEMO.krv"));
+    QVERIFY(form);
+    TDsnStage *stage = stageOf(form);
+    QVERIFY(stage && stage->isVisible());
+    QVERIFY(stage->designMode());
+    QVERIFY(m_main->isPaletteEnabled(TWindowMainForm::TPalette::Project));
+
+    QCOMPARE(place(form, QStringLiteral("TScreenPP"), QPoint(200, 40))->name(), QStringLiteral("ScreenPP1"));
+    QCOMPARE(place(form, QStringLiteral("TScreenPP"), QPoint(200, 220))->name(), QStringLiteral("ScreenPP2"));
+    QCOMPARE(place(form, QStringLiteral("TFunctionPP"), QPoint(420, 40))->name(), QStringLiteral("FunctionPP1"));
+    // The palette is back at its arrow after each box.
+    QVERIFY(m_main->pressedPaletteClass().isEmpty());
+    QCOMPARE(pages(form), (QStringList{QStringLiteral("FormEdit/"), QStringLiteral("SourceEdit/SourceEditor"),
+                                       QStringLiteral("ScreenPP1Tab/SourceEditor3"),
+                                       QStringLiteral("ScreenPP2Tab/SourceEditor4")}));
+    QCOMPARE(form->pageControl()->tabText(2), QStringLiteral("ScreenPP1"));
+    QVERIFY(form->isModified());
+
+    // Delete: cancelled keeps ScreenPP2, confirmed removes a further box.
+    click(form, QPointF(240, 260));
+    m_answers->push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    trigger("DeleteMenu");
+    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("Delete object ?")});
+    QVERIFY(form->project().findBox(QStringLiteral("ScreenPP2")));
+    Diagram::TMTableBox *extra = place(form, QStringLiteral("TScreenDialogPP"), QPoint(420, 220));
+    QCOMPARE(extra->name(), QStringLiteral("ScreenDialogPP1"));
+    m_answers->push([](QWidget *d) {
+        auto *box = qobject_cast<QMessageBox *>(d);
+        box->button(QMessageBox::Ok)->click();
+    });
+    trigger("DeleteMenu");
+    QVERIFY(!form->project().findBox(QStringLiteral("ScreenDialogPP1")));
+    QCOMPARE(pages(form).size(), 4);
+    QVERIFY(form->diagramPageShown());
+
+    // Move ScreenPP1, size ScreenPP2 by its bottom-right handle.
+    drag(form, QPointF(240, 80), QPointF(270, 100));
+    QCOMPARE(form->project().findBox(QStringLiteral("ScreenPP1"))->rect(), QRect(230, 60, 95, 80));
+    click(form, QPointF(240, 260));
+    drag(form, QPointF(295, 300), QPointF(335, 340));
+    QCOMPARE(form->project().findBox(QStringLiteral("ScreenPP2"))->rect(), QRect(200, 220, 135, 120));
+
+    // Items through the inspector's "..." and the text dialog.
+    click(form, QPointF(240, 80));
+    m_answers->push(TModalAnswerer::acceptAfter([](QWidget *d) {
+        auto *dialog = qobject_cast<TBefAfForm *>(d);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Text"));
+        dialog->editor()->setText(QStringLiteral("first item\nsecond item"));
+    }));
+    QVERIFY(editorOf(form)->inspector()->pressButton(QStringLiteral("Items")));
+    QCOMPARE(form->project().findBox(QStringLiteral("ScreenPP1"))->items,
+             (QStringList{QStringLiteral("first item"), QStringLiteral("second item")}));
+
+    const QStringList source = form->project().source().lines();
+    QVERIFY(form->saveProject());
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+    QTRY_VERIFY(m_main->projectWindows().isEmpty());
+
+    // The file holds what the diagram showed.
+    const TProfileFile file(m_home->file(QStringLiteral("DEMO.krv")));
+    QCOMPARE(file.readString(QStringLiteral("Tables"), QStringLiteral("2"), QString()), QStringLiteral("ScreenPP1"));
+    QCOMPARE(file.readInteger(QStringLiteral("TableCount"), QStringLiteral("Count"), 0), 4);
+    QCOMPARE(file.readInteger(QStringLiteral("LinkCount"), QStringLiteral("Count"), 0), 3);
+    QCOMPARE(file.readString(QStringLiteral("Editors"), QStringLiteral("3"), QString()), QStringLiteral("SourceEditor4"));
+
+    TProjectForm *again = open(QStringLiteral("DEMO.krv"));
+    QVERIFY(again);
+    QCOMPARE(pages(again), (QStringList{QStringLiteral("FormEdit/"), QStringLiteral("SourceEdit/SourceEditor"),
+                                        QStringLiteral("ScreenPP1Tab/SourceEditor3"),
+                                        QStringLiteral("ScreenPP2Tab/SourceEditor4")}));
+    QCOMPARE(again->project().source().lines(), source);
+    QVERIFY(source.contains(QStringLiteral("FunctionPP1( )")));
+    TDiagramEditor *editor = editorOf(again);
+    QCOMPARE(editor->boxItem(QStringLiteral("ScreenPP1"))->items(),
+             (QStringList{QStringLiteral("first item"), QStringLiteral("second item")}));
+    QCOMPARE(editor->boxItem(QStringLiteral("ScreenPP2"))->geometry(), QRect(200, 220, 135, 120));
+    for (const QString &name : {QStringLiteral("ScreenPP1"), QStringLiteral("ScreenPP2"), QStringLiteral("FunctionPP1")}) {
+        Diagram::TMTableLink *link = editor->linkItem(name + QStringLiteral("_Ln"));
+        QVERIFY(link && link->isVisible());
+        QCOMPARE(link->secondTableBox(), editor->boxItem(name));
+    }
+    QVERIFY(!again->isModified());
+}
+
+void TstDiagramWindow::closingSavesOnlyAfterAChange()
+{
+    TProjectForm *form = open(QStringLiteral("KEEP.krv"));
+    place(form, QStringLiteral("TFunctionPP"), QPoint(300, 300));
+    QVERIFY(form->saveProject());
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+    QTRY_VERIFY(m_main->projectWindows().isEmpty());
+    const QString path = m_home->file(QStringLiteral("KEEP.krv"));
+    // Written anew would change the stored window size.
+    GuiTest::writeFile(path, GuiTest::readFile(path).replace("Width=", "Width=1"));
+    const QByteArray before = GuiTest::readFile(path);
+
+    form = open(QStringLiteral("KEEP.krv"));
+    QVERIFY(!form->isModified());
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+    QTRY_VERIFY(m_main->projectWindows().isEmpty());
+    QCOMPARE(GuiTest::readFile(path), before);
+
+    form = open(QStringLiteral("KEEP.krv"));
+    drag(form, QPointF(330, 340), QPointF(400, 380));
+    QVERIFY(form->isModified());
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+    QTRY_VERIFY(m_main->projectWindows().isEmpty());
+    const TProfileFile file(path);
+    QCOMPARE(file.readInteger(QStringLiteral("FunctionPP1"), QStringLiteral("Left"), 0), 370);
+}
+
+void TstDiagramWindow::linkEditEndsOnActivation()
+{
+    TProjectForm *first = open(QStringLiteral("ONE.krv"));
+    place(first, QStringLiteral("TScreenPP"), QPoint(301, 5));
+    TProjectForm *second = open(QStringLiteral("TWO.krv"));
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    TDiagramEditor *editor = editorOf(first);
+    Diagram::TMTableLink *link = editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
+    const QPointF stub = link->mapToScene(QPointF(link->model()->points[0] + QPoint(8, 0)));
+    stageOf(first)->clearSelection();
+    click(first, stub);
+    QVERIFY(stageOf(first)->selection().isEmpty());
+    trigger("EditLink1");
+    QVERIFY(editor->linkEditMode());
+    QCOMPARE(stageOf(first)->selection(), QList<TDesignItem *>{link});
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->parentWidget()));
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    QVERIFY(!editor->linkEditMode());
+    click(first, stub);
+    QVERIFY(stageOf(first)->selection().isEmpty());
+    // Only the active window's inspector shows.
+    QVERIFY(editor->inspector()->isVisible());
+    QVERIFY(!editorOf(second)->inspector()->isVisible());
+}
+
+void TstDiagramWindow::doubleClickOpensWindowsOwnedByTheProject()
+{
+    TProjectForm *form = open(QStringLiteral("DBL.krv"));
+    place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
+    place(form, QStringLiteral("TFunctionPP"), QPoint(300, 300));
+    TDsnStage *stage = stageOf(form);
+    const QPoint screen = stage->mapFromScene(QPointF(340, 90));
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, screen);
+    QTest::mouseDClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, screen);
+    QMdiSubWindow *sub = m_main->mdiArea()->activeSubWindow();
+    QVERIFY(sub && sub->widget() != form);
+    QCOMPARE(sub->widget()->objectName(), QStringLiteral("TScreenForm"));
+    QCOMPARE(sub->windowTitle(), QStringLiteral("ScreenPP1"));
+    QPointer<QMdiSubWindow> designer = sub;
+
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+    const QPoint function = stage->mapFromScene(QPointF(340, 350));
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, function);
+    QTest::mouseDClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, function);
+    QVERIFY(form->sourcePageShown());
+    const int caret = form->project().source().caretLine();
+    QCOMPARE(form->project().source().line(caret - 2), QStringLiteral("FunctionPP1( )"));
+
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+    QTRY_VERIFY(!designer);
+}
+
+void TstDiagramWindow::objectExplorerFollowsTheDiagram()
+{
+    trigger("ObjectExplorer1");
+    QVERIFY(!TCodeExplorerForm::isOpen());
+    TProjectForm *form = open(QStringLiteral("EXPL.krv"));
+    place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
+    QVERIFY(!TCodeExplorerForm::isOpen());
+    trigger("ObjectExplorer1");
+    QVERIFY(TCodeExplorerForm::isOpen());
+    QVERIFY(m_main->explorerOpen());
+    QTreeWidget *tree = TCodeExplorerForm::instance()->tree();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("Project"));
+    QCOMPARE(root->childCount(), 2);
+    // The shared image list gives the pictures.
+    QVERIFY(!root->icon(0).isNull());
+    place(form, QStringLiteral("TFunctionPP"), QPoint(300, 300));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
+    QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Function: FunctionPP1"));
+    TCodeExplorerForm::instance()->close();
+    QTRY_VERIFY(!m_main->explorerOpen());
+    place(form, QStringLiteral("TFunctionPP"), QPoint(500, 300));
+    QVERIFY(!TCodeExplorerForm::isOpen());
+}
+
+void TstDiagramWindow::mainBoxAndObjectListCommands()
+{
+    TProjectForm *form = open(QStringLiteral("CMD.krv"));
+    place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
+    click(form, QPointF(40, 60));
+    m_answers->push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    trigger("DeleteMenu");
+    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("Can not delete Main Function !")});
+    QVERIFY(form->project().findBox(QStringLiteral("__MainTable")));
+
+    form->showPage(QStringLiteral("SourceEdit"));
+    m_answers->push(TModalAnswerer::acceptAfter([](QWidget *d) {
+        auto *list = qobject_cast<TObjListForm *>(d);
+        QVERIFY(list);
+        QCOMPARE(list->list()->count(), 1);
+        list->list()->setCurrentRow(0);
+    }));
+    trigger("ViewObjectList1");
+    QVERIFY(form->diagramPageShown());
+    QCOMPARE(stageOf(form)->selection(), QList<TDesignItem *>{editorOf(form)->boxItem(QStringLiteral("ScreenPP1"))});
+}
+
+void TstDiagramWindow::linksThroughTheContextMenu()
+{
+    m_home->writeSettings("[Options]\nLinks=0\n");
+    TProjectForm *form = open(QStringLiteral("LINK.krv"));
+    place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
+    QVERIFY(form->project().links().empty());
+    QMenu *popup = m_main->popupMenuRaport();
+    QAction *create = popup->findChild<QAction *>(QStringLiteral("CreateLink2"));
+    QVERIFY(create);
+    create->trigger();
+    QVERIFY(editorOf(form)->linkItem(QStringLiteral("ScreenPP1_Ln")));
+    m_answers->push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    create->trigger();
+    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("Can not create link. Link already exists.")});
+    QCOMPARE(form->project().links().size(), size_t(1));
+}
+
+QTEST_MAIN(TstDiagramWindow)
+#include "tst_diagramwindow.moc"
