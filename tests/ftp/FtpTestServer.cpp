@@ -2,6 +2,9 @@
 
 #include <QDeadlineTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 TFtpTestServer::TFtpTestServer()
     : TFtpTestServer(Options())
 {
@@ -14,6 +17,8 @@ TFtpTestServer::TFtpTestServer(const Options &options)
     if (options.readLimit > 0)
         args << QStringLiteral("--read-limit") << QString::number(options.readLimit);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The server ends with the test, also when the test crashes.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("pyftpdlib did not start: ") + m_process.errorString();

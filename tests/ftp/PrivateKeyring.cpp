@@ -7,8 +7,15 @@
 #include <QFile>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 TPrivateKeyring::TPrivateKeyring()
 {
+    // Both end with the test, also when the test crashes.
+    const auto endWithParent = [] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); };
+    m_bus.setChildProcessModifier(endWithParent);
+    m_keyring.setChildProcessModifier(endWithParent);
     m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                 QStringLiteral("--print-address")});
     if (!m_bus.waitForStarted(10000) || !m_bus.waitForReadyRead(10000)) {
