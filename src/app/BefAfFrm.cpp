@@ -62,7 +62,7 @@ TBefAfForm::TBefAfForm(QWidget *owner)
     m_completion->attach(m_editor);
     m_buffer->clear();
     m_buffer->forgetUndo();
-    connect(m_editor, &QsciScintilla::textChanged, this, &TBefAfForm::paintGenerated);
+    connect(m_buffer.get(), &TEditorLineBuffer::textModified, this, &TBefAfForm::paintGenerated);
     connect(m_buffer.get(), &TEditorLineBuffer::userEdited, this, &TBefAfForm::followCaption);
 }
 

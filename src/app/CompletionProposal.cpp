@@ -56,7 +56,9 @@ void TCompletionProposal::attach(QsciScintilla *editor)
         if (ch == '.' && m_dotTrigger)
             m_dotTimer.start();
     });
-    m_textChanged = connect(editor, &QsciScintilla::textChanged, this, &TCompletionProposal::refilter);
+    // The caret moves past typed text after the change is announced.
+    m_textChanged = connect(editor, &QsciScintilla::textChanged, this,
+                            [this] { QTimer::singleShot(0, this, &TCompletionProposal::refilter); });
 }
 
 void TCompletionProposal::detach()
@@ -160,6 +162,10 @@ bool TCompletionProposal::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_completer->popup() && isVisible()) {
+        if (key->key() == Qt::Key_Escape) {
+            m_completer->popup()->hide();
+            return true;
+        }
         const QString text = key->text();
         if (text.size() == 1 && m_fillUps.contains(text.at(0))) {
             const QModelIndex current = m_completer->popup()->currentIndex();

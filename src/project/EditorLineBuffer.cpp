@@ -299,6 +299,7 @@ void TEditorLineBuffer::onModified(int position, int type, const char *text, int
                 m_undoTags.push_back(std::move(removed));
         }
     }
+    Q_EMIT textModified();
     if (m_programEdit == 0)
         Q_EMIT userEdited();
 }

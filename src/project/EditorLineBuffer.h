@@ -45,6 +45,8 @@ public:
 
 Q_SIGNALS:
     void userEdited();
+    // Any change of the text, once the tags follow it.
+    void textModified();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
