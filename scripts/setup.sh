@@ -2,7 +2,8 @@
 # Installs the Debian packages Korvalen needs to build, run and test, when missing.
 set -eu
 PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-dev
-  fonts-dejavu-core dash bash dialog tmux python3 python3-pyftpdlib poppler-utils"
+  fonts-dejavu-core dash bash dialog tmux python3 python3-pyftpdlib poppler-utils
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon curl"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
