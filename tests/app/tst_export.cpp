@@ -1,0 +1,350 @@
+#include "AppPaths.h"
+#include "ByteText.h"
+#include "EditorLineBuffer.h"
+#include "ExternalPrograms.h"
+#include "GuiTestSupport.h"
+#include "ProjectEdit.h"
+#include "ProjectFrm.h"
+#include "ScriptAssembly.h"
+#include "Settings.h"
+#include "WindowMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// A terminal program for the tests: notes its arguments and folder, then
+// runs what follows "-e" as a terminal would.
+const char *const kFakeTerminal =
+    "#!/bin/sh\n"
+    "out=\"$(dirname \"$0\")\"\n"
+    "printf '%s\\n' \"$@\" > \"$out/args\"\n"
+    "pwd > \"$out/cwd\"\n"
+    "shift\n"
+    "\"$@\" > \"$out/output\" 2>&1\n"
+    "echo $? > \"$out/status\"\n";
+
+QString makeProgram(const QString &path, const char *text)
+{
+    GuiTest::writeFile(path, text);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class TstExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void unixFile_data();
+    void unixFile();
+    void unixFileFailure();
+    void saveFile_data();
+    void saveFile();
+    void saveFileOnDiagramWritesNothing();
+    void saveFileFailureKeepsCaption();
+    void runScriptWithMissingShell();
+    void runScriptInTerminal_data();
+    void runScriptInTerminal();
+    void generateTextFiles();
+    void externalPrograms_data();
+    void externalPrograms();
+    void locate_data();
+    void locate();
+
+private:
+    TProjectForm *openDemo();
+    void trigger(const char *action);
+
+    std::unique_ptr<TTestHome> m_home;
+    std::unique_ptr<TWatchdog> m_watchdog;
+    std::unique_ptr<TModalAnswerer> m_answers;
+    std::unique_ptr<TWindowMainForm> m_main;
+    QTemporaryDir m_out;
+};
+
+void TstExport::init()
+{
+    m_home = std::make_unique<TTestHome>();
+    m_watchdog = std::make_unique<TWatchdog>();
+    m_answers = std::make_unique<TModalAnswerer>();
+    Settings::LoadStartupSettings(Settings::program());
+    m_main = std::make_unique<TWindowMainForm>();
+    m_main->show();
+}
+
+void TstExport::cleanup()
+{
+    m_main.reset();
+    m_answers.reset();
+    m_watchdog.reset();
+    m_home.reset();
+}
+
+void TstExport::trigger(const char *action)
+{
+    auto *a = m_main->findChild<QAction *>(QString::fromLatin1(action));
+    QVERIFY2(a, action);
+    a->trigger();
+}
+
+TProjectForm *TstExport::openDemo()
+{
+    TProjectForm *form = m_main->openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
+    ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 150, 20, Settings::program().keys, true);
+    form->syncPages();
+    return form;
+}
+
+void TstExport::unixFile_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a, empty, b") << QStringList{"a", "", "b"} << "SourceEdit" << QByteArray("a\n\nb\n");
+    QTest::newRow("empty source") << QStringList() << "SourceEdit" << QByteArray();
+    QTest::newRow("from the diagram page") << QStringList{"x"} << "FormEdit" << QByteArray("x\n");
+    QTest::newRow("from a box page") << QStringList{"x"} << "ScreenPP1Tab" << QByteArray("x\n");
+    QTest::newRow("characters unchanged")
+        << QStringList{QStringLiteral("\tprintf '\\033[1m%s' \"q\" \x1b"), ByteText::decode("caf\xE9")} << "SourceEdit"
+        << QByteArray("\tprintf '\\033[1m%s' \"q\" \x1b\ncaf\xE9\n");
+}
+
+void TstExport::unixFile()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, page);
+    QFETCH(QByteArray, bytes);
+    TProjectForm *form = openDemo();
+    form->project().source().setLines(lines);
+    form->showPage(page);
+    const QString path = m_out.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".sh"));
+    m_answers->push(TModalAnswerer::chooseFile(path));
+    trigger("WriteUNIXFileMenu");
+    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[Save File]")});
+    QCOMPARE(GuiTest::readFile(path), bytes);
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!m_main->statusBar()->isVisible());
+}
+
+void TstExport::unixFileFailure()
+{
+    openDemo();
+    const QString path = m_out.filePath(QStringLiteral("missing/folder/script.sh"));
+    m_answers->push(TModalAnswerer::chooseFile(path));
+    auto *form = m_main->activeProjectForm();
+    QVERIFY(!form->writeUnixFile(path));
+    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
+    QVERIFY(!m_main->statusBar()->isVisible());
+}
+
+void TstExport::saveFile_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("pageIndex");
+    QTest::newRow("project source") << "SourceEdit" << 1;
+    QTest::newRow("box page") << "ScreenPP1Tab" << 2;
+}
+
+void TstExport::saveFile()
+{
+    QFETCH(QString, page);
+    QFETCH(int, pageIndex);
+    TProjectForm *form = openDemo();
+    form->bufferOf(form->project().pages()[size_t(pageIndex)])->setLines({QStringLiteral("x"), QStringLiteral("\ty")});
+    form->showPage(page);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Saved Page.txt"));
+    GuiTest::writeFile(path, "old");
+    // The dialog asks before it replaces a file.
+    m_answers->push(TModalAnswerer::chooseFile(path));
+    m_answers->push([](QWidget *box) {
+        for (QAbstractButton *b : static_cast<QMessageBox *>(box)->buttons()) {
+            if (static_cast<QMessageBox *>(box)->buttonRole(b) == QMessageBox::YesRole)
+                b->click();
+        }
+    });
+    trigger("WriteTextFileAsMenu");
+    QCOMPARE(m_answers->seen().size(), 2);
+    QVERIFY(m_answers->seen().at(1).contains(QLatin1String("already exists")));
+    m_answers->clear();
+    QCOMPARE(GuiTest::readFile(path), QByteArray("x\r\n\ty\r\n"));
+    QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved Page.txt"));
+    QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved Page.txt"));
+
+    // Run Script then writes the page under its new name.
+    m_home->writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
+    trigger("RunReport1");
+    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
+    QCOMPARE(GuiTest::readFile(m_home->file(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
+}
+
+void TstExport::saveFileOnDiagramWritesNothing()
+{
+    TProjectForm *form = openDemo();
+    form->showPage(QStringLiteral("FormEdit"));
+    const QString path = m_out.filePath(QStringLiteral("diagram.txt"));
+    m_answers->push(TModalAnswerer::chooseFile(path));
+    trigger("WriteTextFileMenu");
+    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[Save File]")});
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(form->pageControl()->tabText(0), QStringLiteral("DEMO.krv"));
+}
+
+void TstExport::saveFileFailureKeepsCaption()
+{
+    TProjectForm *form = openDemo();
+    form->showPage(QStringLiteral("SourceEdit"));
+    const QString path = m_out.filePath(QStringLiteral("no/such/folder/x.txt"));
+    QVERIFY(!form->savePageText(path));
+    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
+    QCOMPARE(form->pageControl()->tabText(1), QStringLiteral("DEMO.krv.Source"));
+}
+
+void TstExport::runScriptWithMissingShell()
+{
+    m_home->writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
+    TProjectForm *form = openDemo();
+    trigger("RunReport1");
+    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
+    // The pages were saved first, with LF line ends.
+    QByteArray expected;
+    for (const QString &l : form->project().source().lines())
+        expected += l.toUtf8() + '\n';
+    QCOMPARE(GuiTest::readFile(m_home->file(QStringLiteral("DEMO.krv.Source"))), expected);
+    QCOMPARE(GuiTest::readFile(m_home->file(QStringLiteral("ScreenPP1"))),
+             QByteArray("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
+    QVERIFY(!m_main->statusBar()->isVisible());
+}
+
+void TstExport::runScriptInTerminal_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::addColumn<QString>("homeFolder");
+    QTest::newRow("dash") << "dash" << "";
+    QTest::newRow("bash") << "bash" << "";
+    QTest::newRow("sh, folder with a space") << "sh" << "with space";
+}
+
+void TstExport::runScriptInTerminal()
+{
+    QFETCH(QString, shell);
+    QFETCH(QString, homeFolder);
+    QString home = m_home->path();
+    if (!homeFolder.isEmpty()) {
+        home += homeFolder + QLatin1Char('/');
+        QDir().mkpath(home);
+        qputenv("KORVALEN_HOME", home.toLocal8Bit());
+    }
+    QTemporaryDir out;
+    const QString terminal = makeProgram(out.filePath(QStringLiteral("terminal")), kFakeTerminal);
+    GuiTest::writeFile(home + QStringLiteral("KRV.ini"),
+                       "[RunShell]\nProgram=" + shell.toUtf8() + "\n[Telnet]\nTelnetProg=" + terminal.toUtf8() + "\n");
+
+    TProjectForm *form = openDemo();
+    const TKeyWords &keys = Settings::program().keys;
+    ProjectEdit::CreateBox(form->project(), TBoxKind::ScreenDialog, 150, 120, keys, true);
+    ProjectEdit::CreateBox(form->project(), TBoxKind::Function, 150, 220, keys, true);
+    form->syncPages();
+    ScriptAssembly::UpdateBoxSource(form->project(), QStringLiteral("ScreenPP1"), {QStringLiteral("echo screen-ran")},
+                                    {}, keys);
+    TLineBuffer &source = form->project().source();
+    // The main body's placeholder is the last one; the function's comes first.
+    const int body = int(source.lines().lastIndexOf(QStringLiteral("\t#Insert your code")));
+    QCOMPARE(body, source.count() - 3);
+    source.replaceLine(body, QStringLiteral("ScreenPP1; FunctionPP1; ScreenDialogPP1; echo main-done"));
+
+    trigger("RunReport1");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out.filePath(QStringLiteral("status"))), 10000);
+    QVERIFY(m_answers->messages().isEmpty());
+    const QString target = home + QStringLiteral("DEMO.krv.Source");
+    QCOMPARE(QString::fromUtf8(GuiTest::readFile(out.filePath(QStringLiteral("args")))).split(QLatin1Char('\n')),
+             (QStringList{"-e", ExternalPrograms::locate(shell), target, ""}));
+    QCOMPARE(GuiTest::readFile(out.filePath(QStringLiteral("cwd"))).trimmed(), QDir(home).absolutePath().toUtf8());
+    QCOMPARE(GuiTest::readFile(out.filePath(QStringLiteral("output"))), QByteArray("screen-ran\nmain-done\n"));
+    QCOMPARE(GuiTest::readFile(out.filePath(QStringLiteral("status"))).trimmed(), QByteArray("0"));
+}
+
+void TstExport::generateTextFiles()
+{
+    TProjectForm *form = openDemo();
+    QTemporaryDir folder;
+    m_answers->push(TModalAnswerer::chooseFile(folder.path()));
+    trigger("GenerateTextMenu");
+    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[Generate Text File(s) Project]")});
+    QVERIFY(form->designMode());
+    QByteArray expected;
+    for (const QString &l : form->project().source().lines())
+        expected += l.toUtf8() + '\n';
+    QCOMPARE(GuiTest::readFile(folder.filePath(QStringLiteral("DEMO.krv.Source"))), expected);
+    QVERIFY(expected.contains(". ./ScreenPP1\n"));
+    QCOMPARE(GuiTest::readFile(folder.filePath(QStringLiteral("ScreenPP1"))),
+             QByteArray("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
+    // The generated script passes the shell's syntax check.
+    QProcess sh;
+    sh.setWorkingDirectory(folder.path());
+    sh.start(QStringLiteral("sh"), {QStringLiteral("-n"), QStringLiteral("DEMO.krv.Source")});
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.exitCode(), 0);
+}
+
+void TstExport::externalPrograms_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text editor") << "TextEditorMenu" << QByteArray("[TxtEdit]\nTxtEditProg=") << "ERROR. Cannot open Editor Program.";
+    QTest::newRow("terminal") << "TerminalEmulatorMenu" << QByteArray("[Telnet]\nTelnetProg=") << "ERROR. Cannot open Telnet Program.";
+}
+
+void TstExport::externalPrograms()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, section);
+    QFETCH(QString, message);
+    m_home->writeSettings(section + "/nonexistent/program\n");
+    trigger(action.toLatin1().constData());
+    QTRY_COMPARE(m_answers->messages(), QStringList{message});
+
+    // With no window open, the program is started, without arguments.
+    m_answers->clear();
+    const QString program = makeProgram(m_out.filePath(QStringLiteral("program")),
+                                        "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/started\"\n");
+    m_home->writeSettings(section + program.toUtf8() + "\n");
+    trigger(action.toLatin1().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_out.filePath(QStringLiteral("started"))), 10000);
+    QCOMPARE(GuiTest::readFile(m_out.filePath(QStringLiteral("started"))), QByteArray("0\n"));
+    QVERIFY(m_answers->messages().isEmpty());
+}
+
+void TstExport::locate_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("on PATH") << "sh" << true;
+    QTest::newRow("missing on PATH") << "no-such-program-here" << false;
+    QTest::newRow("absolute") << "/bin/sh" << true;
+    QTest::newRow("not executable") << "/etc/passwd" << false;
+    QTest::newRow("a folder") << "/usr/bin" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TstExport::locate()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, found);
+    QCOMPARE(!ExternalPrograms::locate(program).isEmpty(), found);
+}
+
+QTEST_MAIN(TstExport)
+#include "tst_export.moc"
