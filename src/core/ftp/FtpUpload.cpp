@@ -76,8 +76,10 @@ void TFtpUpload::run(const QString &password)
 void TFtpUpload::cancel()
 {
     if (m_state == State::Password) {
+        // Like the client's, the answer comes from the event loop.
         m_state = State::Uploading;
-        finishUpload(false, FtpErrors::ConnectionCanceled);
+        QMetaObject::invokeMethod(
+            this, [this] { finishUpload(false, FtpErrors::ConnectionCanceled); }, Qt::QueuedConnection);
         return;
     }
     if (m_state == State::Uploading)

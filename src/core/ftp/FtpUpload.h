@@ -39,6 +39,7 @@ public:
 
 Q_SIGNALS:
     void statusChanged(const QString &text);
+    // Always from the event loop, after the call that caused it.
     void finished(bool ok, const QString &error);
     void quitFinished(bool ok, const QString &error);
 
