@@ -26,6 +26,7 @@ public:
     void setScrollHint(bool on) { m_scrollHint = on; }
     bool scrollHint() const { return m_scrollHint; }
     void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
+    QMenu *contextMenu() const { return m_contextMenu; }
     // Keys of the main window's menus: the editor leaves them to the menus.
     void releaseKeys(const QList<QKeySequence> &keys);
 
