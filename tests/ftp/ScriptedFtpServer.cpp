@@ -25,9 +25,9 @@ TScriptedFtpServer::TScriptedFtpServer(QObject *parent)
     });
 }
 
-bool TScriptedFtpServer::listen()
+bool TScriptedFtpServer::listen(const QHostAddress &address)
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listen(address, 0);
 }
 
 void TScriptedFtpServer::setReply(const QByteArray &step, const QByteArray &reply)

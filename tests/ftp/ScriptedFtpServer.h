@@ -21,7 +21,7 @@ public:
 
     explicit TScriptedFtpServer(QObject *parent = nullptr);
 
-    bool listen();
+    bool listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const { return m_server.serverPort(); }
 
     // reply is sent as it is, "\r\n" after every line given without one.

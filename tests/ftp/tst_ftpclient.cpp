@@ -398,10 +398,19 @@ private Q_SLOTS:
         QCOMPARE(c.errorString(), QStringLiteral("10061:Connection refused"));
     }
 
-    void connectTimesOut()
+    void connectWaitEnds_data()
     {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("time-out") << false << FtpErrors::ConnectionTimedOut;
+        QTest::newRow("cancel") << true << FtpErrors::ConnectionCanceled;
+    }
+    void connectWaitEnds()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QString, error);
         // A listener whose queue is full drops further connection requests,
-        // so the connect waits until the time-out.
+        // so the connect waits.
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
         sockaddr_in addr{};
@@ -420,12 +429,30 @@ private Q_SLOTS:
         QTest::qWait(300);
         TFtpClient c;
         configure(c, port);
-        c.setTimeout(600);
+        c.setTimeout(cancel ? 10000 : 600);
         c.connectToHost();
+        if (cancel)
+            QTimer::singleShot(300, &c, [&c] { c.cancel(); });
         bool failed = false;
         QVERIFY(waitDone(c, &failed));
         ::close(fd);
-        QCOMPARE(c.errorString(), FtpErrors::ConnectionTimedOut);
+        QCOMPARE(c.errorString(), error);
+    }
+
+    void activeModeNeedsIPv4()
+    {
+        TScriptedFtpServer server;
+        QVERIFY(server.listen(QHostAddress(QHostAddress::LocalHostIPv6)));
+        const QString path = localFile(QStringLiteral("v6.txt"), "x");
+        TFtpClient c;
+        configure(c, server.port());
+        c.setHost(QStringLiteral("::1"));
+        c.connectToHost();
+        c.upload(path, QStringLiteral("v6.txt"));
+        bool failed = false;
+        QVERIFY(waitDone(c, &failed));
+        QCOMPARE(c.errorString(), FtpErrors::DataConnectionError);
+        QCOMPARE(server.verbs(), (QList<QByteArray>{"USER", "PASS", "TYPE"}));
     }
 
     void cancelWhileConnecting()
