@@ -123,12 +123,14 @@ void TFtpClient::postDone(Operation op, bool error)
     // event loop, never inside a socket's own signal.
     QMetaObject::invokeMethod(
         this,
-        [this, op, error] {
+        [this, op, error, message = m_error] {
             m_refusing = false;
             if (op != Operation::None)
                 Q_EMIT operationFinished(op);
             if (!error && isBusy())
                 return; // more was queued meanwhile
+            if (error)
+                m_error = message; // what failed, even if more ran since
             Q_EMIT done(error);
         },
         Qt::QueuedConnection);
