@@ -94,21 +94,21 @@ bool TCompletionProposal::showCompletion()
     const int x = int(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
     const int y = int(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
     const int h = int(m_editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
-    return open(QRect(x, y, PopupWidth, h));
+    return open(QRect(x, y, PopupWidth, h), prefix());
 }
 
-bool TCompletionProposal::showAt(const QPoint &globalPos)
+bool TCompletionProposal::showAt(const QPoint &globalPos, const QString &prefix)
 {
     if (!m_editor)
         return false;
     // The completer shows its list below the rectangle it is given.
     const QPoint p = m_editor->mapFromGlobal(globalPos);
-    return open(QRect(p.x(), p.y() - 1, PopupWidth, 1));
+    return open(QRect(p.x(), p.y() - 1, PopupWidth, 1), prefix);
 }
 
-bool TCompletionProposal::open(const QRect &rect)
+bool TCompletionProposal::open(const QRect &rect, const QString &prefix)
 {
-    m_completer->setCompletionPrefix(prefix());
+    m_completer->setCompletionPrefix(prefix);
     if (m_completer->completionCount() == 0) {
         m_completer->popup()->hide();
         return false;

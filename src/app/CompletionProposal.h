@@ -41,8 +41,9 @@ public:
 
     // Opens the list below the caret; false when no item fits.
     bool showCompletion();
-    // Opens it with its top-left corner at a global position.
-    bool showAt(const QPoint &globalPos);
+    // Opens it with its top-left corner at a global position, listing the
+    // items that begin with the prefix.
+    bool showAt(const QPoint &globalPos, const QString &prefix = QString());
     bool isVisible() const;
     QAbstractItemView *popup() const;
     QString prefix() const;
@@ -51,7 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool open(const QRect &rectInEditor);
+    bool open(const QRect &rectInEditor, const QString &prefix);
     void refilter();
     void accept(const QString &item);
 

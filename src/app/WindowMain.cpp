@@ -363,6 +363,8 @@ QMdiSubWindow *TWindowMainForm::addChildWindow(QWidget *w)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(Icons::icon(qobject_cast<TProjectForm *>(w) ? Icons::TPicture::Project
+                                                                    : Icons::TPicture::Document));
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     return sub;

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 #include "ColorGrid.h"
+#include "CompletionProposal.h"
 #include "DataUnit.h"
 #include "EditorSettings.h"
 #include "EnvirOpt.h"
@@ -11,6 +12,7 @@
 #include "SourceEditor.h"
 #include "WindowMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void applyEditorSettings_data();
     void applyEditorSettings();
     void smartTabs();
+    void testButtonShowsTheList();
 
 private:
     std::unique_ptr<TTestHome> m_home;
@@ -391,6 +394,27 @@ void TstEnvirForm::smartTabs()
     QTest::keyClick(&editor, Qt::Key_Tab);
     // Below the next word of the line above: columns 4 and then 6.
     QCOMPARE(editor.text(1), QStringLiteral("    y "));
+}
+
+void TstEnvirForm::testButtonShowsTheList()
+{
+    TEnvirForm form;
+    form.setCurrentPage(TEnvirForm::CompletionPage);
+    form.show();
+    auto *list = child<TSourceEditor>(&form, "CompletionList");
+    list->setText(QStringLiteral("alpha\nbeta\ngamma\n"));
+    // Every item is listed, whatever word the caret is after.
+    list->setCursorPosition(2, 3);
+    auto *test = child<QPushButton>(&form, "TestButton");
+    test->click();
+    TCompletionProposal *c = TDataUnit::instance()->completion();
+    QCOMPARE(c->editor(), list);
+    QCOMPARE(c->items(), (QStringList{"alpha", "beta", "gamma"}));
+    QVERIFY(c->isVisible());
+    QCOMPARE(c->popup()->model()->rowCount(), 3);
+    const QPoint corner = test->mapToGlobal(test->rect().bottomRight());
+    QVERIFY(qAbs(c->popup()->mapToGlobal(QPoint(0, 0)).x() - corner.x()) <= 2);
+    QVERIFY(qAbs(c->popup()->mapToGlobal(QPoint(0, 0)).y() - corner.y()) <= 2);
 }
 
 QTEST_MAIN(TstEnvirForm)
