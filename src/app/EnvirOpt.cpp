@@ -6,7 +6,7 @@
 #include "DataUnit.h"
 #include "KrvError.h"
 #include "Messages.h"
-#include "PasswordStore.h"
+#include "FtpPasswordStore.h"
 #include "ProfileFile.h"
 #include "Settings.h"
 #include "ShellHighlighter.h"
@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -29,6 +30,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -106,6 +108,7 @@ QIcon swatch(TColor c)
 TEnvirForm::TEnvirForm(QWidget *parent)
     : QDialog(parent)
     , m_pages(new QTabWidget(this))
+    , m_passStore(new TFtpPasswordStore(this))
 {
     setWindowTitle(QStringLiteral("Environment options"));
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -186,12 +189,15 @@ QWidget *TEnvirForm::makePreferencesPage()
     m_ftpPass->setStyle(hashStyle);
     m_ftpHost = line(QStringLiteral("FtpHost"), ftp);
     m_ftpDir = line(QStringLiteral("FtpRemoteDirectory"), ftp);
-    m_passNote = new QLabel(ftp);
-    m_passNote->setObjectName(QStringLiteral("PasswordNote"));
-    m_passNote->setWordWrap(true);
+    // The keyring answers later; a password typed meanwhile wins.
+    connect(m_ftpPass, &QLineEdit::textEdited, this, [this] { m_passEdited = true; });
+    connect(m_passStore, &TFtpPasswordStore::readFinished, this,
+            [this](const QString &password, TFtpPasswordStore::Source source) {
+                if (!m_passEdited)
+                    m_ftpPass->setText(source == TFtpPasswordStore::Source::Default ? QString() : password);
+            });
     fl->addRow(QStringLiteral("User:"), m_ftpUser);
     fl->addRow(QStringLiteral("Password:"), m_ftpPass);
-    fl->addRow(QString(), m_passNote);
     fl->addRow(QStringLiteral("Host:"), m_ftpHost);
     fl->addRow(QStringLiteral("Remote Directory:"), m_ftpDir);
 
@@ -421,16 +427,9 @@ void TEnvirForm::readSettings()
     m_noOpen->setChecked(flagOf(QStringLiteral("NoOpen"), false));
 
     m_ftpUser->setText(str(Ftp, QStringLiteral("User"), Settings::DefaultFtpUser));
-    const FtpPasswordStore::TStore &store = FtpPasswordStore::store();
-    // A password kept by an older version in the file is still shown.
-    QString pass = store.read ? store.read() : QString();
-    if (pass.isEmpty())
-        pass = str(Ftp, QStringLiteral("Pass"), QString());
-    m_ftpPass->setText(pass);
-    m_passNote->setText(FtpPasswordStore::available()
-                            ? QString()
-                            : QStringLiteral("No keyring: the password cannot be stored."));
-    m_passNote->setVisible(!FtpPasswordStore::available());
+    m_passEdited = false;
+    m_ftpPass->clear();
+    m_passStore->read();
     m_ftpHost->setText(str(Ftp, QStringLiteral("Host"), Settings::DefaultFtpHost));
     m_ftpDir->setText(str(Ftp, QStringLiteral("RemoteDirectory"), Settings::DefaultRemoteDirectory));
     m_telnet->setText(str(Telnet, QStringLiteral("TelnetProg"), Settings::DefaultTelnetProgram));
@@ -591,10 +590,7 @@ bool TEnvirForm::confirm()
                 } catch (const TKrvError &e) {
                     Messages::show(this, e.message());
                 }
-            } else if (w.secret) {
-                if (FtpPasswordStore::available())
-                    FtpPasswordStore::store().write(w.value);
-            } else {
+            } else if (!w.secret) {
                 f.writeString(w.section, w.key, w.value);
             }
         }
@@ -603,5 +599,29 @@ bool TEnvirForm::confirm()
         Messages::show(this, e.message());
         return false;
     }
+    // After the file: the store blanks a clear-text "Pass" left in it. Only a
+    // typed password is stored, so one the keyring has not yet shown is kept.
+    if (m_passEdited)
+        storePassword(m_ftpPass->text());
     return true;
+}
+
+bool TEnvirForm::storePassword(const QString &password)
+{
+    QEventLoop loop;
+    bool ok = false;
+    QString message = TFtpPasswordStore::CannotStore;
+    const auto done = connect(m_passStore, &TFtpPasswordStore::writeFinished, &loop,
+                              [&](bool stored, const QString &why) {
+                                  ok = stored;
+                                  message = why;
+                                  loop.quit();
+                              });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    m_passStore->write(password);
+    loop.exec();
+    disconnect(done);
+    if (!ok)
+        Messages::show(this, message);
+    return ok;
 }

@@ -12,6 +12,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class TColorGrid;
+class TFtpPasswordStore;
 class TSourceEditor;
 
 // One value the options dialog writes, in the order it writes them.
@@ -59,12 +60,15 @@ private:
     int currentAttribute() const;
     void testCompletion();
     QStringList completionLines() const;
+    // Into the desktop keyring; false (and a message) when it cannot take it.
+    bool storePassword(const QString &password);
 
     QTabWidget *m_pages;
     QCheckBox *m_noProjExpl, *m_toolbarSave, *m_maxWindow, *m_noOpen, *m_arrange, *m_backup, *m_links;
     QLineEdit *m_defaultDir;
     QLineEdit *m_ftpUser, *m_ftpPass, *m_ftpHost, *m_ftpDir;
-    QLabel *m_passNote;
+    TFtpPasswordStore *m_passStore;
+    bool m_passEdited = false;
     QLineEdit *m_telnet, *m_txtEdit, *m_shell;
     QComboBox *m_font;
     QLineEdit *m_size;

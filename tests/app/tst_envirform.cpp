@@ -4,6 +4,7 @@
 #include "DataUnit.h"
 #include "EditorSettings.h"
 #include "EnvirOpt.h"
+#include "FtpPasswordStore.h"
 #include "GuiTestSupport.h"
 #include "ProfileFile.h"
 #include "ProjectFrm.h"
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void applyEditorSettings();
     void smartTabs();
     void testButtonShowsTheList();
+    void passwordNeverReachesTheFile();
 
 private:
     std::unique_ptr<TTestHome> m_home;
@@ -415,6 +417,25 @@ void TstEnvirForm::testButtonShowsTheList()
     const QPoint corner = test->mapToGlobal(test->rect().bottomRight());
     QVERIFY(qAbs(c->popup()->mapToGlobal(QPoint(0, 0)).x() - corner.x()) <= 2);
     QVERIFY(qAbs(c->popup()->mapToGlobal(QPoint(0, 0)).y() - corner.y()) <= 2);
+}
+
+void TstEnvirForm::passwordNeverReachesTheFile()
+{
+    // No desktop keyring here: the dialog says the password cannot be stored.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    TEnvirForm form;
+    form.show();
+    auto *pass = child<QLineEdit>(&form, "FtpPass");
+    QCOMPARE(pass->echoMode(), QLineEdit::Password);
+    pass->setFocus();
+    QTest::keyClicks(pass, QStringLiteral("s3cret"));
+    QVERIFY(form.confirm());
+    QTRY_COMPARE(m_answers->messages().size(), 1);
+    QVERIFY(m_answers->messages().constFirst().startsWith(TFtpPasswordStore::CannotStore));
+    const QByteArray file = GuiTest::readFile(m_home->file(QStringLiteral("KRV.ini")));
+    QVERIFY(file.contains("[FTP]"));
+    QVERIFY(!file.contains("s3cret"));
+    QVERIFY(!file.contains("Pass="));
 }
 
 QTEST_MAIN(TstEnvirForm)
