@@ -180,7 +180,8 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
 
     m_explorerOpen = false;
     setPaletteEnabled(TPalette::Project, false);
-    Settings::LoadStartupSettings(Settings::program());
+    // An unreadable settings file leaves the defaults.
+    guarded(this, [] { Settings::LoadStartupSettings(Settings::program()); });
     applyStoredPlacement();
 }
 
@@ -840,7 +841,7 @@ void TWindowMainForm::setupCommand()
     }
     if (!accepted)
         return;
-    Settings::LoadStartupSettings(Settings::program());
+    guarded(this, [] { Settings::LoadStartupSettings(Settings::program()); });
     applyStoredPlacement();
     for (TProjectForm *form : projectWindows())
         form->applyEditorSettings();

@@ -68,7 +68,11 @@ TProjectForm::TProjectForm(TWindowMainForm *mainForm, QWidget *parent)
     m_project->modified = false;
 }
 
-TProjectForm::~TProjectForm() = default;
+TProjectForm::~TProjectForm()
+{
+    // Pages going away with the window must not reach this half-gone object.
+    m_pages->disconnect(this);
+}
 
 QWidget *TProjectForm::makeDiagramPage()
 {
