@@ -34,7 +34,7 @@ QByteArray list(const QByteArray &kind, const QByteArray &data)
     return chunk("LIST", kind + data);
 }
 
-struct TAviSpec {
+struct TAviLayout {
     int width = 4;
     int height = 2; // negative: top-down rows
     int bits = 8;
@@ -61,7 +61,7 @@ QByteArray palette()
     return p;
 }
 
-QByteArray buildAvi(const TAviSpec &s)
+QByteArray buildAvi(const TAviLayout &s)
 {
     QByteArray avih = u32(s.usecPerFrame) + u32(0) + u32(0) + u32(0x10) + u32(quint32(s.frames.size())) + u32(0)
                       + u32(1) + u32(0) + u32(quint32(s.width)) + u32(quint32(qAbs(s.height))) + QByteArray(16, '\0');
@@ -154,13 +154,13 @@ void TstAviReader::frames()
     QFETCH(quint32, compression);
     QFETCH(QByteArray, data);
     QFETCH(QList<int>, pixels);
-    TAviSpec spec;
-    spec.height = height;
-    spec.compression = compression;
-    spec.frameId = compression ? "00dc" : "00db";
-    spec.frames = {data};
+    TAviLayout layout;
+    layout.height = height;
+    layout.compression = compression;
+    layout.frameId = compression ? "00dc" : "00db";
+    layout.frames = {data};
     TAviReader reader;
-    QVERIFY2(reader.load(buildAvi(spec)), qPrintable(reader.errorString()));
+    QVERIFY2(reader.load(buildAvi(layout)), qPrintable(reader.errorString()));
     QCOMPARE(reader.frameCount(), 1);
     QCOMPARE(reader.frameInterval(), 50);
     QCOMPARE(indices(reader.frame(0)), pixels);
@@ -171,13 +171,13 @@ void TstAviReader::frames()
 
 void TstAviReader::rleDeltaKeepsThePreviousFrame()
 {
-    TAviSpec spec;
-    spec.compression = 1;
-    spec.frameId = "00dc";
+    TAviLayout layout;
+    layout.compression = 1;
+    layout.frameId = "00dc";
     // Frame 1 fills both rows; frame 2 changes one pixel of the top row only.
-    spec.frames = {QByteArray("\x04\x03\x00\x00\x04\x06\x00\x01", 8), QByteArray("\x00\x02\x02\x01\x01\x01\x00\x01", 8)};
+    layout.frames = {QByteArray("\x04\x03\x00\x00\x04\x06\x00\x01", 8), QByteArray("\x00\x02\x02\x01\x01\x01\x00\x01", 8)};
     TAviReader reader;
-    QVERIFY2(reader.load(buildAvi(spec)), qPrintable(reader.errorString()));
+    QVERIFY2(reader.load(buildAvi(layout)), qPrintable(reader.errorString()));
     QCOMPARE(indices(reader.frame(0)), (QList<int>{6, 6, 6, 6, 3, 3, 3, 3}));
     QCOMPARE(indices(reader.frame(1)), (QList<int>{6, 6, 1, 6, 3, 3, 3, 3}));
     QVERIFY(reader.frame(2).isNull());
@@ -185,14 +185,14 @@ void TstAviReader::rleDeltaKeepsThePreviousFrame()
 
 void TstAviReader::trueColourFrames()
 {
-    TAviSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bits = 24;
+    TAviLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.bits = 24;
     // Blue, green, red per pixel; the row is padded to 8 bytes.
-    spec.frames = {QByteArray("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8)};
+    layout.frames = {QByteArray("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8)};
     TAviReader reader;
-    QVERIFY2(reader.load(buildAvi(spec)), qPrintable(reader.errorString()));
+    QVERIFY2(reader.load(buildAvi(layout)), qPrintable(reader.errorString()));
     QCOMPARE(reader.frame(0).pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(reader.frame(0).pixel(1, 0), qRgb(0, 255, 0));
 }
@@ -200,29 +200,29 @@ void TstAviReader::trueColourFrames()
 void TstAviReader::damagedFiles_data()
 {
     QTest::addColumn<QByteArray>("file");
-    TAviSpec good;
+    TAviLayout good;
     good.frames = {QByteArray(8, '\x01')};
     const QByteArray ok = buildAvi(good);
     QTest::newRow("not RIFF") << QByteArray("JUNKJUNKJUNKJUNK");
     QTest::newRow("a WAVE file") << QByteArray("RIFF\x04\x00\x00\x00WAVE", 12);
     QTest::newRow("cut short") << ok.left(ok.size() - 3);
-    TAviSpec rle4 = good;
+    TAviLayout rle4 = good;
     rle4.compression = 2;
     QTest::newRow("RLE4 frames") << buildAvi(rle4);
-    TAviSpec noFormat = good;
+    TAviLayout noFormat = good;
     noFormat.withFormat = false;
     QTest::newRow("no format") << buildAvi(noFormat);
-    TAviSpec noFrames = good;
+    TAviLayout noFrames = good;
     noFrames.frames.clear();
     QTest::newRow("no frames") << buildAvi(noFrames);
-    TAviSpec shortFrame = good;
+    TAviLayout shortFrame = good;
     shortFrame.frames = {QByteArray(5, '\x01')};
     QTest::newRow("frame too short") << buildAvi(shortFrame);
-    TAviSpec runPastEnd = good;
+    TAviLayout runPastEnd = good;
     runPastEnd.compression = 1;
     runPastEnd.frames = {QByteArray("\x00\x09\x01\x02", 4)};
     QTest::newRow("absolute run past the end") << buildAvi(runPastEnd);
-    TAviSpec huge = good;
+    TAviLayout huge = good;
     huge.width = 100000;
     QTest::newRow("absurd width") << buildAvi(huge);
 }
