@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -96,13 +97,6 @@ const TToolItemDef kToolItems[] = {
     {"Edit Tool Bar", "PrintButton", "Print Source", Icons::TPicture::Print, "PrintSourceMenu", false},
     {"Edit Tool Bar", "FindButton", "", Icons::TPicture::Find, "FindMenu", false},
 };
-
-// Invokes the slot "<name>Click" of the window.
-void invokeHandler(TWindowMainForm *w, const char *name)
-{
-    const QByteArray slot = QByteArray(name) + "Click";
-    QMetaObject::invokeMethod(w, slot.constData(), Qt::DirectConnection);
-}
 
 // Commands catch the engine's failures at their boundary.
 template <typename F>
@@ -187,6 +181,58 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
 
 TWindowMainForm::~TWindowMainForm() = default;
 
+TWindowMainForm::THandler TWindowMainForm::handlerFor(const QString &name)
+{
+    static const QHash<QString, THandler> handlers = {
+        {QStringLiteral("Nowyraport1"), &TWindowMainForm::Nowyraport1Click},
+        {QStringLiteral("Otwrz1"), &TWindowMainForm::Otwrz1Click},
+        {QStringLiteral("CloseWindowMenu"), &TWindowMainForm::CloseWindowMenuClick},
+        {QStringLiteral("WriteReportMenu"), &TWindowMainForm::WriteReportMenuClick},
+        {QStringLiteral("WriteReportAsMenu"), &TWindowMainForm::WriteReportAsMenuClick},
+        {QStringLiteral("WriteTextFileMenu"), &TWindowMainForm::WriteTextFileMenuClick},
+        {QStringLiteral("WriteTextFileAsMenu"), &TWindowMainForm::WriteTextFileAsMenuClick},
+        {QStringLiteral("WriteUNIXFileMenu"), &TWindowMainForm::WriteUNIXFileMenuClick},
+        {QStringLiteral("Zakocz1"), &TWindowMainForm::Zakocz1Click},
+        {QStringLiteral("UndoMenu"), &TWindowMainForm::UndoMenuClick},
+        {QStringLiteral("CutMenu"), &TWindowMainForm::CutMenuClick},
+        {QStringLiteral("CopyMenu"), &TWindowMainForm::CopyMenuClick},
+        {QStringLiteral("PasteMenu"), &TWindowMainForm::PasteMenuClick},
+        {QStringLiteral("DeleteMenu"), &TWindowMainForm::DeleteMenuClick},
+        {QStringLiteral("FindMenu"), &TWindowMainForm::FindMenuClick},
+        {QStringLiteral("ToggleMenu"), &TWindowMainForm::ToggleMenuClick},
+        {QStringLiteral("ReloadProjectMenu"), &TWindowMainForm::ReloadProjectMenuClick},
+        {QStringLiteral("ViewObjectList1"), &TWindowMainForm::ViewObjectList1Click},
+        {QStringLiteral("ObjectExplorer1"), &TWindowMainForm::ObjectExplorer1Click},
+        {QStringLiteral("GenerateTextMenu"), &TWindowMainForm::GenerateTextMenuClick},
+        {QStringLiteral("SendReportToFTPServer1"), &TWindowMainForm::SendReportToFTPServer1Click},
+        {QStringLiteral("RunReport1"), &TWindowMainForm::RunReport1Click},
+        {QStringLiteral("CompileScript1"), &TWindowMainForm::CompileScript1Click},
+        {QStringLiteral("PrintSourceMenu"), &TWindowMainForm::PrintSourceMenuClick},
+        {QStringLiteral("Ustawienia1"), &TWindowMainForm::Ustawienia1Click},
+        {QStringLiteral("Setup1"), &TWindowMainForm::Setup1Click},
+        {QStringLiteral("Setup2"), &TWindowMainForm::Setup2Click},
+        {QStringLiteral("EditLink1"), &TWindowMainForm::EditLink1Click},
+        {QStringLiteral("CreateLink2"), &TWindowMainForm::CreateLink2Click},
+        {QStringLiteral("WindowCascadeMenu"), &TWindowMainForm::WindowCascadeMenuClick},
+        {QStringLiteral("WindowTileHorizontalMenu"), &TWindowMainForm::WindowTileHorizontalMenuClick},
+        {QStringLiteral("WindowTileVerticalMenu"), &TWindowMainForm::WindowTileVerticalMenuClick},
+        {QStringLiteral("TextEditorMenu"), &TWindowMainForm::TextEditorMenuClick},
+        {QStringLiteral("TerminalEmulatorMenu"), &TWindowMainForm::TerminalEmulatorMenuClick},
+        {QStringLiteral("Oprogramie1"), &TWindowMainForm::Oprogramie1Click},
+        {QStringLiteral("SaveButton"), &TWindowMainForm::SaveButtonClick},
+        {QStringLiteral("IndexMenu"), &TWindowMainForm::IndexMenuClick},
+    };
+    const THandler h = handlers.value(name);
+    Q_ASSERT(h);
+    return h;
+}
+
+void TWindowMainForm::runCommand(THandler handler)
+{
+    if (handler)
+        guarded(this, [&] { (this->*handler)(); });
+}
+
 void TWindowMainForm::createMenus()
 {
     QMenu *menu = nullptr;
@@ -202,8 +248,8 @@ void TWindowMainForm::createMenus()
         a->setObjectName(QString::fromLatin1(def.name));
         if (def.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
-        const char *name = def.name;
-        connect(a, &QAction::triggered, this, [this, name] { guarded(this, [&] { invokeHandler(this, name); }); });
+        const THandler handler = handlerFor(a->objectName());
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
         if (def.hidden) {
             // A hidden item's shortcut still works.
             a->setVisible(false);
@@ -223,7 +269,8 @@ void TWindowMainForm::createPopupMenus()
     auto addCommand = [this](QMenu *menu, const QString &text, const char *name) {
         QAction *a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, name] { guarded(this, [&] { invokeHandler(this, name); }); });
+        const THandler handler = handlerFor(a->objectName());
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
         return a;
     };
     // Undo to Find are the Edit menu's own commands, shortcuts included.
@@ -265,8 +312,8 @@ void TWindowMainForm::createToolBars()
         a->setObjectName(QString::fromLatin1(def.name));
         a->setToolTip(QString::fromLatin1(def.hint));
         a->setStatusTip(QString::fromLatin1(def.hint));
-        const char *handler = def.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { guarded(this, [&] { invokeHandler(this, handler); }); });
+        const THandler handler = handlerFor(QString::fromLatin1(def.handler));
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
         if (def.separatorAfter)
             bar->addSeparator();
     }

@@ -124,6 +124,10 @@ private Q_SLOTS:
     void IndexMenuClick();
 
 private:
+    using THandler = void (TWindowMainForm::*)();
+    // The command handler named "<name>Click".
+    static THandler handlerFor(const QString &name);
+    void runCommand(THandler handler);
     void createMenus();
     void createToolBars();
     void createPalettes();
