@@ -10,12 +10,15 @@
 #include "KrvError.h"
 #include "Messages.h"
 #include "NowyraportFrm.h"
+#include "PrintSource.h"
 #include "ProjectFrm.h"
 #include "ScreenWindow.h"
+#include "SendFileToFtp.h"
 #include "Settings.h"
 #include "SourceEditor.h"
 
 #include <QApplication>
+#include <Qsci/qscilexer.h>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -833,9 +836,17 @@ void TWindowMainForm::SendReportToFTPServer1Click()
         sendFileToFtpServer(*form);
 }
 
-void TWindowMainForm::sendFileToFtpServer(TProjectForm &)
+void TWindowMainForm::sendFileToFtpServer(TProjectForm &form)
 {
-    Messages::show(this, Messages::NotImplemented);
+    const QString path = askTextFile();
+    if (path.isEmpty())
+        return;
+    const TLineBuffer &source = form.project().source();
+    beginProgress(source.count());
+    FtpCommand::SendFileToFtp(this, source, path, [this](int position, int maximum, const QString &) {
+        setProgress(position, maximum);
+    });
+    endProgress();
 }
 
 void TWindowMainForm::RunReport1Click()
@@ -856,9 +867,17 @@ void TWindowMainForm::PrintSourceMenuClick()
         printSource(*form);
 }
 
-void TWindowMainForm::printSource(TProjectForm &)
+void TWindowMainForm::printSource(TProjectForm &form)
 {
-    Messages::show(this, Messages::NotImplemented);
+    // Printed with the font and colour the source editor shows.
+    const TSourceEditor *editor = form.activePageEditor();
+    QFont font = editor ? editor->font() : QFont();
+    QColor color = Qt::black;
+    if (editor && editor->lexer()) {
+        font = editor->lexer()->font(0);
+        color = editor->lexer()->color(0);
+    }
+    PrintCommand::PrintSource(this, form.project().source(), font, color);
 }
 
 void TWindowMainForm::Ustawienia1Click()

@@ -65,10 +65,10 @@ const TRoute kRoutes[] = {
     {"ObjectExplorer1", "", PROJECT("explorer"), SCREENS("explorer")},
     {"GenerateTextMenu", "", PROJECT("diagram:design off;[Generate Text File(s) Project];diagram:design on"),
      SCREENS("")},
-    {"SendReportToFTPServer1", "", PROJECT("Not implemented."), SCREENS("")},
+    {"SendReportToFTPServer1", "", PROJECT("[Save File]"), SCREENS("")},
     {"RunReport1", "", PROJECT("pages written;ERROR. Cannot run script program."), SCREENS("")},
     {"CompileScript1", ALL("Not implemented.")},
-    {"PrintSourceMenu", "", "", "Not implemented.", "", SCREENS("")},
+    {"PrintSourceMenu", "", "", "ERROR. No default printer is configured. Set one up in the system's printer settings.", "", SCREENS("")},
     {"Ustawienia1", ALL("[Environment options]")},
     // Window, Tools and Help menus
     {"WindowCascadeMenu", "", PROJECT("arranged"), SCREENS("arranged")},
@@ -83,7 +83,7 @@ const TRoute kRoutes[] = {
     {"OpenButton", ALL("[Open]")},
     {"CloseButton", ALL("main closed")},
     {"SaveButton", ALL("")},
-    {"PrintButton", "", "", "Not implemented.", "", SCREENS("")},
+    {"PrintButton", "", "", "ERROR. No default printer is configured. Set one up in the system's printer settings.", "", SCREENS("")},
     {"FindButton", "", "", "[Find]", "", SCREENS("")},
     // Context menus
     {"Setup2", ALL("[Environment options]")},
@@ -165,6 +165,8 @@ private:
 
 void TstCommandRouting::init()
 {
+    // No print server: Print Source reports the missing default printer.
+    qputenv("CUPS_SERVER", "/nonexistent/korvalen-test-cups.sock");
     m_home = std::make_unique<TTestHome>();
     m_home->writeSettings("[RunShell]\nProgram=/nonexistent/sh\n[TxtEdit]\nTxtEditProg=/nonexistent/editor\n"
                           "[Telnet]\nTelnetProg=/nonexistent/terminal\n");
