@@ -42,7 +42,7 @@ public:
     void setWidth(int v);
     void setHeight(int v);
     // The rectangle in surface coordinates.
-    QRect sceneGeometry() const;
+    virtual QRect sceneGeometry() const;
 
     virtual QSize minimumSize() const { return QSize(1, 1); }
     virtual bool canMove() const { return true; }
@@ -50,6 +50,9 @@ public:
     // Objects created or pasted onto this one become its children.
     virtual bool acceptsChildren() const { return false; }
     virtual bool isCopyable() const { return true; }
+    // True when its bounds are not where it is hit (contains() decides alone):
+    // the stage then tests it itself.
+    virtual bool hasOwnHitArea() const { return false; }
     // Integer properties that hold a colour (shown and typed as colour text).
     virtual QStringList colorProperties() const;
 

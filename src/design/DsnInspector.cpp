@@ -148,7 +148,7 @@ void TDsnInspector::updateValues(TDesignItem *changed)
         const QString text = textOf(*sel.first(), row.spec.property);
         if (row.combo) {
             row.combo->setCurrentIndex(text == QLatin1String("True") ? 1 : 0);
-        } else if (row.edit && !(row.edit->hasFocus() && row.edit->isModified())) {
+        } else if (row.edit && !(row.edit->hasFocus() && row.edit->isModified()) && row.edit->text() != text) {
             row.edit->setText(text);
             row.edit->setModified(false);
         }

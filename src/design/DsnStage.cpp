@@ -37,9 +37,6 @@ TDsnStage::TDsnStage(QWidget *parent)
     , m_surfaceColor(QColor(0xD4, 0xD0, 0xC8))
 {
     setScene(m_scene);
-    // Objects move all the time while designing; a flat list is cheaper than
-    // keeping a tree index up to date.
-    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundBrush(QColor(0x80, 0x80, 0x80));
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
@@ -52,9 +49,15 @@ TDsnStage::~TDsnStage()
 {
     // The scene deletes the objects; their destroyed signals must not reach
     // a half-destroyed stage.
-    for (TDesignItem *item : std::as_const(m_objects))
+    const QList<TDesignItem *> objects = m_objects;
+    for (TDesignItem *item : objects)
         disconnect(item, nullptr, this, nullptr);
     m_frames.clear();
+    // Objects that keep out of the scene for a while go with the stage too.
+    for (TDesignItem *item : objects) {
+        if (!item->scene() && !item->parentItem())
+            delete item;
+    }
 }
 
 void TDsnStage::setSurfaceSize(const QSize &size)
@@ -78,8 +81,12 @@ void TDsnStage::updateSceneRect()
             r |= QRectF(item->sceneGeometry());
     }
     r.setTopLeft(QPointF(0, 0));
-    if (r != sceneRect())
+    if (r != sceneRect()) {
+        // Fixed on the scene too, so that no object's bounds can stretch the
+        // scene's index.
+        m_scene->setSceneRect(r);
         setSceneRect(r);
+    }
 }
 
 void TDsnStage::setDesignMode(bool on)
@@ -183,14 +190,27 @@ TDesignItem *TDsnStage::findObject(const QString &name) const
 
 TDesignItem *TDsnStage::objectAt(const QPointF &scenePos) const
 {
+    TDesignItem *found = nullptr;
     const QList<QGraphicsItem *> hits =
         m_scene->items(scenePos, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
     for (QGraphicsItem *g : hits) {
         auto *item = qobject_cast<TDesignItem *>(g->toGraphicsObject());
-        if (item && item->isVisible() && item->contains(item->mapFromScene(scenePos)))
+        if (item && item->isVisible() && !item->hasOwnHitArea()
+            && item->contains(item->mapFromScene(scenePos))) {
+            found = item;
+            break;
+        }
+    }
+    // Objects whose bounds say nothing of where they are hit; they lie under
+    // what the scene found unless they stand higher.
+    for (auto it = m_objects.crbegin(); it != m_objects.crend(); ++it) {
+        TDesignItem *item = *it;
+        if (!item->hasOwnHitArea() || !item->isVisible() || (found && item->zValue() <= found->zValue()))
+            continue;
+        if (item->contains(item->mapFromScene(scenePos)))
             return item;
     }
-    return nullptr;
+    return found;
 }
 
 TDesignItem *TDsnStage::containerAt(const QPointF &scenePos) const
@@ -520,7 +540,7 @@ void TDsnStage::finishBand(const QPointF &scenePos)
             continue;
         QPainterPath path;
         path.addRect(item->mapFromScene(band).boundingRect());
-        if (!item->collidesWithPath(path, Qt::IntersectsItemShape))
+        if (!item->shape().intersects(path))
             continue;
         TDsnSelectAnswer answer;
         Q_EMIT selectQuery(item, &answer);
@@ -692,10 +712,30 @@ void TDsnStage::wheelEvent(QWheelEvent *event)
         QGraphicsView::wheelEvent(event);
 }
 
+void TDsnStage::setBackgroundLayer(BackgroundPainter painter)
+{
+    m_backgroundLayer = std::move(painter);
+    setCacheMode(m_backgroundLayer ? QGraphicsView::CacheBackground : QGraphicsView::CacheNone);
+    resetCachedContent();
+    viewport()->update();
+}
+
+void TDsnStage::invalidateBackground(const QRectF &sceneRect)
+{
+    if (!sceneRect.isEmpty())
+        m_scene->invalidate(sceneRect, QGraphicsScene::BackgroundLayer);
+}
+
 void TDsnStage::drawBackground(QPainter *painter, const QRectF &rect)
 {
     painter->fillRect(rect, backgroundBrush());
     const QRectF surface = QRectF(QPointF(0, 0), QSizeF(m_surfaceSize)) & rect;
     if (!surface.isEmpty())
         painter->fillRect(surface, m_surfaceColor);
+    if (m_backgroundLayer) {
+        painter->save();
+        painter->setClipRect(rect);
+        m_backgroundLayer(painter, rect);
+        painter->restore();
+    }
 }

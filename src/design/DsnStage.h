@@ -89,6 +89,13 @@ public:
 
     TDsnHandleFrame *handleFrame(const TDesignItem *item) const { return m_frames.value(item); }
 
+    // A layer painted over the surface and under every object, kept in a
+    // cached picture: for many objects that seldom change (a diagram's
+    // links). invalidateBackground() redraws part of it.
+    using BackgroundPainter = std::function<void(QPainter *painter, const QRectF &sceneRect)>;
+    void setBackgroundLayer(BackgroundPainter painter);
+    void invalidateBackground(const QRectF &sceneRect);
+
 Q_SIGNALS:
     // object null: the surface.
     void selectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
@@ -147,6 +154,7 @@ private:
     QHash<const TDesignItem *, TDsnHandleFrame *> m_frames;
     QPointer<TDesignItem> m_pasteContainer;
     QPointer<QMenu> m_popup;
+    BackgroundPainter m_backgroundLayer;
 
     Drag m_drag = Drag::None;
     QPointF m_pressScene;

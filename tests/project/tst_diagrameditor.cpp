@@ -40,6 +40,7 @@ private Q_SLOTS:
     void doubleClick_data();
     void doubleClick();
     void moveAndClicks();
+    void linksArePainted();
     void inspectorButtons();
     void itemsDialogCancelled();
     void viewObjectList_data();
@@ -410,6 +411,58 @@ void TestDiagramEditor::moveAndClicks()
     click(QPointF(800, 800));
     QVERIFY(m_stage->designMode());
     QVERIFY(m_editor->designSwitch()->isOn());
+}
+
+void TestDiagramEditor::linksArePainted()
+{
+    place(QStringLiteral("TScreenPP"), QPoint(301, 5));
+    Diagram::TMTableLink *link = m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
+    // Whether the link's colour is on the picture next to a surface point.
+    auto inked = [this](const QPointF &p) {
+        QCoreApplication::processEvents();
+        const QImage image = m_stage->viewport()->grab().toImage();
+        const QPoint c = m_stage->mapFromScene(p);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if ((image.pixel(c + QPoint(dx, dy)) & 0xFFFFFF) == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    // Middles of the first stub, the thin line and the second stub.
+    auto middles = [link] {
+        const auto &p = link->model()->points;
+        const QPointF o = link->model()->bounds.topLeft();
+        return QList<QPointF>{o + QPointF(p[0] + p[1]) / 2, o + QPointF(p[1] + p[2]) / 2, o + QPointF(p[2] + p[3]) / 2};
+    };
+    const QList<QPointF> before = middles();
+    for (const QPointF &m : before)
+        QVERIFY2(inked(m), qPrintable(QStringLiteral("%1,%2").arg(m.x()).arg(m.y())));
+    QVERIFY(!inked(QPointF(200, 150)));
+
+    // While the box is dragged down its link paints itself; afterwards the
+    // shared layer has it again.
+    QWidget *vp = m_stage->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, m_stage->mapFromScene(QPointF(340, 50)));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(vp, m_stage->mapFromScene(QPointF(340, 50 + 50 * i)));
+    const QList<QPointF> dragged = middles();
+    QVERIFY(dragged.at(2).y() > before.at(2).y() + 150);
+    for (const QPointF &m : dragged)
+        QVERIFY(inked(m));
+    QVERIFY(!inked(before.at(2)));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, m_stage->mapFromScene(QPointF(340, 250)));
+    for (const QPointF &m : dragged)
+        QVERIFY(inked(m));
+    QVERIFY(!inked(before.at(2)));
+
+    // A deleted box takes its link off the picture.
+    TDialogAnswerer answers;
+    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
+    m_editor->deleteSelection();
+    for (const QPointF &m : dragged)
+        QVERIFY(!inked(m));
 }
 
 void TestDiagramEditor::inspectorButtons()

@@ -50,6 +50,10 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
     // Names of new boxes must be free among every component of the window.
     m_stage->setNameCheck([this](const QString &name) { return m_host->project().nameTaken(name); });
     m_stage->setPopupMenu(m_host->popupMenu());
+    // Thousands of links fan out from the main box: they are painted as one
+    // cached layer, and only the links of a dragged box paint themselves.
+    m_stage->setBackgroundLayer([this](QPainter *p, const QRectF &r) { paintLinks(p, r); });
+    connect(m_stage, &TDsnStage::dragFinished, this, &TDiagramEditor::dragFinished);
 
     setUpInspector();
     m_register = new TDsnRegister(m_stage, m_palette.get(), m_inspector, this);
@@ -73,6 +77,7 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
 
 TDiagramEditor::~TDiagramEditor()
 {
+    m_stage->setBackgroundLayer({});
     m_host->project().setMetricsProvider({});
     m_switch->switchOff();
     // Designer windows belong to the project window and go with it.
@@ -142,7 +147,7 @@ void TDiagramEditor::clearItems()
     m_stage->clearSelection();
     // Links first: they hold on to their boxes.
     for (Diagram::TMTableLink *link : std::as_const(m_links))
-        m_stage->removeObject(link);
+        removeLinkItem(link);
     for (Diagram::TMTableBox *box : std::as_const(m_boxes))
         m_stage->removeObject(box);
     m_links.clear();
@@ -179,7 +184,38 @@ Diagram::TMTableLink *TDiagramEditor::addLinkItem(::TMTableLink *model)
     m_stage->addObject(item);
     m_links.insert(model, item);
     connectLinkEnds(item);
+    item->setLayered(true);
     return item;
+}
+
+void TDiagramEditor::removeLinkItem(Diagram::TMTableLink *link)
+{
+    // What the layer showed of it goes too. Its model link may be gone.
+    if (link->isLayered() && !link->isLive())
+        m_stage->invalidateBackground(link->shownPaintRect());
+    m_stage->removeObject(link);
+}
+
+void TDiagramEditor::paintLinks(QPainter *painter, const QRectF &sceneRect) const
+{
+    for (const auto &model : m_host->project().links()) {
+        const Diagram::TMTableLink *link = m_links.value(model.get());
+        if (!link || !link->isLayered() || link->isLive() || !link->touches(sceneRect))
+            continue;
+        const QPointF origin = link->pos();
+        painter->translate(origin);
+        link->paintLink(painter);
+        painter->translate(-origin);
+    }
+}
+
+void TDiagramEditor::dragFinished()
+{
+    for (const QPointer<Diagram::TMTableLink> &link : std::as_const(m_liveLinks)) {
+        if (link)
+            link->setLive(false);
+    }
+    m_liveLinks.clear();
 }
 
 void TDiagramEditor::connectLinkEnds(Diagram::TMTableLink *link)
@@ -199,7 +235,7 @@ void TDiagramEditor::syncLinks()
         if (!alive.contains(it.key())) {
             if (m_selected == it.value())
                 m_selected = nullptr;
-            m_stage->removeObject(it.value());
+            removeLinkItem(it.value());
             it = m_links.erase(it);
         } else {
             ++it;
@@ -309,10 +345,16 @@ void TDiagramEditor::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
     m_host->refreshExplorer();
 }
 
-void TDiagramEditor::DsnStagePMoveQuery(TDesignItem *, bool *allow)
+void TDiagramEditor::DsnStagePMoveQuery(TDesignItem *object, bool *allow)
 {
     m_host->setModified();
     *allow = true;
+    if (auto *box = qobject_cast<Diagram::TMTableBox *>(object)) {
+        for (Diagram::TMTableLink *link : box->links()) {
+            link->setLive(true);
+            m_liveLinks.append(link);
+        }
+    }
 }
 
 void TDiagramEditor::DsnStagePCoverDblClick(TDesignItem *)

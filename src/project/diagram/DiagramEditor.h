@@ -77,6 +77,9 @@ private:
     // the rest recomputed.
     void syncLinks();
     void clearItems();
+    void removeLinkItem(Diagram::TMTableLink *link);
+    void paintLinks(QPainter *painter, const QRectF &sceneRect) const;
+    void dragFinished();
     void openDesigner(Diagram::TMTableBox *box);
     void showMessage(const QString &text);
     bool confirm(const QString &text, const QString &caption);
@@ -93,4 +96,5 @@ private:
     QPointer<TDesignItem> m_selected;
     bool m_linkEdit = false;
     QList<QPointer<QWidget>> m_windows;
+    QList<QPointer<Diagram::TMTableLink>> m_liveLinks;
 };

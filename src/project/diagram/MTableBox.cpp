@@ -173,7 +173,9 @@ void TMTableBox::writeGeometry(const QRect &rect)
 void TMTableBox::geometryUpdated()
 {
     m_topRow = qMin(m_topRow, maxTopRow());
-    invalidate();
+    // A move keeps the cached picture; only the links follow.
+    for (TMTableLink *link : std::as_const(m_links))
+        link->recompute();
 }
 
 void TMTableBox::addLink(TMTableLink *link)
@@ -388,6 +390,9 @@ void TMTableBox::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     m_pressPoint = p;
+    // The links paint themselves while the box may move under the mouse.
+    for (TMTableLink *link : std::as_const(m_links))
+        link->setLive(true);
     if (titleRect().contains(p)) {
         m_press = Press::Title;
     } else {
@@ -436,6 +441,8 @@ void TMTableBox::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void TMTableBox::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
 {
     m_press = Press::None;
+    for (TMTableLink *link : std::as_const(m_links))
+        link->setLive(false);
 }
 
 void TMTableBox::wheelEvent(QGraphicsSceneWheelEvent *event)

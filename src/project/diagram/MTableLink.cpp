@@ -3,12 +3,19 @@
 #include "LinkGeometry.h"
 #include "MTableBox.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QtMath>
 
 namespace Diagram {
 
 namespace {
+
+// Room a live link's bounds leave around it, so that they seldom grow.
+constexpr qreal kLiveMargin = 256;
+// Strips along a segment are at most this long.
+constexpr qreal kStripLength = 96;
 
 struct Pattern {
     int rows;
@@ -69,6 +76,9 @@ TMTableLink::TMTableLink(TProject *project, ::TMTableLink *model)
     setAcceptedMouseButtons(Qt::NoButton);
     syncGeometry();
     setVisible(m_model->visible);
+    m_shownPoints = m_model->points;
+    m_shownPaint = paintRect();
+    m_shownBounds = m_model->bounds;
 }
 
 TMTableLink::~TMTableLink()
@@ -138,7 +148,7 @@ void TMTableLink::setFirstType(int type)
     if (type == m_model->firstType || type < ltNormal || type > ltJoin)
         return;
     m_model->firstType = TMLinkType(type);
-    notifyChanged();
+    changed();
 }
 
 void TMTableLink::setFirstSign(int sign)
@@ -146,7 +156,7 @@ void TMTableLink::setFirstSign(int sign)
     if (sign == m_model->firstSign || sign < lsNone || sign > lsInfinity)
         return;
     m_model->firstSign = TMLinkSign(sign);
-    notifyChanged();
+    changed();
 }
 
 void TMTableLink::setSecondType(int type)
@@ -154,7 +164,7 @@ void TMTableLink::setSecondType(int type)
     if (type == m_model->secondType || type < ltNormal || type > ltJoin)
         return;
     m_model->secondType = TMLinkType(type);
-    notifyChanged();
+    changed();
 }
 
 void TMTableLink::setSecondSign(int sign)
@@ -162,30 +172,190 @@ void TMTableLink::setSecondSign(int sign)
     if (sign == m_model->secondSign || sign < lsNone || sign > lsInfinity)
         return;
     m_model->secondSign = TMLinkSign(sign);
-    notifyChanged();
+    changed();
 }
 
 void TMTableLink::setColor(int color)
 {
     m_model->color = color;
+    changed();
+}
+
+void TMTableLink::changed()
+{
+    if (inBackground())
+        invalidateLayer(paintRect());
     notifyChanged();
 }
 
 void TMTableLink::recompute()
 {
-    if (m_project)
+    // What was painted last, to compare with and to clear.
+    const QRectF oldPaint = m_shownPaint;
+    const QRect old = m_shownBounds;
+    // Both ends at hand: straight to the geometry, no search by name.
+    const bool direct = m_first && m_second && m_first->name() == m_model->firstBox
+                        && m_second->name() == m_model->secondBox;
+    if (direct)
+        LinkGeometry::UpdatePosition(*m_model, m_first->model(), m_first->listMetrics(), m_second->model(),
+                                     m_second->listMetrics());
+    else if (m_project)
         m_project->updateLink(*m_model);
-    const QRect old = geometry();
+    if (m_live && m_layered) {
+        if (m_model->points == m_shownPoints && m_model->bounds == old && m_model->visible == isVisible())
+            return;
+        updateStrips(m_shownPoints, old.topLeft());
+        m_shownPoints = m_model->points;
+        m_shownPaint = paintRect();
+        m_shownBounds = m_model->bounds;
+        if (!m_liveArea.contains(m_shownPaint)) {
+            prepareGeometryChange();
+            m_liveArea = (m_liveArea | m_shownPaint).adjusted(-kLiveMargin, -kLiveMargin, kLiveMargin, kLiveMargin);
+        }
+        setVisible(m_model->visible);
+        updateStrips(m_shownPoints, m_model->bounds.topLeft());
+        Q_EMIT geometryChanged();
+        return;
+    }
+    if (m_model->points == m_shownPoints && m_model->visible == isVisible() && paintRect() == oldPaint
+        && pos() == QPointF(m_model->bounds.topLeft()))
+        return;
+    m_shownPoints = m_model->points;
+    m_shownPaint = paintRect();
+    m_shownBounds = m_model->bounds;
     syncGeometry();
     setVisible(m_model->visible);
-    update();
+    if (inBackground()) {
+        invalidateLayer(oldPaint);
+        invalidateLayer(m_shownPaint);
+    } else {
+        update();
+    }
     if (geometry() != old)
         Q_EMIT geometryChanged();
 }
 
+void TMTableLink::setLayered(bool on)
+{
+    if (on == m_layered)
+        return;
+    prepareGeometryChange();
+    m_layered = on;
+    if (on) {
+        m_scene = scene();
+        m_live = false;
+        setFlag(ItemHasNoContents, true);
+        invalidateLayer(paintRect());
+        // The layer paints it and the stage hit-tests it: it stays out of
+        // the scene and its index.
+        if (m_scene)
+            m_scene->removeItem(this);
+    } else {
+        setFlag(ItemHasNoContents, false);
+        invalidateLayer(paintRect());
+        if (!scene() && m_scene)
+            m_scene->addItem(this);
+        syncGeometry();
+        update();
+    }
+}
+
+void TMTableLink::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    if (!m_layered) {
+        m_live = live;
+        return;
+    }
+    // Off the layer and into the scene, or back.
+    invalidateLayer(paintRect());
+    prepareGeometryChange();
+    m_live = live;
+    m_shownPoints = m_model->points;
+    m_shownPaint = paintRect();
+    m_shownBounds = m_model->bounds;
+    if (live) {
+        m_liveArea = m_shownPaint.adjusted(-kLiveMargin, -kLiveMargin, kLiveMargin, kLiveMargin);
+        setFlag(ItemHasNoContents, false);
+        setPos(0, 0);
+        if (!scene() && m_scene)
+            m_scene->addItem(this);
+        update();
+    } else {
+        setFlag(ItemHasNoContents, true);
+        if (scene())
+            scene()->removeItem(this);
+        syncGeometry();
+    }
+}
+
+QPointF TMTableLink::origin() const
+{
+    return m_live && m_layered ? QPointF(0, 0) : QPointF(m_model->bounds.topLeft());
+}
+
+QRectF TMTableLink::boundingRect() const
+{
+    if (!m_layered)
+        return TDesignItem::boundingRect();
+    return m_live ? m_liveArea : QRectF();
+}
+
+void TMTableLink::invalidateLayer(const QRectF &rect)
+{
+    if (m_scene && !rect.isEmpty())
+        m_scene->invalidate(rect, QGraphicsScene::BackgroundLayer);
+}
+
+void TMTableLink::updateStrips(const std::array<QPoint, 4> &points, const QPoint &origin)
+{
+    if (!isVisible())
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const QPointF a = points[i] + origin;
+        const QPointF b = points[i + 1] + origin;
+        const int pieces = qMax(1, qCeil(QLineF(a, b).length() / kStripLength));
+        for (int k = 0; k < pieces; ++k) {
+            const QPointF from = a + (b - a) * k / pieces;
+            const QPointF to = a + (b - a) * (k + 1) / pieces;
+            // Room for the thick pen; the stubs also carry their markers.
+            const QRectF strip = i == 1 ? QRectF(from, to).normalized().adjusted(-3, -3, 3, 3)
+                                        : QRectF(from, to).normalized().adjusted(-12, -11, 12, 4);
+            // Straight to the scene: an item's own updates merge into one rectangle.
+            if (m_scene)
+                m_scene->update(strip);
+        }
+    }
+}
+
+
+QRectF TMTableLink::paintRect() const
+{
+    if (!m_model->visible)
+        return QRectF();
+    return QRectF(m_model->bounds).adjusted(-2, -2, 2, 2);
+}
+
+bool TMTableLink::touches(const QRectF &sceneRect) const
+{
+    if (!m_model->visible)
+        return false;
+    const QPointF origin = m_model->bounds.topLeft();
+    const auto &p = m_model->points;
+    // Each segment's box, with room for the pen and the markers above it.
+    for (int i = 0; i < 3; ++i) {
+        const QRectF r = QRectF(p[i] + origin, p[i + 1] + origin).normalized().adjusted(-12, -11, 12, 3);
+        if (r.intersects(sceneRect))
+            return true;
+    }
+    return false;
+}
+
 bool TMTableLink::contains(const QPointF &point) const
 {
-    return LinkGeometry::HitTest(*m_model, point.toPoint());
+    const QPointF local = point + origin() - QPointF(m_model->bounds.topLeft());
+    return LinkGeometry::HitTest(*m_model, local.toPoint());
 }
 
 QPainterPath TMTableLink::shape() const
@@ -198,12 +368,23 @@ QPainterPath TMTableLink::shape() const
     path.lineTo(p[1]);
     path.lineTo(p[2]);
     path.lineTo(p[3]);
+    path.translate(QPointF(m_model->bounds.topLeft()) - origin());
     QPainterPathStroker stroker;
     stroker.setWidth(2 * LinkGeometry::HitDistance + 1);
     return stroker.createStroke(path);
 }
 
 void TMTableLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (inBackground())
+        return;
+    const QPointF offset = QPointF(m_model->bounds.topLeft()) - origin();
+    painter->translate(offset);
+    paintLink(painter);
+    painter->translate(-offset);
+}
+
+void TMTableLink::paintLink(QPainter *painter) const
 {
     if (!m_model->visible)
         return;

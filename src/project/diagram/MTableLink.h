@@ -3,6 +3,9 @@
 #include "DesignItem.h"
 #include "ProjectModel.h"
 
+#include <QGraphicsScene>
+#include <QPointer>
+
 namespace Diagram {
 
 class TMTableBox;
@@ -50,9 +53,28 @@ public:
     int color() const { return m_model->color; }
     void setColor(int color);
 
-    // UpdatePosition through the project, then follows the new bounds.
+    // UpdatePosition, then follows the new bounds.
     void recompute();
 
+    // A layered link is painted by the stage's background layer (one cached
+    // picture for all links) unless it is live: the links of a box being
+    // dragged paint themselves until the drag ends.
+    void setLayered(bool on);
+    bool isLayered() const { return m_layered; }
+    void setLive(bool live);
+    bool isLive() const { return m_live; }
+    // The surface area its painting touches.
+    QRectF paintRect() const;
+    // The area it was last painted in; safe also once its model link is gone.
+    QRectF shownPaintRect() const { return m_shownPaint; }
+    // Whether its painting may touch the surface area.
+    bool touches(const QRectF &sceneRect) const;
+    // Paints in its own coordinates.
+    void paintLink(QPainter *painter) const;
+
+    QRect sceneGeometry() const override { return m_model->bounds; }
+    QRectF boundingRect() const override;
+    bool hasOwnHitArea() const override { return m_layered; }
     bool canMove() const override { return false; }
     bool canSize() const override { return false; }
     bool isCopyable() const override { return false; }
@@ -67,11 +89,28 @@ protected:
 private:
     void attach(TMTableBox *&end, TMTableBox *box, QString &name);
     void paintMarkers(QPainter *painter) const;
+    bool inBackground() const { return m_layered && !m_live; }
+    void invalidateLayer(const QRectF &rect);
+    void changed();
+    // Layered and not live, the item keeps out of the scene: thousands of
+    // links stay out of its index. While live it is in the scene at the
+    // surface's origin with ample bounds that seldom change, and a move
+    // repaints only strips along the old and the new segments instead of the
+    // whole rectangle between the two boxes.
+    QPointF origin() const;
+    void updateStrips(const std::array<QPoint, 4> &points, const QPoint &origin);
 
     TProject *m_project;
     ::TMTableLink *m_model;
     TMTableBox *m_first = nullptr;
     TMTableBox *m_second = nullptr;
+    bool m_layered = false;
+    bool m_live = false;
+    std::array<QPoint, 4> m_shownPoints;
+    QRectF m_shownPaint;
+    QRect m_shownBounds;
+    QRectF m_liveArea;
+    QPointer<QGraphicsScene> m_scene;
 };
 
 } // namespace Diagram

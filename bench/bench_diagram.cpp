@@ -1,0 +1,222 @@
+#include "DiagramClasses.h"
+#include "DiagramEditor.h"
+#include "DiagramHost.h"
+#include "DiagramInstall.h"
+#include "MTableBox.h"
+#include "MTableLink.h"
+#include "ProjectEdit.h"
+#include "ProjectFile.h"
+#include "ProjectFrm.h"
+#include "ScriptAssembly.h"
+#include "Settings.h"
+#include "WindowMain.h"
+
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kBoxes = 2000;
+
+// A project window reduced to what the diagram editor asks of it.
+class TBenchHost : public TDiagramHost
+{
+public:
+    TProject &project() override { return m_project; }
+    QWidget *window() override { return &m_window; }
+    QString projectPath() const override { return m_project.projectPath; }
+    void syncPages() override {}
+    void showPage(const QString &) override {}
+    void setModified() override {}
+    void gotoFunction(const QString &) override {}
+    void showChildWindow(QWidget *) override {}
+    QString pressedPaletteClass() const override { return QString(); }
+    void releasePalette() override {}
+    void refreshExplorer() override {}
+    bool editText(QStringList *) override { return false; }
+
+    QWidget m_window;
+    TProject m_project;
+};
+
+// Counts the paints of a widget.
+class TPaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// 2,000 boxes on a grid, every one linked from the main box.
+void fillProject(TProject &project, TBoxKind kind)
+{
+    const TKeyWords &keys = Settings::program().keys;
+    ScriptAssembly::NewProjectSource(project.source(), keys);
+    for (int i = 0; i < kBoxes; ++i)
+        ProjectEdit::CreateBox(project, kind, 150 + (i % 40) * 130, 10 + (i / 40) * 100, keys, true);
+}
+
+qint64 threadCpuNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void mouse(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class BenchDiagram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void moveBoxAmongLinkedBoxes_data();
+    void moveBoxAmongLinkedBoxes();
+    void showTwoThousandBoxes();
+    void openTwoThousandBoxProjectWindow();
+
+private:
+    QTemporaryDir m_home;
+    QString m_file;
+};
+
+void BenchDiagram::initTestCase()
+{
+    qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
+    DiagramClasses::registerClasses();
+    // The project file for the opening benchmarks: Function boxes, whose code
+    // lives in the project source.
+    TProject project;
+    fillProject(project, TBoxKind::Function);
+    m_file = m_home.filePath(QStringLiteral("BIG.krv"));
+    project.projectPath = m_file;
+    ProjectFile::SaveProject(project);
+}
+
+void BenchDiagram::moveBoxAmongLinkedBoxes_data()
+{
+    QTest::addColumn<QPoint>("boxAt");
+    // Near the main box, where all 2,000 links start; and further out.
+    QTest::newRow("box beside the main box") << QPoint(150, 10);
+    QTest::newRow("box across the view") << QPoint(800, 510);
+}
+
+void BenchDiagram::moveBoxAmongLinkedBoxes()
+{
+    QFETCH(QPoint, boxAt);
+    auto owned = std::make_unique<TBenchHost>();
+    TBenchHost *host = owned.get();
+    fillProject(host->project(), TBoxKind::Screen);
+    TDiagramEditor editor(std::move(owned));
+    auto *layout = new QVBoxLayout(host->window());
+    layout->addWidget(editor.stage());
+    host->window()->resize(1200, 900);
+    host->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+    editor.setDesignMode(true);
+    editor.inspector()->hide();
+    QCoreApplication::processEvents();
+
+    TDsnStage *stage = editor.stage();
+    QWidget *vp = stage->viewport();
+    TPaintCounter counter;
+    vp->installEventFilter(&counter);
+    const QPoint start = stage->mapFromScene(QPointF(boxAt) + QPointF(20, 40));
+    TDesignItem *box = stage->objectAt(QPointF(boxAt) + QPointF(20, 40));
+    QVERIFY(qobject_cast<Diagram::TMTableBox *>(box));
+    Diagram::TMTableLink *link = editor.linkItem(box->name() + QStringLiteral("_Ln"));
+    QVERIFY(link);
+    mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouse(vp, QEvent::MouseMove, start + QPoint(5, 0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    int step = 0;
+    const int paintsBefore = counter.paints;
+    // One mouse move: the box moves, its link is recomputed, the view
+    // repaints (asked for at once rather than at the next frame).
+    auto moveOnce = [&] {
+        ++step;
+        mouse(vp, QEvent::MouseMove, start + QPoint(5 + (step % 2), step % 3), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(vp->window(), &request);
+    };
+    QBENCHMARK {
+        moveOnce();
+    }
+    // The same moves in processor time of this thread, which other programs
+    // on the machine do not inflate.
+    std::vector<qint64> cpu;
+    for (int i = 0; i < 1000; ++i) {
+        const qint64 before = threadCpuNs();
+        moveOnce();
+        cpu.push_back(threadCpuNs() - before);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    QVERIFY(counter.paints - paintsBefore >= step);
+    mouse(vp, QEvent::MouseButtonRelease, start, Qt::NoButton);
+    qInfo("%d boxes, %zu links, %d moves, %d repaints; processor time per move: median %.3f ms, 90%% %.3f ms",
+          int(host->project().boxes().size()), host->project().links().size(), step, counter.paints - paintsBefore,
+          cpu[cpu.size() / 2] / 1e6, cpu[cpu.size() * 9 / 10] / 1e6);
+}
+
+void BenchDiagram::showTwoThousandBoxes()
+{
+    // From the project file to the painted diagram, with the engine's pages.
+    QBENCHMARK_ONCE {
+        auto owned = std::make_unique<TBenchHost>();
+        TBenchHost *host = owned.get();
+        ProjectFile::OpenProject(host->project(), m_file, TOpenMode::Project, Settings::program().keys);
+        TDiagramEditor editor(std::move(owned));
+        auto *layout = new QVBoxLayout(host->window());
+        layout->addWidget(editor.stage());
+        host->window()->resize(1200, 900);
+        host->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host->window()));
+        QCoreApplication::processEvents();
+        QCOMPARE(editor.stage()->objects().size(), qsizetype(2 * kBoxes + 1));
+    }
+}
+
+void BenchDiagram::openTwoThousandBoxProjectWindow()
+{
+    // The whole road: the main window opens the project window, which loads
+    // the file into its editor and its diagram and shows it.
+    TWindowMainForm main;
+    DiagramInstall::install(main);
+    main.resize(1200, 900);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TProjectForm *form = nullptr;
+    QBENCHMARK_ONCE {
+        form = main.openProjectWindow(m_file, TOpenMode::Project);
+        QVERIFY(form);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(form->project().boxes().size(), size_t(kBoxes + 1));
+    QVERIFY(form->findChild<TDsnStage *>(QStringLiteral("DsnStageP"))->isVisible());
+}
+
+QTEST_MAIN(BenchDiagram)
+#include "bench_diagram.moc"
