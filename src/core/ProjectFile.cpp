@@ -40,6 +40,16 @@ QString fileNameOf(const QString &path)
 
 QString str(int i) { return QString::number(i); }
 
+// Into an empty buffer the lines go in one piece: an editor takes a whole
+// text far faster than thousands of single lines.
+void appendLines(TLineBuffer &buffer, const QStringList &lines)
+{
+    if (buffer.count() == 0)
+        buffer.setLines(lines);
+    else
+        buffer.insertLines(buffer.count(), lines);
+}
+
 // Everything a load reads, checked whole before the window is touched.
 struct LoadedBox {
     QString name;
@@ -146,7 +156,7 @@ void OpenProject(TProject &project, const QString &path, TOpenMode mode, const T
         const QStringList lines = ReadTextLines(AppPaths::resolve(path), &ok);
         if (!ok)
             throw TKrvError(CannotLoad + path);
-        project.source().insertLines(project.source().count(), lines);
+        appendLines(project.source(), lines);
         return;
     }
     project.projectPath = path;
@@ -321,11 +331,11 @@ void LoadProject(TProject &project, const Progress &progress)
     }
 
     // All read and checked: fill the window.
-    project.source().insertLines(project.source().count(), source);
+    appendLines(project.source(), source);
     for (LoadedPage &p : pages) {
         TProjectPage &page = project.addPage(p.name, p.caption);
         page.editorName = p.editorName;
-        page.editor->insertLines(0, p.lines);
+        appendLines(*page.editor, p.lines);
     }
     for (LoadedBox &lb : boxes) {
         TMTableBox *b = lb.name == ProjectNames::MainBox ? project.mainBox() : &project.addBox(lb.name, lb.kind);
