@@ -12,6 +12,7 @@
 #include "WindowMain.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -94,9 +95,12 @@ private Q_SLOTS:
     void moveBoxAmongLinkedBoxes_data();
     void moveBoxAmongLinkedBoxes();
     void showTwoThousandBoxes();
+    void openTwoThousandBoxProjectWindow_data();
     void openTwoThousandBoxProjectWindow();
 
 private:
+    QString projectFile(TBoxKind kind);
+
     QTemporaryDir m_home;
     QString m_file;
 };
@@ -105,13 +109,19 @@ void BenchDiagram::initTestCase()
 {
     qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
     DiagramClasses::registerClasses();
-    // The project file for the opening benchmarks: Function boxes, whose code
-    // lives in the project source.
-    TProject project;
-    fillProject(project, TBoxKind::Function);
-    m_file = m_home.filePath(QStringLiteral("BIG.krv"));
-    project.projectPath = m_file;
-    ProjectFile::SaveProject(project);
+    m_file = projectFile(TBoxKind::Function);
+}
+
+QString BenchDiagram::projectFile(TBoxKind kind)
+{
+    const QString path = m_home.filePath(BoxClass::name(kind) + QStringLiteral(".krv"));
+    if (!QFile::exists(path)) {
+        TProject project;
+        fillProject(project, kind);
+        project.projectPath = path;
+        ProjectFile::SaveProject(project);
+    }
+    return path;
 }
 
 void BenchDiagram::moveBoxAmongLinkedBoxes_data()
@@ -199,8 +209,19 @@ void BenchDiagram::showTwoThousandBoxes()
     }
 }
 
+void BenchDiagram::openTwoThousandBoxProjectWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    // Function boxes keep their code in the project source (about 18,000
+    // lines); Screen boxes each have a page and an editor of their own.
+    QTest::newRow("function boxes") << int(TBoxKind::Function);
+    QTest::newRow("screen boxes") << int(TBoxKind::Screen);
+}
+
 void BenchDiagram::openTwoThousandBoxProjectWindow()
 {
+    QFETCH(int, kind);
+    const QString file = projectFile(TBoxKind(kind));
     // The whole road: the main window opens the project window, which loads
     // the file into its editor and its diagram and shows it.
     TWindowMainForm main;
@@ -210,7 +231,7 @@ void BenchDiagram::openTwoThousandBoxProjectWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     TProjectForm *form = nullptr;
     QBENCHMARK_ONCE {
-        form = main.openProjectWindow(m_file, TOpenMode::Project);
+        form = main.openProjectWindow(file, TOpenMode::Project);
         QVERIFY(form);
         QCoreApplication::processEvents();
     }
