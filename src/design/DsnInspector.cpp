@@ -47,9 +47,9 @@ TDsnInspector::TDsnInspector(QWidget *parent)
 
 TDsnInspector::~TDsnInspector() = default;
 
-void TDsnInspector::setProperties(const QList<TDsnPropertySpec> &specs)
+void TDsnInspector::setProperties(const QList<TDsnPropertyRow> &rows)
 {
-    m_specs = specs;
+    m_rowsWanted = rows;
     refresh();
 }
 
@@ -90,23 +90,23 @@ void TDsnInspector::refresh()
     const QList<TDesignItem *> sel = selection();
     if (sel.isEmpty())
         return;
-    for (const TDsnPropertySpec &spec : std::as_const(m_specs)) {
+    for (const TDsnPropertyRow &want : std::as_const(m_rowsWanted)) {
         bool everyone = true;
         for (const TDesignItem *item : sel)
-            everyone = everyone && item->hasProperty(spec.property);
+            everyone = everyone && item->hasProperty(want.property);
         if (!everyone)
             continue;
         Row row;
-        row.spec = spec;
+        row.want = want;
         const int r = m_grid->rowCount();
         m_grid->insertRow(r);
-        m_grid->setItem(r, 0, new QTableWidgetItem(spec.title));
+        m_grid->setItem(r, 0, new QTableWidgetItem(want.title));
         auto *cell = new QWidget;
         auto *h = new QHBoxLayout(cell);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
-        const QMetaType type = typeOf(*sel.first(), spec.property);
-        const QString property = spec.property;
+        const QMetaType type = typeOf(*sel.first(), want.property);
+        const QString property = want.property;
         if (type.id() == QMetaType::Bool) {
             row.combo = new QComboBox(cell);
             row.combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
@@ -126,7 +126,7 @@ void TDsnInspector::refresh()
             });
             h->addWidget(row.edit);
         }
-        if (spec.button) {
+        if (want.button) {
             row.button = new QToolButton(cell);
             row.button->setText(QStringLiteral("..."));
             connect(row.button, &QToolButton::clicked, this, [this, property] { buttonPressed(property); });
@@ -145,7 +145,7 @@ void TDsnInspector::updateValues(TDesignItem *changed)
         return;
     m_updating = true;
     for (const Row &row : std::as_const(m_rows)) {
-        const QString text = textOf(*sel.first(), row.spec.property);
+        const QString text = textOf(*sel.first(), row.want.property);
         if (row.combo) {
             row.combo->setCurrentIndex(text == QLatin1String("True") ? 1 : 0);
         } else if (row.edit && !(row.edit->hasFocus() && row.edit->isModified()) && row.edit->text() != text) {
@@ -159,7 +159,7 @@ void TDsnInspector::updateValues(TDesignItem *changed)
 const TDsnInspector::Row *TDsnInspector::findRow(const QString &property) const
 {
     for (const Row &row : m_rows) {
-        if (row.spec.property == property)
+        if (row.want.property == property)
             return &row;
     }
     return nullptr;
@@ -169,7 +169,7 @@ QStringList TDsnInspector::rowTitles() const
 {
     QStringList out;
     for (const Row &row : m_rows)
-        out.append(row.spec.title);
+        out.append(row.want.title);
     return out;
 }
 

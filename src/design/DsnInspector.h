@@ -14,7 +14,7 @@ class TDsnStage;
 
 // One row a designer wants in its inspector: the property, the title it is
 // shown under, and whether it has a "..." button.
-struct TDsnPropertySpec {
+struct TDsnPropertyRow {
     QString property;
     QString title;
     bool button = false;
@@ -33,7 +33,7 @@ public:
     explicit TDsnInspector(QWidget *parent = nullptr);
     ~TDsnInspector() override;
 
-    void setProperties(const QList<TDsnPropertySpec> &specs);
+    void setProperties(const QList<TDsnPropertyRow> &rows);
     void setHeadings(const QString &property, const QString &value);
     void setColumnWidths(int property, int value);
     void setStage(TDsnStage *stage);
@@ -62,7 +62,7 @@ Q_SIGNALS:
 
 private:
     struct Row {
-        TDsnPropertySpec spec;
+        TDsnPropertyRow want;
         QLineEdit *edit = nullptr;
         QComboBox *combo = nullptr;
         QToolButton *button = nullptr;
@@ -74,7 +74,7 @@ private:
     void buttonPressed(const QString &property);
 
     QTableWidget *m_grid;
-    QList<TDsnPropertySpec> m_specs;
+    QList<TDsnPropertyRow> m_rowsWanted;
     QList<Row> m_rows;
     QPointer<TDsnStage> m_stage;
     bool m_updating = false;

@@ -164,6 +164,8 @@ void TestDiagramEditor::paletteCreatesBoxes()
     QCOMPARE(m_stage->selection(), QList<TDesignItem *>{d1});
     QCOMPARE(m_editor->inspector()->valueText(QStringLiteral("Title")), QStringLiteral("ScreenDialogPP1"));
     QCOMPARE(m_editor->inspector()->valueText(QStringLiteral("Width")), QStringLiteral("95"));
+    QCOMPARE(m_editor->inspector()->valueText(QStringLiteral("TitleColor")), QStringLiteral("clAppWorkSpace"));
+    QCOMPARE(m_editor->inspector()->valueText(QStringLiteral("Color")), QStringLiteral("clBtnFace"));
     QVERIFY(!m_editor->inspector()->hasRow(QStringLiteral("FirstTableIndex")));
     QCOMPARE(m_editor->inspector()->windowTitle(), QStringLiteral("Object Inspector"));
 }

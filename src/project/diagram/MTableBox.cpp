@@ -162,6 +162,11 @@ QSize TMTableBox::minimumSize() const
     return QSize(::TMTableBox::MinWidth, ::TMTableBox::MinHeight);
 }
 
+QStringList TMTableBox::colorProperties() const
+{
+    return {QStringLiteral("Color"), QStringLiteral("TitleColor")};
+}
+
 void TMTableBox::writeGeometry(const QRect &rect)
 {
     m_model->left = rect.left();

@@ -65,6 +65,7 @@ public:
     void setCaption(const QString &caption);
 
     QSize minimumSize() const override;
+    QStringList colorProperties() const override;
 
     void addLink(TMTableLink *link);
     void removeLink(TMTableLink *link);
