@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <vector>
 
 namespace {
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void initTestCase();
     void moveBoxAmongLinkedBoxes_data();
     void moveBoxAmongLinkedBoxes();
+    void moveBoxProcessorTime_data();
+    void moveBoxProcessorTime();
     void showTwoThousandBoxes();
     void openTwoThousandBoxProjectWindow_data();
     void openTwoThousandBoxProjectWindow();
@@ -132,63 +135,98 @@ void BenchDiagram::moveBoxAmongLinkedBoxes_data()
     QTest::newRow("box across the view") << QPoint(800, 510);
 }
 
+// A diagram of 2,000 linked boxes shown in a 1200 x 900 window, with the
+// mouse holding one box; built once per data row, as QBENCHMARK runs the
+// test function again and again.
+struct TMoveRig {
+    std::unique_ptr<TDiagramEditor> editor;
+    TBenchHost *host = nullptr;
+    QWidget *viewport = nullptr;
+    QPoint start;
+    int step = 0;
+    TPaintCounter counter;
+
+    // One mouse move: the box moves, its link is recomputed, the view
+    // repaints (asked for at once rather than at the next frame).
+    void moveOnce()
+    {
+        ++step;
+        mouse(viewport, QEvent::MouseMove, start + QPoint(5 + (step % 2), step % 3), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(viewport->window(), &request);
+    }
+};
+
+static TMoveRig *moveRig(const QPoint &boxAt)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<TMoveRig>> rigs;
+    std::unique_ptr<TMoveRig> &rig = rigs[{boxAt.x(), boxAt.y()}];
+    if (rig)
+        return rig.get();
+    rig = std::make_unique<TMoveRig>();
+    auto owned = std::make_unique<TBenchHost>();
+    rig->host = owned.get();
+    fillProject(rig->host->project(), TBoxKind::Screen);
+    rig->editor = std::make_unique<TDiagramEditor>(std::move(owned));
+    auto *layout = new QVBoxLayout(rig->host->window());
+    layout->addWidget(rig->editor->stage());
+    rig->host->window()->resize(1200, 900);
+    rig->host->window()->show();
+    if (!QTest::qWaitForWindowExposed(rig->host->window()))
+        return nullptr;
+    rig->editor->setDesignMode(true);
+    rig->editor->inspector()->hide();
+    QCoreApplication::processEvents();
+    TDsnStage *stage = rig->editor->stage();
+    rig->viewport = stage->viewport();
+    rig->viewport->installEventFilter(&rig->counter);
+    const QPointF grip = QPointF(boxAt) + QPointF(20, 40);
+    rig->start = stage->mapFromScene(grip);
+    auto *box = qobject_cast<Diagram::TMTableBox *>(stage->objectAt(grip));
+    if (!box || !rig->editor->linkItem(box->name() + QStringLiteral("_Ln")))
+        return nullptr;
+    mouse(rig->viewport, QEvent::MouseButtonPress, rig->start, Qt::LeftButton);
+    mouse(rig->viewport, QEvent::MouseMove, rig->start + QPoint(5, 0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return rig.get();
+}
+
 void BenchDiagram::moveBoxAmongLinkedBoxes()
 {
     QFETCH(QPoint, boxAt);
-    auto owned = std::make_unique<TBenchHost>();
-    TBenchHost *host = owned.get();
-    fillProject(host->project(), TBoxKind::Screen);
-    TDiagramEditor editor(std::move(owned));
-    auto *layout = new QVBoxLayout(host->window());
-    layout->addWidget(editor.stage());
-    host->window()->resize(1200, 900);
-    host->window()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(host->window()));
-    editor.setDesignMode(true);
-    editor.inspector()->hide();
-    QCoreApplication::processEvents();
-
-    TDsnStage *stage = editor.stage();
-    QWidget *vp = stage->viewport();
-    TPaintCounter counter;
-    vp->installEventFilter(&counter);
-    const QPoint start = stage->mapFromScene(QPointF(boxAt) + QPointF(20, 40));
-    TDesignItem *box = stage->objectAt(QPointF(boxAt) + QPointF(20, 40));
-    QVERIFY(qobject_cast<Diagram::TMTableBox *>(box));
-    Diagram::TMTableLink *link = editor.linkItem(box->name() + QStringLiteral("_Ln"));
-    QVERIFY(link);
-    mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    mouse(vp, QEvent::MouseMove, start + QPoint(5, 0), Qt::LeftButton);
-    QCoreApplication::processEvents();
-
-    int step = 0;
-    const int paintsBefore = counter.paints;
-    // One mouse move: the box moves, its link is recomputed, the view
-    // repaints (asked for at once rather than at the next frame).
-    auto moveOnce = [&] {
-        ++step;
-        mouse(vp, QEvent::MouseMove, start + QPoint(5 + (step % 2), step % 3), Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(vp->window(), &request);
-    };
+    TMoveRig *rig = moveRig(boxAt);
+    QVERIFY(rig);
+    const int paints = rig->counter.paints;
+    const int steps = rig->step;
     QBENCHMARK {
-        moveOnce();
+        rig->moveOnce();
     }
+    QCOMPARE(rig->counter.paints - paints, rig->step - steps);
+}
+
+void BenchDiagram::moveBoxProcessorTime_data()
+{
+    moveBoxAmongLinkedBoxes_data();
+}
+
+void BenchDiagram::moveBoxProcessorTime()
+{
     // The same moves in processor time of this thread, which other programs
     // on the machine do not inflate.
+    QFETCH(QPoint, boxAt);
+    TMoveRig *rig = moveRig(boxAt);
+    QVERIFY(rig);
     std::vector<qint64> cpu;
     for (int i = 0; i < 1000; ++i) {
         const qint64 before = threadCpuNs();
-        moveOnce();
+        rig->moveOnce();
         cpu.push_back(threadCpuNs() - before);
     }
     std::sort(cpu.begin(), cpu.end());
-    QVERIFY(counter.paints - paintsBefore >= step);
-    mouse(vp, QEvent::MouseButtonRelease, start, Qt::NoButton);
-    qInfo("%d boxes, %zu links, %d moves, %d repaints; processor time per move: median %.3f ms, 90%% %.3f ms",
-          int(host->project().boxes().size()), host->project().links().size(), step, counter.paints - paintsBefore,
-          cpu[cpu.size() / 2] / 1e6, cpu[cpu.size() * 9 / 10] / 1e6);
+    qInfo("%zu boxes, %zu links; processor time per move: median %.3f ms, 90%% %.3f ms, max %.3f ms",
+          rig->host->project().boxes().size(), rig->host->project().links().size(), cpu[cpu.size() / 2] / 1e6,
+          cpu[cpu.size() * 9 / 10] / 1e6, cpu.back() / 1e6);
 }
 
 void BenchDiagram::showTwoThousandBoxes()
