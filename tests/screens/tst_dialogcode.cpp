@@ -23,7 +23,7 @@ TLinDialog &addWidget(TmPage &page, const QString &className)
     return *static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
 }
 
-// The worked example's widget: at (20, 36), 291 by 261, two items.
+// The reference menu widget: at (20, 36), 291 by 261, two items.
 TLinDialog &exampleWidget(TmPage &page, const QString &className)
 {
     TLinDialog &w = addWidget(page, className);
