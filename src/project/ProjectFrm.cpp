@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabBar>
@@ -72,6 +73,10 @@ TProjectForm::~TProjectForm()
 {
     // Pages going away with the window must not reach this half-gone object.
     m_pages->disconnect(this);
+    for (const QPointer<TSourceEditor> &editor : m_unplacedEditors) {
+        if (editor && !editor->parent())
+            delete editor.data();
+    }
 }
 
 QWidget *TProjectForm::makeDiagramPage()
@@ -97,8 +102,12 @@ QWidget *TProjectForm::makeDiagramPage()
 
 std::shared_ptr<TLineBuffer> TProjectForm::makeBuffer()
 {
-    // Held by the window until syncPages() puts it on its page.
-    auto *editor = new TSourceEditor(this);
+    // Made without a parent until syncPages() puts it on its page: taking a
+    // widget out of a shown window walks that window's whole focus chain,
+    // which made a 2,000-page project quadratic. The window frees an editor
+    // that never got a page.
+    auto *editor = new TSourceEditor(nullptr);
+    m_unplacedEditors.emplace_back(editor);
     editor->setContextMenu(m_mainForm ? m_mainForm->popupMenuEditor() : nullptr);
     if (m_mainForm)
         editor->releaseKeys(m_mainForm->menuShortcuts());
@@ -132,10 +141,14 @@ void TProjectForm::syncPages()
             delete w;
         }
     }
+    // Looked up by name once: a scan per page made a large project quadratic.
+    QHash<QString, QWidget *> existing;
+    for (int i = 0; i < m_pages->count(); ++i)
+        existing.insert(m_pages->widget(i)->objectName(), m_pages->widget(i));
     const auto &pages = m_project->pages();
     for (int i = 0; i < int(pages.size()); ++i) {
         const TProjectPage &page = pages[size_t(i)];
-        QWidget *w = pageWidget(page.name);
+        QWidget *w = existing.value(page.name);
         if (!w) {
             w = new QWidget;
             w->setObjectName(page.name);
@@ -149,10 +162,12 @@ void TProjectForm::syncPages()
         } else if (const int at = m_pages->indexOf(w); at != i) {
             m_pages->tabBar()->moveTab(at, i);
         }
-        m_pages->setTabText(i, page.caption);
+        if (m_pages->tabText(i) != page.caption)
+            m_pages->setTabText(i, page.caption);
         if (TEditorLineBuffer *buffer = bufferOf(page); buffer && buffer->editor())
             buffer->editor()->setObjectName(page.editorName);
     }
+    std::erase_if(m_unplacedEditors, [](const QPointer<TSourceEditor> &e) { return !e || e->parent(); });
     if (!shown.isEmpty() && m_project->pageIndex(shown) < 0)
         showPage(ProjectNames::DiagramPage);
 }

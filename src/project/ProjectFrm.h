@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QTabWidget;
 class TEditorLineBuffer;
@@ -85,6 +86,8 @@ private:
 
     TWindowMainForm *m_mainForm;
     QTabWidget *m_pages;
+    // Editors made for pages that syncPages() has not placed yet.
+    std::vector<QPointer<TSourceEditor>> m_unplacedEditors;
     std::unique_ptr<TProject> m_project;
     std::unique_ptr<TDiagramHooks> m_hooks; // declared after the model: goes first
     QPointer<TSourceEditor> m_currentEditor;
