@@ -437,47 +437,45 @@ bool TProjectForm::savePageText(const QString &path)
     return true;
 }
 
-bool TProjectForm::writeUnixFile(const QString &path)
+// Runs a file write with the main window's status strip showing its
+// progress; a failure hides the strip and is shown in the error box.
+bool TProjectForm::writeWithProgress(int maximum, const std::function<void(const PageWriter::Progress &)> &write)
 {
-    TLineBuffer &source = m_project->source();
     if (m_mainForm)
-        m_mainForm->beginProgress(source.count());
+        m_mainForm->beginProgress(maximum);
+    bool ok = true;
     try {
-        PageWriter::SaveUnixFile(source, path, [this](int position, int maximum, const QString &) {
-            if (m_mainForm)
-                m_mainForm->setProgress(position, maximum);
+        write([this](int position, int max, const QString &label) {
+            if (!m_mainForm)
+                return;
+            if (!label.isEmpty())
+                m_mainForm->setStatusText(label);
+            m_mainForm->setProgress(position, max);
         });
     } catch (const TKrvError &e) {
+        ok = false;
         if (m_mainForm)
             m_mainForm->endProgress();
         Messages::show(this, e.message());
-        return false;
     }
-    if (m_mainForm)
+    if (ok && m_mainForm)
         m_mainForm->endProgress();
-    return true;
+    return ok;
+}
+
+bool TProjectForm::writeUnixFile(const QString &path)
+{
+    const TLineBuffer &source = m_project->source();
+    return writeWithProgress(source.count(), [&](const PageWriter::Progress &progress) {
+        PageWriter::SaveUnixFile(source, path, progress);
+    });
 }
 
 bool TProjectForm::writePages(const QString &folder)
 {
-    if (m_mainForm)
-        m_mainForm->beginProgress(int(m_project->pages().size()) - 1);
-    try {
-        PageWriter::WritePageFiles(*m_project, folder, [this](int position, int maximum, const QString &label) {
-            if (!m_mainForm)
-                return;
-            m_mainForm->setStatusText(label);
-            m_mainForm->setProgress(position, maximum);
-        });
-    } catch (const TKrvError &e) {
-        if (m_mainForm)
-            m_mainForm->endProgress();
-        Messages::show(this, e.message());
-        return false;
-    }
-    if (m_mainForm)
-        m_mainForm->endProgress();
-    return true;
+    return writeWithProgress(int(m_project->pages().size()) - 1, [&](const PageWriter::Progress &progress) {
+        PageWriter::WritePageFiles(*m_project, folder, progress);
+    });
 }
 
 bool TProjectForm::generateTextFiles(const QString &folder)

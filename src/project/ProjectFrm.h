@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DiagramHooks.h"
+#include "PageWriter.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
 #include "SourceEditor.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,7 @@ protected:
 
 private:
     std::shared_ptr<TLineBuffer> makeBuffer();
+    bool writeWithProgress(int maximum, const std::function<void(const PageWriter::Progress &)> &write);
     QWidget *makeDiagramPage();
     QWidget *pageWidget(const QString &name) const;
     TSourceEditor *editorOfPage(int index) const;
