@@ -18,8 +18,39 @@ private:
 };
 
 TEditorLineBuffer::TEditorLineBuffer(QsciScintilla *editor)
-    : m_editor(editor)
 {
+    attach(editor);
+}
+
+TEditorLineBuffer::TEditorLineBuffer(TEditorMaker makeEditor)
+    : m_held(std::make_unique<TMemoryLineBuffer>())
+    , m_makeEditor(std::move(makeEditor))
+{
+}
+
+QsciScintilla *TEditorLineBuffer::editor() const
+{
+    if (m_held)
+        const_cast<TEditorLineBuffer *>(this)->makeEditor();
+    return m_editor;
+}
+
+void TEditorLineBuffer::makeEditor()
+{
+    const std::unique_ptr<TMemoryLineBuffer> held = std::move(m_held);
+    attach(m_makeEditor());
+    m_makeEditor = nullptr;
+    setLines(held->lines());
+    for (int i = 0; i < held->count(); ++i)
+        setTag(i, held->tag(i));
+    if (held->caretLine() < count())
+        setCaret(held->caretLine(), held->caretColumn());
+    forgetUndo();
+}
+
+void TEditorLineBuffer::attach(QsciScintilla *editor)
+{
+    m_editor = editor;
     m_tags.resize(size_t(send(QsciScintillaBase::SCI_GETLINECOUNT)));
     connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *text, int length, int linesAdded, int, int, int, int, int) {
@@ -68,6 +99,8 @@ bool TEditorLineBuffer::endsWithLineEnd() const
 
 int TEditorLineBuffer::count() const
 {
+    if (m_held)
+        return m_held->count();
     if (!m_editor)
         return 0;
     const int lines = int(send(QsciScintillaBase::SCI_GETLINECOUNT));
@@ -97,11 +130,15 @@ QByteArray TEditorLineBuffer::rangeBytes(long start, long end) const
 
 QString TEditorLineBuffer::line(int index) const
 {
+    if (m_held)
+        return m_held->line(index);
     return ByteText::decode(rangeBytes(lineStart(index), lineEndPos(index)));
 }
 
 QStringList TEditorLineBuffer::lines() const
 {
+    if (m_held)
+        return m_held->lines();
     QStringList out;
     const QByteArray all = rangeBytes(0, textLength());
     const qsizetype n = all.size();
@@ -154,6 +191,8 @@ void TEditorLineBuffer::deleteRange(long pos, long length)
 
 void TEditorLineBuffer::insertLine(int index, const QString &text)
 {
+    if (m_held)
+        return m_held->insertLine(index, text);
     if (!m_editor)
         return;
     TProgramEdit edit(*this);
@@ -176,6 +215,8 @@ void TEditorLineBuffer::removeLine(int index)
 
 void TEditorLineBuffer::removeLines(int first, int last)
 {
+    if (m_held)
+        return m_held->removeLines(first, last);
     if (!m_editor || last < first)
         return;
     TProgramEdit edit(*this);
@@ -194,6 +235,8 @@ void TEditorLineBuffer::removeLines(int first, int last)
 
 void TEditorLineBuffer::replaceLine(int index, const QString &text)
 {
+    if (m_held)
+        return m_held->replaceLine(index, text);
     if (!m_editor)
         return;
     TProgramEdit edit(*this);
@@ -205,6 +248,8 @@ void TEditorLineBuffer::replaceLine(int index, const QString &text)
 
 void TEditorLineBuffer::setLines(const QStringList &lines)
 {
+    if (m_held)
+        return m_held->setLines(lines);
     if (!m_editor)
         return;
     TProgramEdit edit(*this);
@@ -220,17 +265,23 @@ void TEditorLineBuffer::setLines(const QStringList &lines)
 
 TEditObjectPtr TEditorLineBuffer::tag(int index) const
 {
+    if (m_held)
+        return m_held->tag(index);
     return index >= 0 && size_t(index) < m_tags.size() ? m_tags[size_t(index)] : nullptr;
 }
 
 void TEditorLineBuffer::setTag(int index, TEditObjectPtr tag)
 {
+    if (m_held)
+        return m_held->setTag(index, std::move(tag));
     if (index >= 0 && size_t(index) < m_tags.size())
         m_tags[size_t(index)] = std::move(tag);
 }
 
 void TEditorLineBuffer::setCaret(int line, int column)
 {
+    if (m_held)
+        return m_held->setCaret(line, column);
     if (!m_editor)
         return;
     const QString text = this->line(line);
@@ -241,12 +292,14 @@ void TEditorLineBuffer::setCaret(int line, int column)
 
 int TEditorLineBuffer::caretLine() const
 {
+    if (m_held)
+        return m_held->caretLine();
     return int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, send(QsciScintillaBase::SCI_GETCURRENTPOS)));
 }
 
 void TEditorLineBuffer::select(const TTextPos &match)
 {
-    if (!m_editor || !match.found())
+    if (!editor() || !match.found())
         return;
     const QString text = line(match.line);
     const long start = lineStart(match.line) + long(ByteText::encode(text.left(match.column)).size());

@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <vector>
 
 
@@ -14,15 +16,27 @@
 // announced by userEdited(). Line tags follow their lines through edits,
 // undo and redo. Lines are the editor's lines without the empty one that
 // follows a final line end.
+//
+// A buffer may also start without an editor: it then keeps its text in
+// memory and makes the editor the first time editor() is asked for, so a
+// project with thousands of pages does not pay for editors nobody looks at.
+// What was done before that is not in the editor's undo history.
 class TEditorLineBuffer : public QObject, public TLineBuffer
 {
     Q_OBJECT
 public:
+    using TEditorMaker = std::function<QsciScintilla *()>;
+
     // The editor stays its owner's; once it is gone the buffer is empty.
     explicit TEditorLineBuffer(QsciScintilla *editor);
+    explicit TEditorLineBuffer(TEditorMaker makeEditor);
     ~TEditorLineBuffer() override;
 
-    QsciScintilla *editor() const { return m_editor; }
+    // Makes the editor when the buffer has none yet.
+    QsciScintilla *editor() const;
+    // The editor if it has been made, without making it.
+    QsciScintilla *editorIfMade() const { return m_editor; }
+    bool editorMade() const { return !m_held; }
 
     int count() const override;
     QString line(int index) const override;
@@ -54,6 +68,9 @@ protected:
 private:
     class TProgramEdit;
 
+    void attach(QsciScintilla *editor);
+    void makeEditor();
+
     long send(unsigned msg, unsigned long wParam = 0, long lParam = 0) const;
     long lineStart(int index) const;
     long lineEndPos(int index) const; // before the line end
@@ -68,6 +85,9 @@ private:
     void onModified(int position, int type, const char *text, int length, int linesAdded);
 
     QPointer<QsciScintilla> m_editor;
+    // The text while no editor has been made; null once it has.
+    std::unique_ptr<TMemoryLineBuffer> m_held;
+    TEditorMaker m_makeEditor;
     std::vector<TEditObjectPtr> m_tags; // one per editor line, in step with the text
     std::vector<std::vector<TEditObjectPtr>> m_undoTags; // lines removed, for undo
     std::vector<std::vector<TEditObjectPtr>> m_redoTags; // lines removed by undo, for redo

@@ -9,6 +9,7 @@
 #include "ExternalPrograms.h"
 #include "KrvError.h"
 #include "Messages.h"
+#include "PageControl.h"
 #include "PageWriter.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
@@ -45,7 +46,7 @@ public:
 TProjectForm::TProjectForm(TWindowMainForm *mainForm, QWidget *parent)
     : QWidget(parent)
     , m_mainForm(mainForm)
-    , m_pages(new QTabWidget(this))
+    , m_pages(new TPageControl(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_pages->setObjectName(QStringLiteral("PageControll"));
@@ -102,19 +103,40 @@ QWidget *TProjectForm::makeDiagramPage()
 
 std::shared_ptr<TLineBuffer> TProjectForm::makeBuffer()
 {
-    // Made without a parent until syncPages() puts it on its page: taking a
-    // widget out of a shown window walks that window's whole focus chain,
-    // which made a 2,000-page project quadratic. The window frees an editor
-    // that never got a page.
+    // A page's editor is made when the page is first shown (or its editor
+    // asked for): a project with thousands of box pages opens without
+    // thousands of editors.
+    auto buffer = std::make_shared<TEditorLineBuffer>([this] { return makeEditor(); });
+    connect(buffer.get(), &TEditorLineBuffer::userEdited, this, &TProjectForm::setModified);
+    return buffer;
+}
+
+TSourceEditor *TProjectForm::makeEditor()
+{
+    // Made without a parent until its page takes it: taking a widget out of
+    // a shown window walks that window's whole focus chain. The window frees
+    // an editor that never got a page.
     auto *editor = new TSourceEditor(nullptr);
     m_unplacedEditors.emplace_back(editor);
     editor->setContextMenu(m_mainForm ? m_mainForm->popupMenuEditor() : nullptr);
     if (m_mainForm)
         editor->releaseKeys(m_mainForm->menuShortcuts());
     EditorSettings::ApplyEditorSettings(editor);
-    auto buffer = std::make_shared<TEditorLineBuffer>(editor);
-    connect(buffer.get(), &TEditorLineBuffer::userEdited, this, &TProjectForm::setModified);
-    return buffer;
+    return editor;
+}
+
+TSourceEditor *TProjectForm::placeEditor(QWidget *pageWidget, const TProjectPage &page, bool make) const
+{
+    TEditorLineBuffer *buffer = bufferOf(page);
+    if (!buffer)
+        return nullptr;
+    auto *editor = qobject_cast<TSourceEditor *>(make ? buffer->editor() : buffer->editorIfMade());
+    if (!editor)
+        return nullptr;
+    if (editor->parentWidget() != pageWidget)
+        pageWidget->layout()->addWidget(editor);
+    editor->setObjectName(page.editorName);
+    return editor;
 }
 
 TEditorLineBuffer *TProjectForm::bufferOf(const TProjectPage &page) const
@@ -134,6 +156,7 @@ QWidget *TProjectForm::pageWidget(const QString &name) const
 void TProjectForm::syncPages()
 {
     const QString shown = activePageName();
+    const TPageControl::TBulk bulk(*m_pages);
     for (int i = m_pages->count() - 1; i >= 0; --i) {
         QWidget *w = m_pages->widget(i);
         if (m_project->pageIndex(w->objectName()) < 0) {
@@ -154,18 +177,13 @@ void TProjectForm::syncPages()
             w->setObjectName(page.name);
             auto *layout = new QVBoxLayout(w);
             layout->setContentsMargins(0, 0, 0, 0);
-            if (TEditorLineBuffer *buffer = bufferOf(page)) {
-                if (buffer->editor())
-                    layout->addWidget(buffer->editor());
-            }
             m_pages->insertTab(i, w, page.caption);
         } else if (const int at = m_pages->indexOf(w); at != i) {
             m_pages->tabBar()->moveTab(at, i);
         }
         if (m_pages->tabText(i) != page.caption)
             m_pages->setTabText(i, page.caption);
-        if (TEditorLineBuffer *buffer = bufferOf(page); buffer && buffer->editor())
-            buffer->editor()->setObjectName(page.editorName);
+        placeEditor(w, page, false);
     }
     std::erase_if(m_unplacedEditors, [](const QPointer<TSourceEditor> &e) { return !e || e->parent(); });
     if (!shown.isEmpty() && m_project->pageIndex(shown) < 0)
@@ -211,11 +229,9 @@ bool TProjectForm::sourcePageShown() const
 
 TSourceEditor *TProjectForm::editorOfPage(int index) const
 {
-    QWidget *page = m_pages->widget(index);
-    if (!page || !page->layout() || page->layout()->count() == 0)
-        return nullptr;
-    // The page's editor is its first control when that is a source editor.
-    return qobject_cast<TSourceEditor *>(page->layout()->itemAt(0)->widget());
+    QWidget *w = m_pages->widget(index);
+    const int i = w ? m_project->pageIndex(w->objectName()) : -1;
+    return i < 0 ? nullptr : placeEditor(w, m_project->pages()[size_t(i)], true);
 }
 
 TSourceEditor *TProjectForm::activePageEditor() const
@@ -267,8 +283,12 @@ void TProjectForm::setDesignMode(bool on)
 
 void TProjectForm::applyEditorSettings()
 {
-    for (TSourceEditor *e : editors())
-        EditorSettings::ApplyEditorSettings(e);
+    // Editors made later get the settings of their time.
+    for (const TProjectPage &p : m_project->pages()) {
+        TEditorLineBuffer *b = bufferOf(p);
+        if (auto *e = qobject_cast<TSourceEditor *>(b ? b->editorIfMade() : nullptr))
+            EditorSettings::ApplyEditorSettings(e);
+    }
 }
 
 void TProjectForm::formActivate()

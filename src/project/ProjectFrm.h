@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiagramHooks.h"
+#include "PageControl.h"
 #include "PageWriter.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 class QTabWidget;
+
 class TEditorLineBuffer;
 class TWindowMainForm;
 
@@ -53,6 +55,7 @@ public:
     // The editor of the page shown; none on the diagram page.
     TSourceEditor *activePageEditor() const;
     TEditorLineBuffer *activePageBuffer() const;
+    // Every source page's editor, made where it was not yet.
     QList<TSourceEditor *> editors() const;
     TSourceEditor *currentEditor() const { return m_currentEditor; }
     TEditorLineBuffer *bufferOf(const TProjectPage &page) const;
@@ -77,6 +80,9 @@ protected:
 
 private:
     std::shared_ptr<TLineBuffer> makeBuffer();
+    TSourceEditor *makeEditor();
+    // Puts the page's editor on its tab page, making it first when asked.
+    TSourceEditor *placeEditor(QWidget *pageWidget, const TProjectPage &page, bool make) const;
     bool writeWithProgress(int maximum, const std::function<void(const PageWriter::Progress &)> &write);
     QWidget *makeDiagramPage();
     QWidget *pageWidget(const QString &name) const;
@@ -88,8 +94,8 @@ private:
     void forgetUndo();
 
     TWindowMainForm *m_mainForm;
-    QTabWidget *m_pages;
-    // Editors made for pages that syncPages() has not placed yet.
+    TPageControl *m_pages;
+    // Editors made for pages that have not taken them yet.
     std::vector<QPointer<TSourceEditor>> m_unplacedEditors;
     std::unique_ptr<TProject> m_project;
     std::unique_ptr<TDiagramHooks> m_hooks; // declared after the model: goes first

@@ -143,6 +143,7 @@ Diagram::TMTableBox *TstDiagramWindow::place(TProjectForm *form, const QString &
 QStringList TstDiagramWindow::pages(TProjectForm *form) const
 {
     QStringList out;
+    form->editors(); // pages get their editors when first shown; make them all
     QTabWidget *tabs = form->pageControl();
     for (int i = 0; i < tabs->count(); ++i) {
         QWidget *page = tabs->widget(i);

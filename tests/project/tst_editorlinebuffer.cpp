@@ -30,6 +30,7 @@ private Q_SLOTS:
     void bytesThatAreNotUtf8Survive();
     void findSelectsWholeWords();
     void editorOwnership();
+    void editorMadeOnFirstRequest();
 };
 
 void TstEditorLineBuffer::programEdits_data()
@@ -236,3 +237,52 @@ void TstEditorLineBuffer::editorOwnership()
 
 QTEST_MAIN(TstEditorLineBuffer)
 #include "tst_editorlinebuffer.moc"
+
+void TstEditorLineBuffer::editorMadeOnFirstRequest()
+{
+    std::unique_ptr<QsciScintilla> made;
+    int makes = 0;
+    TEditorLineBuffer buffer([&] {
+        ++makes;
+        made = std::make_unique<QsciScintilla>();
+        return made.get();
+    });
+    QSignalSpy spy(&buffer, &TEditorLineBuffer::userEdited);
+
+    // Script assembly works on the held text; no editor is made for it.
+    const TKeyWords keys;
+    ScriptAssembly::NewProjectSource(buffer, keys);
+    ScriptAssembly::AddFunctionSkeleton(buffer, QStringLiteral("FunctionPP1"), keys);
+    const QByteArray latin1 = "caf\xE9";
+    buffer.appendLine(ByteText::decode(latin1));
+    auto tag = std::make_shared<TEditObject>(1, nullptr);
+    buffer.setTag(2, tag);
+    buffer.setCaret(3, 2);
+    const QStringList held = buffer.lines();
+    QVERIFY(buffer.find(QStringLiteral("FunctionPP1( )")).found());
+    QCOMPARE(makes, 0);
+    QVERIFY(!buffer.editorIfMade());
+    QVERIFY(!buffer.editorMade());
+
+    // The editor comes with the text, the tags and the caret, once, and
+    // what was there before it is not the user's to undo.
+    QsciScintilla *editor = buffer.editor();
+    QCOMPARE(makes, 1);
+    QCOMPARE(editor, made.get());
+    QCOMPARE(buffer.editor(), editor);
+    QCOMPARE(makes, 1);
+    QCOMPARE(buffer.lines(), held);
+    QCOMPARE(ByteText::encode(buffer.line(held.size() - 1)), latin1);
+    QCOMPARE(buffer.tag(2), tag);
+    QVERIFY(!buffer.tag(1));
+    QCOMPARE(buffer.caretLine(), 3);
+    QVERIFY(!editor->isUndoAvailable());
+    QCOMPARE(spy.count(), 0);
+
+    // From now on the editor is the text.
+    buffer.insertLine(0, QStringLiteral("# top"));
+    QVERIFY(editor->text().startsWith(QStringLiteral("# top\n#!/bin/sh\n")));
+    QCOMPARE(buffer.tag(3), tag);
+    editor->insertAt(QStringLiteral("x"), 0, 0);
+    QCOMPARE(spy.count(), 1);
+}

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void newCommandRefusals();
     void newCommandOpensAnExistingProject();
     void saveAndOpenRoundTrip();
+    void boxPageEditorsAreMadeWhenShown();
     void saveProjectAsRecaptions();
     void openInTextMode();
     void openFailures_data();
@@ -234,6 +236,65 @@ void TstProjectForm::saveAndOpenRoundTrip()
     QVERIFY(!reopened->isModified());
     // What was loaded is not undoable.
     QVERIFY(!reopened->editors().constFirst()->isUndoAvailable());
+}
+
+// Box pages get their editors when first shown, so a large project opens
+// quickly; the pages' texts are whole and saved all the same.
+void TstProjectForm::boxPageEditorsAreMadeWhenShown()
+{
+    TProject stored;
+    const QString file = m_home->file(QStringLiteral("LAZY.krv"));
+    ProjectFile::OpenProject(stored, file, TOpenMode::Project, TKeyWords());
+    for (int i = 0; i < 3; ++i)
+        ProjectEdit::CreateBox(stored, TBoxKind::Screen, 150, 20 + 40 * i, TKeyWords(), true);
+    stored.pages()[3].editor->appendLine(QStringLiteral("echo second"));
+    ProjectFile::SaveProject(stored);
+
+    TProjectForm *form = m_main->openProjectWindow(file, TOpenMode::Project);
+    QVERIFY(form);
+    QTabWidget *tabs = form->pageControl();
+    QCOMPARE(tabs->count(), 5);
+    auto buffer = [form](int page) { return form->bufferOf(form->project().pages()[size_t(page)]); };
+    for (int page = 2; page < 5; ++page) {
+        QVERIFY(!buffer(page)->editorMade());
+        QCOMPARE(buffer(page)->lines(), stored.pages()[size_t(page)].editor->lines());
+        // The tabs were measured once all were in.
+        QVERIFY(tabs->tabBar()->tabRect(page).width() > tabs->tabBar()->fontMetrics().horizontalAdvance(QStringLiteral("ScreenPP1")));
+    }
+
+    form->showPage(QStringLiteral("ScreenPP2Tab"));
+    QVERIFY(buffer(3)->editorMade());
+    QVERIFY(!buffer(2)->editorMade());
+    QVERIFY(!buffer(4)->editorMade());
+    TSourceEditor *editor = form->activePageEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->parentWidget(), tabs->currentWidget());
+    QCOMPARE(editor->objectName(), QStringLiteral("SourceEditor4"));
+    QCOMPARE(editor->text(), stored.pages()[3].editor->lines().join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(editor->contextMenu(), m_main->popupMenuEditor());
+    QVERIFY(!editor->isUndoAvailable());
+    QVERIFY(!form->isModified());
+
+    // The user types on the shown page; the other pages are saved as loaded.
+    editor->setFocus();
+    editor->setCursorPosition(0, 0);
+    QTest::keyClicks(editor, QStringLiteral("#"));
+    QVERIFY(form->isModified());
+    QVERIFY(form->saveProject());
+    TProject reloaded;
+    reloaded.projectPath = file;
+    ProjectFile::LoadProject(reloaded);
+    QCOMPARE(reloaded.pages()[2].editor->lines(), stored.pages()[2].editor->lines());
+    QCOMPARE(reloaded.pages()[3].editor->line(0), QLatin1Char('#') + stored.pages()[3].editor->line(0));
+    QCOMPARE(reloaded.pages()[4].editor->lines(), stored.pages()[4].editor->lines());
+    QVERIFY(!buffer(4)->editorMade());
+
+    // A page added to the shown window is measured too.
+    ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 150, 200, Settings::program().keys, true);
+    form->syncPages();
+    QCOMPARE(tabs->count(), 6);
+    QVERIFY(tabs->tabBar()->tabRect(5).width() > tabs->tabBar()->fontMetrics().horizontalAdvance(QStringLiteral("ScreenPP4")));
+    QVERIFY(!buffer(5)->editorMade());
 }
 
 void TstProjectForm::saveProjectAsRecaptions()
