@@ -19,6 +19,7 @@ void TDsnRegister::attach()
         return;
     m_attached = true;
     connect(m_stage, &TDsnStage::pressed, this, &TDsnRegister::stagePressed);
+    m_stage->setPlacingCheck([this] { return m_palette && m_palette->pressedPrototype(); });
     if (m_inspector) {
         m_inspector->setStage(m_stage);
         if (m_showInspector)
@@ -31,8 +32,10 @@ void TDsnRegister::detach()
     if (!m_attached)
         return;
     m_attached = false;
-    if (m_stage)
+    if (m_stage) {
         disconnect(m_stage, &TDsnStage::pressed, this, &TDsnRegister::stagePressed);
+        m_stage->setPlacingCheck({});
+    }
     if (m_inspector) {
         m_inspector->setStage(nullptr);
         m_inspector->hide();

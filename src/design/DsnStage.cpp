@@ -634,6 +634,8 @@ void TDsnStage::mouseMoveEvent(QMouseEvent *event)
             handle = m_frames.value(m_selection.first())->handleAt(sp);
         if (handle >= 0)
             viewport()->setCursor(TDsnHandleFrame::cursorFor(handle));
+        else if (m_placing && m_placing())
+            viewport()->setCursor(Qt::CrossCursor);
         else
             viewport()->unsetCursor();
         break;

@@ -60,6 +60,8 @@ public:
 
     // By default a name is taken when an object of the stage bears it.
     void setNameCheck(std::function<bool(const QString &)> taken) { m_nameCheck = std::move(taken); }
+    // True while a press would place a new object: the surface shows a cross then.
+    void setPlacingCheck(std::function<bool()> placing) { m_placing = std::move(placing); }
     bool nameTaken(const QString &name) const;
     // prefix followed by the first free number from 1.
     QString freeName(const QString &prefix) const;
@@ -149,6 +151,7 @@ private:
     QSize m_grid = QSize(1, 1);
     QPen m_bandPen = QPen(Qt::black, 1, Qt::DotLine);
     std::function<bool(const QString &)> m_nameCheck;
+    std::function<bool()> m_placing;
     QList<TDesignItem *> m_objects;
     QList<TDesignItem *> m_selection;
     QHash<const TDesignItem *, TDsnHandleFrame *> m_frames;

@@ -356,8 +356,13 @@ void TestDsnStage::paletteCreatesNamedCopies()
         created.append(o->name());
     });
     palette.pressed = &prototype;
+    // While a button is down the surface shows where a press would place.
+    QTest::mouseMove(m_stage->viewport(), at(QPointF(90, 90)));
+    QCOMPARE(m_stage->viewport()->cursor().shape(), Qt::CrossCursor);
     click(QPointF(100, 100));
     QCOMPARE(created, QStringList{QStringLiteral("TestBox1")});
+    QTest::mouseMove(m_stage->viewport(), at(QPointF(300, 300)));
+    QCOMPARE(m_stage->viewport()->cursor().shape(), Qt::ArrowCursor);
     auto *copy = qobject_cast<TTestBox *>(m_stage->findObject(QStringLiteral("TestBox1")));
     QVERIFY(copy);
     QCOMPARE(copy->caption(), QStringLiteral("from the prototype"));

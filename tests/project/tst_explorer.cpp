@@ -6,6 +6,7 @@
 #include "ObjListFrm.h"
 
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPainter>
 #include <QTest>
 #include <QTreeWidget>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void fillExplorerTree_data();
     void fillExplorerTree();
     void explorerCommand();
+    void explorerDocksInTheMainWindow();
     void objectListRows();
     void objectListKeys_data();
     void objectListKeys();
@@ -142,6 +144,43 @@ void TestExplorer::explorerCommand()
     QVERIFY(root->isExpanded());
     QCOMPARE(root->childCount(), 2);
     // Closing clears the flag.
+    explorer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!TCodeExplorerForm::isOpen());
+}
+
+void TestExplorer::explorerDocksInTheMainWindow()
+{
+    TProject project;
+    addBoxes(project, {QStringLiteral("ScreenPP1")});
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.resize(800, 600);
+    main.show();
+    TCodeExplorerForm::ObjectExplorerCommand(&main, true, {&project});
+    TCodeExplorerForm *explorer = TCodeExplorerForm::instance();
+    QVERIFY(explorer);
+    QCOMPARE(explorer->windowTitle(), QStringLiteral("Code Explorer"));
+    QVERIFY(explorer->isFloating());
+    QVERIFY(explorer->isWindow());
+    const int nodes = explorer->tree()->topLevelItem(0)->childCount();
+    QVERIFY(nodes > 0);
+
+    // Docked, it becomes part of the main window and keeps its tree.
+    explorer->setFloating(false);
+    QVERIFY(!explorer->isWindow());
+    QCOMPARE(main.dockWidgetArea(explorer), Qt::RightDockWidgetArea);
+    QVERIFY(explorer->isVisible());
+    QCOMPARE(explorer->tree()->topLevelItem(0)->childCount(), nodes);
+
+    // Floating again, it is on top once more.
+    explorer->setFloating(true);
+    QVERIFY(explorer->isWindow());
+    QVERIFY(explorer->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(explorer->isVisible());
+
+    // Closed while docked, it is gone.
+    explorer->setFloating(false);
     explorer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!TCodeExplorerForm::isOpen());

@@ -3,9 +3,9 @@
 #include "ProjectModel.h"
 
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -18,22 +18,35 @@ QPointer<TCodeExplorerForm> &current()
 } // namespace
 
 TCodeExplorerForm::TCodeExplorerForm(QWidget *parent, const QList<QIcon> &images)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QDockWidget(QStringLiteral("Code Explorer"), parent)
     , m_tree(new QTreeWidget(this))
     , m_images(images)
 {
-    setWindowTitle(QStringLiteral("Code Explorer"));
+    setObjectName(QStringLiteral("CodeExplorerForm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_tree);
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    setWidget(m_tree);
     m_tree->header()->hide();
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setExpandsOnDoubleClick(false);
     m_tree->setSortingEnabled(true);
     m_tree->sortByColumn(0, Qt::AscendingOrder);
+    setFloating(true);
+    keepOnTop(true);
+    connect(this, &QDockWidget::topLevelChanged, this, &TCodeExplorerForm::keepOnTop);
     resize(200, 300);
     current() = this;
+}
+
+void TCodeExplorerForm::keepOnTop(bool floating)
+{
+    // The dock widget sets its own window flags each time it floats.
+    if (floating && !(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (shown)
+            show();
+    }
 }
 
 TCodeExplorerForm::~TCodeExplorerForm()
@@ -80,8 +93,14 @@ void TCodeExplorerForm::ObjectExplorerCommand(QWidget *mainWindow, bool anyChild
 {
     if (!anyChildWindow)
         return;
-    if (!isOpen())
-        new TCodeExplorerForm(mainWindow, images);
+    if (!isOpen()) {
+        auto *explorer = new TCodeExplorerForm(mainWindow, images);
+        // Known to the main window's dock areas, so the user can dock it there.
+        if (auto *main = qobject_cast<QMainWindow *>(mainWindow)) {
+            main->addDockWidget(Qt::RightDockWidgetArea, explorer);
+            explorer->setFloating(true);
+        }
+    }
     TCodeExplorerForm *explorer = current();
     for (const TProject *project : projects)
         explorer->FillExplorerTree(*project);

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <QDockWidget>
 #include <QIcon>
 #include <QList>
-#include <QWidget>
 
 class QTreeWidget;
 class TProject;
 
 // "Code Explorer": a floating tree of a project's screens and functions,
 // rebuilt while it is open after boxes are made or deleted. The explorer-open
-// flag is true exactly while the window exists.
-class TCodeExplorerForm : public QWidget
+// flag is true exactly while the window exists. It floats on top of the
+// other windows and docks at the sides of the main window.
+class TCodeExplorerForm : public QDockWidget
 {
     Q_OBJECT
 
@@ -37,6 +38,8 @@ public:
                                       const QList<const TProject *> &projects, const QList<QIcon> &images = {});
 
 private:
+    void keepOnTop(bool floating);
+
     QTreeWidget *m_tree;
     QList<QIcon> m_images;
 };
