@@ -41,8 +41,13 @@ void DeleteBox(TProject &project, const QString &name)
     if (!box)
         throw TKrvError(QStringLiteral("ERROR: No box named %1.").arg(name));
     project.modified = true;
-    if (box->hasPage())
+    if (box->hasPage()) {
+        // The page's file is no longer written: an include of it would stop
+        // the script under dash ("cannot open").
+        if (const TProjectPage *page = project.findPage(name + ProjectNames::PageSuffix))
+            ScriptAssembly::RemoveIncludeLine(project.source(), page->caption);
         project.removePage(name + ProjectNames::PageSuffix);
+    }
     else if (box->kind == TBoxKind::Function)
         ScriptAssembly::RemoveFunctionText(project.source(), box->title);
     project.removeLink(name + ProjectNames::LinkSuffix);

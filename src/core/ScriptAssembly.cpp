@@ -79,6 +79,15 @@ void AddIncludeLine(TLineBuffer &source, const QString &caption, const TKeyWords
     source.insertLine(qMin(FindInsertionLine(source, keys), source.count()), IncludeLine(caption));
 }
 
+void RemoveIncludeLine(TLineBuffer &source, const QString &caption)
+{
+    const QString include = IncludeLine(caption);
+    for (int i = source.count() - 1; i >= 0; --i) {
+        if (source.line(i) == include)
+            source.removeLine(i);
+    }
+}
+
 void InitBoxSource(TLineBuffer &page, const QString &title, const TKeyWords &keys)
 {
     for (const QString &l : {keys.shell, QString(), title + kHeaderTail, kOpen, kTab + keys.endLine, kClose})

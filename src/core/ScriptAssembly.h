@@ -15,6 +15,8 @@ QString IncludeLine(const QString &caption);
 int FindInsertionLine(const TLineBuffer &source, const TKeyWords &keys);
 void NewProjectSource(TLineBuffer &source, const TKeyWords &keys);
 void AddIncludeLine(TLineBuffer &source, const QString &caption, const TKeyWords &keys);
+// Removes the include lines built for caption, left as the program wrote them.
+void RemoveIncludeLine(TLineBuffer &source, const QString &caption);
 void InitBoxSource(TLineBuffer &page, const QString &title, const TKeyWords &keys);
 void AddFunctionSkeleton(TLineBuffer &source, const QString &title, const TKeyWords &keys);
 // False when the function was not found.

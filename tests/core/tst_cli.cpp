@@ -65,28 +65,38 @@ void TstCli::newMatchesWorkedExample()
 void TstCli::exportedProjectRuns_data()
 {
     QTest::addColumn<QString>("shell");
-    QTest::newRow("dash") << "dash";
-    QTest::newRow("bash") << "bash";
-    QTest::newRow("bash --posix") << "bash --posix";
+    QTest::addColumn<QString>("deleted"); // a box deleted before the export
+    QTest::newRow("dash") << "dash" << "";
+    QTest::newRow("bash") << "bash" << "";
+    QTest::newRow("bash --posix") << "bash --posix" << "";
+    // Its page's file is gone, and so must its include line be.
+    QTest::newRow("dash, a dialog screen deleted") << "dash" << "ScreenDialogPP1";
+    QTest::newRow("bash, a screen deleted") << "bash" << "ScreenPP1";
 }
 
 void TstCli::exportedProjectRuns()
 {
     QFETCH(QString, shell);
+    QFETCH(QString, deleted);
     QCOMPARE(cli({"new", "DEMO.krv", "screen", "dialog", "function", "function"}).code, 0);
+    if (!deleted.isEmpty())
+        QCOMPARE(cli({"delete", "DEMO.krv", deleted}).code, 0);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("out")));
     QCOMPARE(cli({"export", "DEMO.krv", "out"}).code, 0);
     const QString out = m_dir->filePath(QStringLiteral("out"));
-    QCOMPARE(QDir(out).entryList(QDir::Files),
-             (QStringList{"DEMO.krv.Source", "ScreenDialogPP1", "ScreenPP1"}));
+    QStringList files{"DEMO.krv.Source", "ScreenDialogPP1", "ScreenPP1"};
+    QStringList functions{"ScreenPP1", "ScreenDialogPP1", "FunctionPP1", "FunctionPP2"};
+    files.removeAll(deleted);
+    functions.removeAll(deleted);
+    QCOMPARE(QDir(out).entryList(QDir::Files), files);
     // Source the project, then call every function it defines.
     QFile driver(out + QStringLiteral("/driver.sh"));
     QVERIFY(driver.open(QIODevice::WriteOnly));
-    driver.write(". ./DEMO.krv.Source\nScreenPP1\nScreenDialogPP1\nFunctionPP1\nFunctionPP2\necho done\n");
+    driver.write(". ./DEMO.krv.Source\n" + functions.join(QLatin1Char('\n')).toUtf8() + "\necho done\n");
     driver.close();
     QStringList words = shell.split(QLatin1Char(' '));
     const QString program = words.takeFirst();
-    for (const QString &file : {QStringLiteral("DEMO.krv.Source"), QStringLiteral("ScreenPP1")}) {
+    for (const QString &file : files) {
         QProcess syntax;
         syntax.setWorkingDirectory(out);
         syntax.start(program, words + QStringList{QStringLiteral("-n"), file});
@@ -119,7 +129,7 @@ void TstCli::addDeleteInfo()
     r = cli({"info", "P.krv"});
     QVERIFY(!r.out.contains(QStringLiteral("FunctionPP1")));
     QVERIFY(!r.out.contains(QStringLiteral("ScreenPP1Tab")));
-    QVERIFY(r.out.contains(QStringLiteral("SourceEditor\t13 lines"))); // 8 + include + 9 - 5: the include line stays
+    QVERIFY(r.out.contains(QStringLiteral("SourceEditor\t12 lines"))); // 8 + include + 9 - 5 - include
     QCOMPARE(cli({"add", "P.krv", "screen"}).out, QStringLiteral("ScreenPP1\n"));
 }
 

@@ -24,7 +24,7 @@ private Q_SLOTS:
     void screenUpdate_data();
     void screenUpdate();
     void dialogUpdate();
-    void deleteScreenBoxKeepsInclude();
+    void deleteScreenBoxRemovesItsInclude();
     void linksOption();
     void mainBoxCannotGo();
 
@@ -174,19 +174,25 @@ void TstScriptAssembly::dialogUpdate()
                                         "C( )", "{", "\tc", "}"}));
 }
 
-void TstScriptAssembly::deleteScreenBoxKeepsInclude()
+void TstScriptAssembly::deleteScreenBoxRemovesItsInclude()
 {
     TProject p;
     NewProjectSource(p.source(), m_keys);
     ProjectEdit::CreateBox(p, TBoxKind::Screen, 0, 0, m_keys, true);
     ProjectEdit::CreateBox(p, TBoxKind::Function, 0, 0, m_keys, true);
+    ProjectEdit::CreateBox(p, TBoxKind::ScreenDialog, 0, 0, m_keys, true);
+    // An include the user changed is the user's; a copy of ours goes too.
+    p.source().replaceLine(1, QStringLiteral(". ./ScreenDialogPP1 # mine"));
+    p.source().appendLine(QStringLiteral(". ./ScreenPP1"));
     ProjectEdit::DeleteBox(p, QStringLiteral("ScreenPP1"));
     QVERIFY(!p.findPage(QStringLiteral("ScreenPP1Tab")));
     QVERIFY(!p.findLink(QStringLiteral("ScreenPP1_Ln")));
-    QCOMPARE(p.source().line(1), QStringLiteral(". ./ScreenPP1"));
+    QVERIFY(!p.source().lines().contains(QStringLiteral(". ./ScreenPP1")));
+    ProjectEdit::DeleteBox(p, QStringLiteral("ScreenDialogPP1"));
+    QCOMPARE(p.source().line(1), QStringLiteral(". ./ScreenDialogPP1 # mine"));
     ProjectEdit::DeleteBox(p, QStringLiteral("FunctionPP1"));
     QVERIFY(!p.source().find(QStringLiteral("FunctionPP1( )")).found());
-    QCOMPARE(p.source().count(), 18 - 5);
+    QCOMPARE(p.source().count(), 8 + 9 - 5 + 1); // skeleton, what stays of the function, the changed include
     QCOMPARE(p.freeName(QStringLiteral("ScreenPP")), QStringLiteral("ScreenPP1"));
 }
 

@@ -262,8 +262,10 @@ void TestDiagramEditor::deleteQuery()
     if (target == QLatin1String("FunctionPP1")) {
         QVERIFY(!project.source().lines().contains(QStringLiteral("FunctionPP1( )")));
     } else {
-        // The include line stays in the project source.
-        QCOMPARE(project.source().lines(), sourceBefore);
+        // Its include line goes with it; nothing else changes.
+        QStringList expected = sourceBefore;
+        QVERIFY(expected.removeOne(QStringLiteral(". ./") + target));
+        QCOMPARE(project.source().lines(), expected);
     }
 }
 

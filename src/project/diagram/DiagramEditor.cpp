@@ -386,6 +386,8 @@ void TDiagramEditor::openDesigner(Diagram::TMTableBox *box)
     if (dialog) {
         window->move(252, 120);
         window->resize(542, 484);
+    } else {
+        window->resize(600, 420);
     }
     window->setProperty("screenBox", box->name());
     window->setProperty("projectPath", m_host->projectPath());
