@@ -406,6 +406,12 @@ void TWindowMainForm::closeEvent(QCloseEvent *event)
     // Only the placement is stored; open child windows are discarded.
     guarded(this, [&] { Settings::SaveMainWindowPlacement(y(), x(), width(), height()); });
     event->accept();
+    // The program's own tool windows (inspectors, explorer) go with it;
+    // left visible they would keep the program running with no main window.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->hide();
+    }
 }
 
 // ---- child windows ---------------------------------------------------------

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void objectExplorerFollowsTheDiagram();
     void mainBoxAndObjectListCommands();
     void linksThroughTheContextMenu();
+    void exitEndsTheProgramWithItsToolWindows();
 
 private:
     TProjectForm *open(const QString &name);
@@ -384,4 +385,22 @@ void TstDiagramWindow::linksThroughTheContextMenu()
 }
 
 QTEST_MAIN(TstDiagramWindow)
+// Exit closes the main window; the inspector and the code explorer, windows
+// of their own, must not keep the program running without it.
+void TstDiagramWindow::exitEndsTheProgramWithItsToolWindows()
+{
+    TProjectForm *form = open(QStringLiteral("demo"));
+    QVERIFY(form);
+    trigger("ObjectExplorer1");
+    QVERIFY(editorOf(form)->inspector()->isVisible());
+    QVERIFY(TCodeExplorerForm::instance() && TCodeExplorerForm::instance()->isVisible());
+    trigger("Zakocz1");
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(!editorOf(form)->inspector()->isVisible());
+    QVERIFY(!TCodeExplorerForm::instance() || !TCodeExplorerForm::instance()->isVisible());
+    // With no window left visible, the event loop ends.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
 #include "tst_diagramwindow.moc"
