@@ -93,6 +93,7 @@ class BenchDiagram : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void moveBoxAmongLinkedBoxes_data();
     void moveBoxAmongLinkedBoxes();
     void moveBoxProcessorTime_data();
@@ -158,10 +159,12 @@ struct TMoveRig {
     }
 };
 
+// Dropped in cleanupTestCase(): the rigs' windows must go before the application.
+static std::map<std::pair<int, int>, std::unique_ptr<TMoveRig>> s_moveRigs;
+
 static TMoveRig *moveRig(const QPoint &boxAt)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<TMoveRig>> rigs;
-    std::unique_ptr<TMoveRig> &rig = rigs[{boxAt.x(), boxAt.y()}];
+    std::unique_ptr<TMoveRig> &rig = s_moveRigs[{boxAt.x(), boxAt.y()}];
     if (rig)
         return rig.get();
     rig = std::make_unique<TMoveRig>();
@@ -190,6 +193,11 @@ static TMoveRig *moveRig(const QPoint &boxAt)
     mouse(rig->viewport, QEvent::MouseMove, rig->start + QPoint(5, 0), Qt::LeftButton);
     QCoreApplication::processEvents();
     return rig.get();
+}
+
+void BenchDiagram::cleanupTestCase()
+{
+    s_moveRigs.clear();
 }
 
 void BenchDiagram::moveBoxAmongLinkedBoxes()
