@@ -229,6 +229,9 @@ void TstDiagramWindow::newUserRound()
                                         QStringLiteral("ScreenPP2Tab/SourceEditor4")}));
     QCOMPARE(again->project().source().lines(), source);
     QVERIFY(source.contains(QStringLiteral("FunctionPP1( )")));
+    QVERIFY(source.contains(QStringLiteral(". ./ScreenPP2")));
+    // The deleted box's page file is no longer written, nor included.
+    QVERIFY(!source.contains(QStringLiteral(". ./ScreenDialogPP1")));
     TDiagramEditor *editor = editorOf(again);
     QCOMPARE(editor->boxItem(QStringLiteral("ScreenPP1"))->items(),
              (QStringList{QStringLiteral("first item"), QStringLiteral("second item")}));
