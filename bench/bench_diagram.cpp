@@ -1,15 +1,14 @@
 #include "DiagramClasses.h"
 #include "DiagramEditor.h"
 #include "DiagramHost.h"
-#include "DiagramInstall.h"
-#include "MTableBox.h"
-#include "MTableLink.h"
+#include "BoxItem.h"
+#include "LinkItem.h"
 #include "ProjectEdit.h"
 #include "ProjectFile.h"
-#include "ProjectFrm.h"
+#include "ProjectWindow.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
-#include "WindowMain.h"
+#include "MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -271,7 +270,6 @@ void BenchDiagram::openTwoThousandBoxProjectWindow()
     // The whole road: the main window opens the project window, which loads
     // the file into its editor and its diagram and shows it.
     TWindowMainForm main;
-    DiagramInstall::install(main);
     main.resize(1200, 900);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

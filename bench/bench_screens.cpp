@@ -1,9 +1,9 @@
 #include "DialogCode.h"
-#include "LinDialog.h"
+#include "DialogWidget.h"
 #include "ScreenCode.h"
 #include "Settings.h"
-#include "mPage.h"
-#include "mText.h"
+#include "ScreenPage.h"
+#include "ScreenElement.h"
 
 #include <QTest>
 

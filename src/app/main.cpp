@@ -1,9 +1,8 @@
 #include "ClassRegistry.h"
-#include "DataUnit.h"
-#include "DiagramInstall.h"
+#include "SharedResources.h"
 #include "Splash.h"
 #include "StartupProbe.h"
-#include "WindowMain.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,7 +18,6 @@ int main(int argc, char *argv[])
     auto splash = std::make_unique<TSplashForm>();
     splash->showNow();
     TWindowMainForm window;
-    DiagramInstall::install(window);
     TDataUnit dataUnit;
     splash.reset();
 

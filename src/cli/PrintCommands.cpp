@@ -19,12 +19,12 @@ namespace {
 QFont editorFont()
 {
     const TProfileFile settings(AppPaths::settingsFile());
-    QString family = settings.readString(SettingsKeys::Options, QStringLiteral("Font"), QString());
+    QString family = settings.readString(SettingsKeys::Options, OptionKeys::Font, QString());
     if (family.isEmpty())
         family = QStringLiteral("Courier New");
     QFont font(family);
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(qBound(4, settings.readInteger(SettingsKeys::Options, QStringLiteral("FontSize"), 10), 100));
+    font.setPointSize(qBound(4, settings.readInteger(SettingsKeys::Options, OptionKeys::FontSize, 10), 100));
     return font;
 }
 

@@ -3,15 +3,15 @@
 #include "DialogCode.h"
 #include "DialogLayout.h"
 #include "KrvError.h"
-#include "LinDialog.h"
+#include "DialogWidget.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
 #include "ScreenCode.h"
 #include "ScreenGeometry.h"
 #include "ScreenLayout.h"
 #include "Settings.h"
-#include "mPage.h"
-#include "mText.h"
+#include "ScreenPage.h"
+#include "ScreenElement.h"
 
 #include <QFileInfo>
 
@@ -97,7 +97,7 @@ int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
     return failed ? 1 : 0;
 }
 
-QString position(const TPageControl &c)
+QString position(const TScreenControl &c)
 {
     return QStringLiteral("row %1\tcolumn %2").arg(ScreenGeometry::rows(c.Top)).arg(ScreenGeometry::column(c.Left));
 }

@@ -56,34 +56,20 @@ void LoadStartupSettings(TSettings &s, const TProfileFile &f)
     k.dot = f.readString(Key, QStringLiteral("Dot"), dk.dot);
 
     // The home folder stands in for the drive root "c:\".
-    s.defaultDir = f.readString(Options, QStringLiteral("DefaultDir"), QDir::homePath());
-    TColor color = d.editorColor;
-    if (!ColorText::TryStringToColor(f.readString(Options, QStringLiteral("Color"), QStringLiteral("clWhite")), &color))
-        color = d.editorColor;
-    s.editorColor = color;
-    s.font = f.readString(Options, QStringLiteral("Font"), d.font);
-    s.fontSize = f.readInteger(Options, QStringLiteral("FontSize"), d.fontSize);
-    s.tabIndent = f.readInteger(Options, QStringLiteral("TabIndent"), d.tabIndent);
-    s.lineNumbers = f.readBool(Options, QStringLiteral("LineNumbers"), d.lineNumbers);
-    s.showScrollHint = f.readBool(Options, QStringLiteral("ShowScrollHint"), d.showScrollHint);
-    s.dontShowScroll = f.readBool(Options, QStringLiteral("DontShowScroll"), d.dontShowScroll);
-    s.autoIndent = f.readBool(Options, QStringLiteral("AutoIndent"), d.autoIndent);
-    s.tabsToSpaces = f.readBool(Options, QStringLiteral("TabsToSpaces"), d.tabsToSpaces);
-    s.smartTabs = f.readBool(Options, QStringLiteral("SmartTabs"), d.smartTabs);
-    s.showGutter = f.readBool(Options, QStringLiteral("ShowGutter"), d.showGutter);
-    s.gutterWidth = f.readInteger(Options, QStringLiteral("ShowGutterWidth"), d.gutterWidth);
-    s.links = f.readBool(Options, QStringLiteral("Links"), d.links);
-    s.backup = f.readBool(Options, QStringLiteral("Backup"), d.backup);
-    s.arrange = f.readBool(Options, QStringLiteral("Arrange"), d.arrange);
-    s.noProjExpl = f.readBool(Options, QStringLiteral("NoProjExpl"), d.noProjExpl);
-    s.toolbarSave = f.readBool(Options, QStringLiteral("ToolbarSave"), d.toolbarSave);
-    s.maxWindow = f.readBool(Options, QStringLiteral("MaxWindow"), d.maxWindow);
-    s.noOpen = f.readBool(Options, QStringLiteral("NoOpen"), d.noOpen);
+    s.defaultDir = f.readString(Options, OptionKeys::DefaultDir, QDir::homePath());
+    s.editor = ReadEditorOptions(f, d.editor);
+    s.links = f.readBool(Options, OptionKeys::Links, d.links);
+    s.backup = f.readBool(Options, OptionKeys::Backup, d.backup);
+    s.arrange = f.readBool(Options, OptionKeys::Arrange, d.arrange);
+    s.noProjExpl = f.readBool(Options, OptionKeys::NoProjExpl, d.noProjExpl);
+    s.toolbarSave = f.readBool(Options, OptionKeys::ToolbarSave, d.toolbarSave);
+    s.maxWindow = f.readBool(Options, OptionKeys::MaxWindow, d.maxWindow);
+    s.noOpen = f.readBool(Options, OptionKeys::NoOpen, d.noOpen);
 
-    s.ftpUser = f.readString(Ftp, QStringLiteral("User"), DefaultFtpUser);
-    s.ftpPass = f.readString(Ftp, QStringLiteral("Pass"), QString());
-    s.ftpHost = f.readString(Ftp, QStringLiteral("Host"), DefaultFtpHost);
-    s.ftpRemoteDirectory = f.readString(Ftp, QStringLiteral("RemoteDirectory"), DefaultRemoteDirectory);
+    s.ftpUser = f.readString(Ftp, FtpKeys::User, DefaultFtpUser);
+    s.ftpPass = f.readString(Ftp, FtpKeys::Pass, QString());
+    s.ftpHost = f.readString(Ftp, FtpKeys::Host, DefaultFtpHost);
+    s.ftpRemoteDirectory = f.readString(Ftp, FtpKeys::RemoteDirectory, DefaultRemoteDirectory);
 
     s.telnetProgram = f.readString(Telnet, QStringLiteral("TelnetProg"), DefaultTelnetProgram);
     s.editProgram = f.readString(TxtEdit, QStringLiteral("TxtEditProg"), DefaultEditProgram);
@@ -91,6 +77,27 @@ void LoadStartupSettings(TSettings &s, const TProfileFile &f)
 
     s.columnWidth = 10;
     s.rowHeight = 18;
+}
+
+TEditorOptions ReadEditorOptions(const TProfileFile &f, const TEditorOptions &d)
+{
+    using namespace OptionKeys;
+    const QString &section = SettingsKeys::Options;
+    TEditorOptions o;
+    if (!ColorText::TryStringToColor(f.readString(section, Color, QStringLiteral("clWhite")), &o.color))
+        o.color = d.color;
+    o.font = f.readString(section, Font, d.font);
+    o.fontSize = f.readInteger(section, FontSize, d.fontSize);
+    o.tabIndent = f.readInteger(section, TabIndent, d.tabIndent);
+    o.lineNumbers = f.readBool(section, LineNumbers, d.lineNumbers);
+    o.showScrollHint = f.readBool(section, ShowScrollHint, d.showScrollHint);
+    o.dontShowScroll = f.readBool(section, DontShowScroll, d.dontShowScroll);
+    o.autoIndent = f.readBool(section, AutoIndent, d.autoIndent);
+    o.tabsToSpaces = f.readBool(section, TabsToSpaces, d.tabsToSpaces);
+    o.smartTabs = f.readBool(section, SmartTabs, d.smartTabs);
+    o.showGutter = f.readBool(section, ShowGutter, d.showGutter);
+    o.gutterWidth = f.readInteger(section, ShowGutterWidth, d.gutterWidth);
+    return o;
 }
 
 void SaveMainWindowPlacement(int top, int left, int width, int height)
@@ -171,7 +178,7 @@ static TProfileFile settingsFile()
 
 bool readLinks()
 {
-    return settingsFile().readBool(Options, QStringLiteral("Links"), true);
+    return settingsFile().readBool(Options, OptionKeys::Links, true);
 }
 
 QString readShellProgram()

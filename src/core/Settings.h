@@ -22,6 +22,57 @@ inline const QString EditorColor = QStringLiteral("EditorColor");
 inline const QString CompletionFileName = QStringLiteral("COMPLETION.txt");
 }
 
+// Keys of the "Options" section.
+namespace OptionKeys {
+inline const QString DefaultDir = QStringLiteral("DefaultDir");
+inline const QString Color = QStringLiteral("Color");
+inline const QString Font = QStringLiteral("Font");
+inline const QString FontSize = QStringLiteral("FontSize");
+inline const QString TabIndent = QStringLiteral("TabIndent");
+inline const QString LineNumbers = QStringLiteral("LineNumbers");
+inline const QString ShowScrollHint = QStringLiteral("ShowScrollHint");
+inline const QString DontShowScroll = QStringLiteral("DontShowScroll");
+inline const QString AutoIndent = QStringLiteral("AutoIndent");
+inline const QString TabsToSpaces = QStringLiteral("TabsToSpaces");
+inline const QString SmartTabs = QStringLiteral("SmartTabs");
+inline const QString ShowGutter = QStringLiteral("ShowGutter");
+inline const QString ShowGutterWidth = QStringLiteral("ShowGutterWidth");
+inline const QString Links = QStringLiteral("Links");
+inline const QString Backup = QStringLiteral("Backup");
+inline const QString Arrange = QStringLiteral("Arrange");
+inline const QString NoProjExpl = QStringLiteral("NoProjExpl");
+inline const QString ToolbarSave = QStringLiteral("ToolbarSave");
+inline const QString MaxWindow = QStringLiteral("MaxWindow");
+inline const QString NoOpen = QStringLiteral("NoOpen");
+}
+
+// Keys of the "FTP" section.
+namespace FtpKeys {
+inline const QString User = QStringLiteral("User");
+inline const QString Pass = QStringLiteral("Pass");
+inline const QString Host = QStringLiteral("Host");
+inline const QString RemoteDirectory = QStringLiteral("RemoteDirectory");
+inline const QString Port = QStringLiteral("Port");
+inline const QString Passive = QStringLiteral("Passive");
+inline const QString TimeOut = QStringLiteral("TimeOut");
+}
+
+// The "Options" values every source editor takes, with their defaults.
+struct TEditorOptions {
+    TColor color = Colors::clWhite;
+    QString font;
+    int fontSize = 10;
+    int tabIndent = 4;
+    bool lineNumbers = false;
+    bool showScrollHint = true;
+    bool dontShowScroll = false;
+    bool autoIndent = true;
+    bool tabsToSpaces = true;
+    bool smartTabs = true;
+    bool showGutter = true;
+    int gutterWidth = 15;
+};
+
 // Shell words and snippet lines used in generated text ("Key" section).
 struct TKeyWords {
     QString newLine = QStringLiteral("\\n");
@@ -57,18 +108,7 @@ struct TSettings {
     TKeyWords keys;
 
     QString defaultDir;
-    TColor editorColor = Colors::clWhite;
-    QString font = QStringLiteral("Arial Narrow");
-    int fontSize = 10;
-    int tabIndent = 4;
-    bool lineNumbers = false;
-    bool showScrollHint = true;
-    bool dontShowScroll = false;
-    bool autoIndent = true;
-    bool tabsToSpaces = true;
-    bool smartTabs = true;
-    bool showGutter = true;
-    int gutterWidth = 15;
+    TEditorOptions editor = {.font = QStringLiteral("Arial Narrow")};
     bool links = true;
     bool backup = true;
     bool arrange = true;
@@ -122,6 +162,9 @@ TSettings &program();
 void LoadStartupSettings(TSettings &settings);
 void LoadStartupSettings(TSettings &settings, const TProfileFile &file);
 void SaveMainWindowPlacement(int top, int left, int width, int height);
+// The editor values of section "Options"; what is missing or unreadable keeps
+// its default.
+TEditorOptions ReadEditorOptions(const TProfileFile &file, const TEditorOptions &defaults = {});
 
 // The nine "EditorColor" entries in the order they are written.
 const std::array<TEditorColorKey, 9> &editorColorKeys();

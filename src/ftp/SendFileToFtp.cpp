@@ -1,6 +1,6 @@
 #include "SendFileToFtp.h"
 
-#include "FTPForm.h"
+#include "FtpProgressWindow.h"
 #include "KrvError.h"
 #include "LineBuffer.h"
 

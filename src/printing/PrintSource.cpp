@@ -1,6 +1,6 @@
 #include "PrintSource.h"
 
-#include "DrukowanieForm.h"
+#include "PrintProgressWindow.h"
 #include "LineBuffer.h"
 #include "SourcePrintJob.h"
 

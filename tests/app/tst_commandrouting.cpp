@@ -1,11 +1,11 @@
-#include "DataUnit.h"
+#include "SharedResources.h"
 #include "EditorLineBuffer.h"
 #include "GuiTestSupport.h"
 #include "ProjectEdit.h"
-#include "ProjectFrm.h"
+#include "ProjectWindow.h"
 #include "ScreenWindow.h"
 #include "Settings.h"
-#include "WindowMain.h"
+#include "MainWindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -173,8 +173,8 @@ void TstCommandRouting::init()
     m_watchdog = std::make_unique<TWatchdog>();
     m_answers = std::make_unique<TModalAnswerer>();
     m_log.clear();
-    DiagramHooks::setFactory([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_log); });
     m_main = std::make_unique<TWindowMainForm>();
+    m_main->setDiagramMaker([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_log); });
     connect(m_main.get(), &TWindowMainForm::objectExplorerRequested, this, [this] { m_log << QStringLiteral("explorer"); });
     m_main->show();
 }
@@ -182,7 +182,6 @@ void TstCommandRouting::init()
 void TstCommandRouting::cleanup()
 {
     m_main.reset();
-    DiagramHooks::setFactory({});
     m_answers.reset();
     m_watchdog.reset();
     m_home.reset();

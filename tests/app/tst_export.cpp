@@ -4,10 +4,10 @@
 #include "ExternalPrograms.h"
 #include "GuiTestSupport.h"
 #include "ProjectEdit.h"
-#include "ProjectFrm.h"
+#include "ProjectWindow.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
-#include "WindowMain.h"
+#include "MainWindow.h"
 
 #include <QAction>
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "ClassRegistry.h"
 #include "GuiTestSupport.h"
 #include "ProfileFile.h"
-#include "ProjectFrm.h"
+#include "ProjectWindow.h"
 #include "Settings.h"
 #include "SourceEditor.h"
 #include "Splash.h"
-#include "WindowMain.h"
+#include "MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -61,8 +61,8 @@ void TstSettings::defaultsWithEmptyFile()
     QCOMPARE(s.ftpRemoteDirectory, QStringLiteral("/"));
     QCOMPARE(s.shellProgram, QStringLiteral("sh"));
     QVERIFY(s.links);
-    QCOMPARE(s.fontSize, 10);
-    QCOMPARE(s.gutterWidth, 15);
+    QCOMPARE(s.editor.fontSize, 10);
+    QCOMPARE(s.editor.gutterWidth, 15);
     QCOMPARE(s.columnWidth, 10);
     QCOMPARE(s.rowHeight, 18);
     // Reading never creates the file.
@@ -83,9 +83,9 @@ void TstSettings::readsStoredValues()
     QCOMPARE(s.keys.echo, QStringLiteral("echo -e"));
     QCOMPARE(s.keys.endLine, QStringLiteral(";"));
     QVERIFY(!s.links);
-    QVERIFY(s.dontShowScroll); // any number other than 0
-    QCOMPARE(s.editorColor, Colors::clBlue);
-    QCOMPARE(s.fontSize, 14);
+    QVERIFY(s.editor.dontShowScroll); // any number other than 0
+    QCOMPARE(s.editor.color, Colors::clBlue);
+    QCOMPARE(s.editor.fontSize, 14);
     QCOMPARE(s.shellProgram, QStringLiteral("/bin/bash"));
 }
 

@@ -1,4 +1,4 @@
-#include "FTPForm.h"
+#include "FtpProgressWindow.h"
 #include "FtpTestServer.h"
 #include "FtpTestUtil.h"
 #include "MessageBoxAnswerer.h"

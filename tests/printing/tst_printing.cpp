@@ -1,4 +1,4 @@
-#include "DrukowanieForm.h"
+#include "PrintProgressWindow.h"
 #include "LineBuffer.h"
 #include "PrintSource.h"
 #include "PrinterTextDevice.h"

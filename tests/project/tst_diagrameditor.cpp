@@ -1,13 +1,13 @@
-#include "CodeExplorerFrm.h"
+#include "CodeExplorer.h"
 #include "DiagramClasses.h"
 #include "DiagramEditor.h"
 #include "DiagramTestHost.h"
 #include "DsnInspector.h"
 #include "DsnSwitch.h"
-#include "MTableBox.h"
-#include "MTableLink.h"
+#include "BoxItem.h"
+#include "LinkItem.h"
 #include "DialogAnswerer.h"
-#include "ObjListFrm.h"
+#include "ObjectListDialog.h"
 #include "ProjectEdit.h"
 
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #include "DsnStage.h"
 #include "LinkGeometry.h"
-#include "MTableBox.h"
-#include "MTableLink.h"
+#include "BoxItem.h"
+#include "LinkItem.h"
 
 #include <QImage>
 #include <QPainter>

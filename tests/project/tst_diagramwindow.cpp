@@ -1,16 +1,15 @@
-#include "BefAfFrm.h"
-#include "CodeExplorerFrm.h"
+#include "TextEditDialog.h"
+#include "CodeExplorer.h"
 #include "DiagramEditor.h"
-#include "DiagramInstall.h"
 #include "DsnInspector.h"
 #include "GuiTestSupport.h"
-#include "MTableBox.h"
-#include "MTableLink.h"
-#include "ObjListFrm.h"
+#include "BoxItem.h"
+#include "LinkItem.h"
+#include "ObjectListDialog.h"
 #include "ProfileFile.h"
-#include "ProjectFrm.h"
+#include "ProjectWindow.h"
 #include "SourceEditor.h"
-#include "WindowMain.h"
+#include "MainWindow.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -66,7 +65,6 @@ void TstDiagramWindow::init()
     m_watchdog = std::make_unique<TWatchdog>();
     m_answers = std::make_unique<TModalAnswerer>();
     m_main = std::make_unique<TWindowMainForm>();
-    DiagramInstall::install(*m_main);
     m_main->resize(1200, 900);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
@@ -75,7 +73,6 @@ void TstDiagramWindow::init()
 void TstDiagramWindow::cleanup()
 {
     m_main.reset();
-    DiagramHooks::setFactory({});
     m_answers.reset();
     m_watchdog.reset();
     m_home.reset();

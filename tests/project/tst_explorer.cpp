@@ -1,9 +1,9 @@
-#include "CodeExplorerFrm.h"
+#include "CodeExplorer.h"
 #include "DsnStage.h"
-#include "MTableBox.h"
-#include "MTableLink.h"
+#include "BoxItem.h"
+#include "LinkItem.h"
 #include "DialogAnswerer.h"
-#include "ObjListFrm.h"
+#include "ObjectListDialog.h"
 
 #include <QListWidget>
 #include <QMainWindow>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Settings.h"
+
 #include <QString>
 
 class TProfileFile;
@@ -17,13 +19,7 @@ struct TFtpSettings {
 
 namespace FtpSettings {
 
-inline const QString User = QStringLiteral("User");
-inline const QString Pass = QStringLiteral("Pass");
-inline const QString Host = QStringLiteral("Host");
-inline const QString RemoteDirectory = QStringLiteral("RemoteDirectory");
-inline const QString Port = QStringLiteral("Port");
-inline const QString Passive = QStringLiteral("Passive");
-inline const QString TimeOut = QStringLiteral("TimeOut");
+using namespace FtpKeys;
 
 // The password the upload uses when none is stored.
 inline const QString DefaultPassword = QStringLiteral("pallwire");

@@ -1,12 +1,12 @@
 #include "DialogCode.h"
 
 #include "DialogPreview.h"
-#include "LinDialog.h"
+#include "DialogWidget.h"
 #include "ProjectModel.h"
 #include "ScreenGeometry.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
-#include "mPage.h"
+#include "ScreenPage.h"
 
 namespace DialogCode {
 

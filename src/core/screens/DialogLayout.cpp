@@ -2,10 +2,10 @@
 
 #include "GlobalUnit.h"
 #include "KrvError.h"
-#include "LinDialog.h"
+#include "DialogWidget.h"
 #include "ProfileFile.h"
 #include "ScreenLayout.h"
-#include "mPage.h"
+#include "ScreenPage.h"
 
 namespace DialogLayout {
 
@@ -168,7 +168,7 @@ void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage
         const QString section = boxName + name;
         const QString cls = f.readString(section, QStringLiteral("ClassName"), DialogKind::BaseClassName);
         TLinDialog *w = nullptr;
-        if (TPageControl *found = page.findChild(name)) {
+        if (TScreenControl *found = page.findChild(name)) {
             w = dynamic_cast<TLinDialog *>(found);
             if (!w || w->className() != cls)
                 throw TKrvError(QStringLiteral("ERROR: %1 is not a %2 (section [%3] of file %4)")

@@ -1,6 +1,6 @@
 #include "DialogPreview.h"
 
-#include "LinDialog.h"
+#include "DialogWidget.h"
 
 #include <QtGlobal>
 

@@ -7,8 +7,8 @@
 #include "ScreenGeometry.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
-#include "mPage.h"
-#include "mText.h"
+#include "ScreenPage.h"
+#include "ScreenElement.h"
 
 #include <algorithm>
 

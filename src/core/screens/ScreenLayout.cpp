@@ -3,8 +3,8 @@
 #include "ColorText.h"
 #include "KrvError.h"
 #include "ProfileFile.h"
-#include "mPage.h"
-#include "mText.h"
+#include "ScreenPage.h"
+#include "ScreenElement.h"
 
 namespace ScreenLayout {
 
@@ -82,7 +82,7 @@ bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage
             const QString section = boxName + name;
             // Read as the format asks, but every element is a TmText.
             f.readString(section, QStringLiteral("ClassName"), QStringLiteral("TMText"));
-            TPageControl *found = page.findChild(name);
+            TScreenControl *found = page.findChild(name);
             TmText *t = found ? dynamic_cast<TmText *>(found) : page.addText(name);
             if (!t)
                 return false;

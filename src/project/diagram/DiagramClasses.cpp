@@ -1,7 +1,7 @@
 #include "DiagramClasses.h"
 
 #include "DsnClassRegistry.h"
-#include "MTableBox.h"
+#include "BoxItem.h"
 
 namespace DiagramClasses {
 

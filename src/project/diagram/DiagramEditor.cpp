@@ -7,9 +7,9 @@
 #include "DsnSwitch.h"
 #include "KrvError.h"
 #include "LinkGeometry.h"
-#include "MTableBox.h"
-#include "MTableLink.h"
-#include "ObjListFrm.h"
+#include "BoxItem.h"
+#include "LinkItem.h"
+#include "ObjectListDialog.h"
 #include "ProjectEdit.h"
 #include "Settings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DsnPalette.h"
-#include "MTableBox.h"
+#include "BoxItem.h"
 
 class TDiagramHost;
 

@@ -1,0 +1,278 @@
+#include "MainWindow.h"
+
+#include "CodeExplorer.h"
+#include "Icons.h"
+#include "KrvError.h"
+#include "Messages.h"
+#include "ProjectWindow.h"
+#include "ScreenWindow.h"
+#include "Settings.h"
+#include "SharedResources.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+
+TWindowMainForm::TWindowMainForm(QWidget *parent)
+    : QMainWindow(parent)
+    , m_mdi(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("WindowMainForm"));
+    setWindowTitle(QStringLiteral("Korvalen ver. 1.0 b3"));
+    m_mdi->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TWindowMainForm::subWindowActivated);
+    createMenus();
+    createPopupMenus();
+    createToolBars();
+    createPalettes();
+    createStatusStrip();
+
+    m_explorerOpen = false;
+    setPaletteEnabled(TPalette::Project, false);
+    // An unreadable settings file leaves the defaults.
+    Messages::guarded(this, [] { Settings::LoadStartupSettings(Settings::program()); });
+    applyStoredPlacement();
+    connect(this, &TWindowMainForm::objectExplorerRequested, this, &TWindowMainForm::objectExplorer);
+}
+
+TWindowMainForm::~TWindowMainForm() = default;
+
+void TWindowMainForm::runCommand(THandler handler)
+{
+    if (handler)
+        Messages::guarded(this, [&] { (this->*handler)(); });
+}
+
+void TWindowMainForm::createStatusStrip()
+{
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    m_statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(200);
+    statusBar()->addPermanentWidget(m_statusLabel, 1);
+    statusBar()->addPermanentWidget(m_progress);
+    statusBar()->hide();
+}
+
+QList<QKeySequence> TWindowMainForm::menuShortcuts() const
+{
+    QList<QKeySequence> keys;
+    for (const QAction *a : m_menuActions) {
+        if (!a->shortcut().isEmpty())
+            keys << a->shortcut();
+    }
+    return keys;
+}
+
+void TWindowMainForm::applyStoredPlacement()
+{
+    const TSettings &s = Settings::program();
+    resize(s.mainWidth, s.mainHeight);
+    move(s.mainLeft, s.mainTop);
+}
+
+void TWindowMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    // Centred on the screen with the stored size.
+    if (QScreen *s = screen()) {
+        QRect r(QPoint(0, 0), frameGeometry().size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void TWindowMainForm::closeEvent(QCloseEvent *event)
+{
+    // Only the placement is stored; open child windows are discarded.
+    Messages::guarded(this, [&] { Settings::SaveMainWindowPlacement(y(), x(), width(), height()); });
+    event->accept();
+    // The program's own tool windows (inspectors, explorer) go with it;
+    // left visible they would keep the program running with no main window.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->hide();
+    }
+}
+
+// ---- child windows ---------------------------------------------------------
+
+QMdiSubWindow *TWindowMainForm::addChildWindow(QWidget *w)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(Icons::icon(qobject_cast<TProjectForm *>(w) ? Icons::TPicture::Project
+                                                                    : Icons::TPicture::Document));
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    return sub;
+}
+
+QWidget *TWindowMainForm::activeChild() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+TProjectForm *TWindowMainForm::activeProjectForm() const
+{
+    return qobject_cast<TProjectForm *>(activeChild());
+}
+
+TScreenWindow *TWindowMainForm::activeScreenWindow() const
+{
+    return qobject_cast<TScreenWindow *>(activeChild());
+}
+
+QList<TProjectForm *> TWindowMainForm::projectWindows() const
+{
+    QList<TProjectForm *> out;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto *f = qobject_cast<TProjectForm *>(sub->widget()))
+            out << f;
+    }
+    return out;
+}
+
+TProjectForm *TWindowMainForm::openProjectWindow(const QString &path, TOpenMode mode)
+{
+    Messages::TWaitCursor wait;
+    auto *form = new TProjectForm(this, nullptr, m_diagramMaker);
+    form->showPage(mode == TOpenMode::Project ? ProjectNames::DiagramPage : ProjectNames::SourcePage);
+    if (!form->openProject(path, mode)) {
+        delete form;
+        return nullptr;
+    }
+    addChildWindow(form);
+    form->applyPlacement();
+    return form;
+}
+
+TProjectForm *TWindowMainForm::openFile(const QString &path)
+{
+    return openProjectWindow(path, ProjectFile::IsProjectFileName(path) ? TOpenMode::Project : TOpenMode::Text);
+}
+
+void TWindowMainForm::subWindowActivated(QMdiSubWindow *sub)
+{
+    if (!sub || sub == m_lastActive)
+        return;
+    m_lastActive = sub;
+    if (auto *form = qobject_cast<TProjectForm *>(sub->widget()))
+        form->formActivate();
+}
+
+void TWindowMainForm::fillWindowMenu()
+{
+    for (QAction *a : std::as_const(m_windowListActions))
+        delete a;
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    if (subs.isEmpty())
+        return;
+    m_windowListActions << m_windowMenu->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow *sub : subs) {
+        QAction *a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->currentSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (sub)
+                m_mdi->setActiveSubWindow(sub);
+        });
+        m_windowListActions << a;
+    }
+}
+
+void TWindowMainForm::tile(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow *> subs;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub->isVisible() && !sub->isMinimized())
+            subs << sub;
+    }
+    if (subs.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(subs.size());
+    for (int i = 0; i < n; ++i) {
+        subs[i]->showNormal();
+        // Each takes an equal share; the last one the remainder.
+        if (orientation == Qt::Horizontal) {
+            const int h = area.height() / n;
+            subs[i]->setGeometry(0, i * h, area.width(), i == n - 1 ? area.height() - i * h : h);
+        } else {
+            const int w = area.width() / n;
+            subs[i]->setGeometry(i * w, 0, i == n - 1 ? area.width() - i * w : w, area.height());
+        }
+    }
+}
+
+void TWindowMainForm::beginProgress(int maximum)
+{
+    m_statusLabel->clear();
+    m_progress->setRange(0, qMax(0, maximum));
+    m_progress->setValue(0);
+    statusBar()->show();
+    statusBar()->repaint();
+}
+
+void TWindowMainForm::setProgress(int position, int maximum)
+{
+    if (m_progress->maximum() != maximum)
+        m_progress->setMaximum(qMax(0, maximum));
+    m_progress->setValue(qBound(0, position, m_progress->maximum()));
+    m_progress->repaint();
+}
+
+void TWindowMainForm::stepProgress()
+{
+    setProgress(m_progress->value() + 1, m_progress->maximum());
+}
+
+void TWindowMainForm::setStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+    m_statusLabel->repaint();
+}
+
+void TWindowMainForm::endProgress()
+{
+    statusBar()->hide();
+}
+
+
+void TWindowMainForm::objectExplorer()
+{
+    QList<const TProject *> projects;
+    for (TProjectForm *form : projectWindows())
+        projects.append(&form->project());
+    const bool wasOpen = TCodeExplorerForm::isOpen();
+    const TDataUnit *data = TDataUnit::instance();
+    TCodeExplorerForm::ObjectExplorerCommand(this, !m_mdi->subWindowList().isEmpty(), projects,
+                                             data ? data->images() : QList<QIcon>());
+    if (wasOpen || !TCodeExplorerForm::isOpen())
+        return;
+    // The flag follows the explorer's life.
+    m_explorerOpen = true;
+    connect(TCodeExplorerForm::instance(), &QObject::destroyed, this, [this] { m_explorerOpen = false; });
+}
+
+void TWindowMainForm::refreshExplorer()
+{
+    if (m_explorerOpen)
+        objectExplorer();
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "MainFrame.h"
+#include "ProjectFile.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QActionGroup;
+class QButtonGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class TDiagramHooks;
+class TProjectForm;
+class TScreenWindow;
+
+// The main window: the frame of every child window, its menus, tool bars,
+// palettes and status strip. Every command looks at the active child window
+// and does what it means for that kind of window, or nothing.
+class TWindowMainForm : public QMainWindow, public TMainFrame
+{
+    Q_OBJECT
+public:
+    // Makes the diagram editor of a new project window; a null result leaves
+    // the diagram page empty. Tests put a stand-in here.
+    using TDiagramMaker = std::function<std::unique_ptr<TDiagramHooks>(TProjectForm &form)>;
+
+    explicit TWindowMainForm(QWidget *parent = nullptr);
+    ~TWindowMainForm() override;
+
+    // Child windows.
+    QMdiSubWindow *addChildWindow(QWidget *w) override;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QWidget *activeChild() const;
+    TProjectForm *activeProjectForm() const;
+    TScreenWindow *activeScreenWindow() const;
+    // In the platform's child order.
+    QList<TProjectForm *> projectWindows() const;
+    // A project window for the path, shown; null when it cannot be opened.
+    TProjectForm *openProjectWindow(const QString &path, TOpenMode mode);
+    // Project mode for ".krv" files, text mode for every other file.
+    TProjectForm *openFile(const QString &path);
+    void setDiagramMaker(TDiagramMaker maker) { m_diagramMaker = std::move(maker); }
+
+    // Palettes: one exclusive group of buttons, each naming a prototype.
+    QString pressedPaletteClass() const override;
+    QString pressedPalettePrototype() const override;
+    int pressedPaletteTag() const override;
+    void releasePalette() override;
+    void setPaletteEnabled(TPalette palette, bool on) override;
+    bool isPaletteEnabled(TPalette palette) const;
+    void setPaletteVisible(TPalette palette, bool on) override;
+    QToolBar *paletteBar(TPalette palette) const;
+
+    // The status strip, shown while a long operation runs.
+    void beginProgress(int maximum) override;
+    void setProgress(int position, int maximum) override;
+    void stepProgress() override;
+    // Shown and painted at once: the GUI thread is busy meanwhile.
+    void setStatusText(const QString &text) override;
+    void endProgress() override;
+    QLabel *statusLabel() const { return m_statusLabel; }
+    QProgressBar *progressBar() const { return m_progress; }
+
+    QMenu *popupMenuRaport() const override { return m_popupRaport; }
+    QMenu *popupMenuEditor() const override { return m_popupEditor; }
+    // The shortcuts of the menu bar, which the source editors leave alone.
+    QList<QKeySequence> menuShortcuts() const override;
+
+    bool explorerOpen() const override { return m_explorerOpen; }
+    void refreshExplorer() override;
+    void setExplorerOpen(bool open) { m_explorerOpen = open; }
+    QString optionsPageHint() const { return m_optionsPageHint; }
+    // The placement stored in section "MainWin".
+    void applyStoredPlacement();
+
+Q_SIGNALS:
+    void paletteChanged();
+    // "Object Explorer" with a child window open; the explorer answers it.
+    void objectExplorerRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private Q_SLOTS:
+    void Nowyraport1Click();
+    void Otwrz1Click();
+    void CloseWindowMenuClick();
+    void WriteReportMenuClick();
+    void WriteReportAsMenuClick();
+    void WriteTextFileMenuClick();
+    void WriteTextFileAsMenuClick();
+    void WriteUNIXFileMenuClick();
+    void Zakocz1Click();
+    void UndoMenuClick();
+    void CutMenuClick();
+    void CopyMenuClick();
+    void PasteMenuClick();
+    void DeleteMenuClick();
+    void FindMenuClick();
+    void ToggleMenuClick();
+    void ReloadProjectMenuClick();
+    void ViewObjectList1Click();
+    void ObjectExplorer1Click();
+    void GenerateTextMenuClick();
+    void SendReportToFTPServer1Click();
+    void RunReport1Click();
+    void CompileScript1Click();
+    void PrintSourceMenuClick();
+    void Ustawienia1Click();
+    void Setup1Click();
+    void Setup2Click();
+    void EditLink1Click();
+    void CreateLink2Click();
+    void WindowCascadeMenuClick();
+    void WindowTileHorizontalMenuClick();
+    void WindowTileVerticalMenuClick();
+    void TextEditorMenuClick();
+    void TerminalEmulatorMenuClick();
+    void Oprogramie1Click();
+    void SaveButtonClick();
+    void IndexMenuClick();
+
+private:
+    using THandler = void (TWindowMainForm::*)();
+    enum class TEditCommand { Cut, Copy, Paste, Delete };
+    void runCommand(THandler handler);
+    void connectCommand(QAction *action, THandler handler);
+    // Screen window, else the diagram, else the page's editor.
+    void routeEditCommand(TEditCommand command);
+    // "Object Explorer" over the project windows.
+    void objectExplorer();
+    void createMenus();
+    void createToolBars();
+    void createPalettes();
+    void createStatusStrip();
+    void createPopupMenus();
+    void fillWindowMenu();
+    void subWindowActivated(QMdiSubWindow *sub);
+    void tile(Qt::Orientation orientation);
+    void setupCommand();
+    // The shared save dialog: the chosen path, or empty when cancelled.
+    QString askTextFile();
+    // The FTP upload and printing windows.
+    void sendFileToFtpServer(TProjectForm &form);
+    void printSource(TProjectForm &form);
+    // Index of the pressed palette button in the palette table; -1 for an arrow.
+    int pressedButton() const;
+
+    QMdiArea *m_mdi;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_windowListActions;
+    QMenu *m_popupRaport = nullptr;
+    QMenu *m_popupEditor = nullptr;
+    QList<QAction *> m_menuActions;
+    QToolBar *m_palettes[3] = {nullptr, nullptr, nullptr};
+    QButtonGroup *m_paletteGroup = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPointer<QMdiSubWindow> m_lastActive;
+    bool m_explorerOpen = false;
+    bool m_centred = false;
+    QString m_optionsPageHint;
+    TDiagramMaker m_diagramMaker;
+};

@@ -1,0 +1,289 @@
+// The main window's three tables (menu bar, tool bars, palettes) and the
+// frame built from them. Every menu and tool row names its handler.
+#include "MainWindow.h"
+
+#include "Icons.h"
+
+#include <QButtonGroup>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+using W = TWindowMainForm;
+using THandler = void (W::*)();
+
+struct TMenuItemDef {
+    const char *menu;
+    const char *text;
+    const char *shortcut;
+    const char *name;
+    THandler handler;
+    bool separatorAfter;
+    bool hidden;
+};
+
+struct TToolItemDef {
+    const char *bar;
+    const char *name;
+    const char *hint;
+    Icons::TPicture picture;
+    THandler handler;
+    bool separatorAfter;
+};
+
+using P = TMainFrame::TPalette;
+
+struct TPaletteButtonDef {
+    P palette;
+    const char *hint;
+    const char *prototype;
+    const char *className;
+    int tag;
+    Icons::TPicture picture;
+};
+
+// The buttons of the three palettes after their arrows: hint, prototype and
+// the class and tag of the element the prototype makes.
+const TPaletteButtonDef kPaletteButtons[] = {
+    {P::Project, "Screen", "Dpst_TScreenPP", "TScreenPP", 0, Icons::TPicture::ScreenBox},
+    {P::Project, "Screen Dialog", "Dpst_TScreenDialogPP", "TScreenDialogPP", 1, Icons::TPicture::DialogBox},
+    {P::Project, "Function", "Dpst_TFunctionPP", "TFunctionPP", 0, Icons::TPicture::FunctionBox},
+    {P::TextScreen, "Label", "Dpst_TmText", "TmText", 0, Icons::TPicture::Label},
+    {P::TextScreen, "Read Field", "Dpst_TmTextX", "TmText", 1, Icons::TPicture::ReadField},
+    {P::DialogScreen, "", "Dpst_TMenuDialog", "TMenuDialog", 0, Icons::TPicture::MenuDialog},
+    {P::DialogScreen, "", "Dpst_TCheckListDialog", "TCheckListDialog", 0, Icons::TPicture::CheckListDialog},
+    {P::DialogScreen, "", "Dpst_TRadioBoxDialog", "TRadioBoxDialog", 0, Icons::TPicture::RadioBoxDialog},
+    {P::DialogScreen, "Text Box Dialog", "Dpst_TTextBoxDialog", "TTextBoxDialog", 0, Icons::TPicture::TextBoxDialog},
+    {P::DialogScreen, "Yes/No Dialog", "Dpst_TYesNoDialog", "TYesNoDialog", 0, Icons::TPicture::YesNoDialog},
+    {P::DialogScreen, "Message Dialog", "Dpst_TMsgDialog", "TMsgDialog", 0, Icons::TPicture::MsgDialog},
+    {P::DialogScreen, "Info Box", "Dpst_TInfoDialog", "TInfoDialog", 0, Icons::TPicture::InfoDialog},
+};
+constexpr int kPaletteButtonCount = int(sizeof(kPaletteButtons) / sizeof(kPaletteButtons[0]));
+// Button group ids of the three arrows.
+constexpr int kArrowId = 1000;
+
+const char *kPaletteNames[] = {"Project Palette", "Text Screen Palette", "Dialog Screen Palette"};
+
+} // namespace
+
+void TWindowMainForm::createMenus()
+{
+    // The menu bar, in order.
+    static const TMenuItemDef kMenuItems[] = {
+        {"&File", "New Script Project", "Ctrl+N", "Nowyraport1", &W::Nowyraport1Click, false, false},
+        {"&File", "Open Script Project", "Ctrl+O", "Otwrz1", &W::Otwrz1Click, false, false},
+        {"&File", "Close Window", "Ctrl+F4", "CloseWindowMenu", &W::CloseWindowMenuClick, true, false},
+        {"&File", "Save Project", "Ctrl+S", "WriteReportMenu", &W::WriteReportMenuClick, false, false},
+        {"&File", "Save Project As...", nullptr, "WriteReportAsMenu", &W::WriteReportAsMenuClick, true, false},
+        {"&File", "Save File", "Ctrl+T", "WriteTextFileMenu", &W::WriteTextFileMenuClick, false, false},
+        {"&File", "Save File As...", nullptr, "WriteTextFileAsMenu", &W::WriteTextFileAsMenuClick, false, false},
+        {"&File", "Save As UNIX File", "Ctrl+U", "WriteUNIXFileMenu", &W::WriteUNIXFileMenuClick, true, false},
+        {"&File", "E&xit", "Alt+F4", "Zakocz1", &W::Zakocz1Click, false, false},
+        {"&Edit", "Undo", "Ctrl+Z", "UndoMenu", &W::UndoMenuClick, true, false},
+        {"&Edit", "Cut", "Ctrl+X", "CutMenu", &W::CutMenuClick, false, false},
+        {"&Edit", "Copy", "Ctrl+C", "CopyMenu", &W::CopyMenuClick, false, false},
+        {"&Edit", "Paste", "Ctrl+V", "PasteMenu", &W::PasteMenuClick, false, false},
+        {"&Edit", "Delete", "Ctrl+Del", "DeleteMenu", &W::DeleteMenuClick, true, false},
+        {"&Edit", "Find", "Ctrl+F", "FindMenu", &W::FindMenuClick, false, false},
+        {"P&roject", "Toggle Form/Source", "F12", "ToggleMenu", &W::ToggleMenuClick, false, false},
+        {"P&roject", "Reload Project", "F5", "ReloadProjectMenu", &W::ReloadProjectMenuClick, true, true},
+        {"P&roject", "View Object List", "F11", "ViewObjectList1", &W::ViewObjectList1Click, false, false},
+        {"P&roject", "Object Explorer", nullptr, "ObjectExplorer1", &W::ObjectExplorer1Click, true, false},
+        {"P&roject", "Generate Text File(s) Project", "F9", "GenerateTextMenu", &W::GenerateTextMenuClick, false, false},
+        {"P&roject", "Send File to FTP Server", "Shift+F9", "SendReportToFTPServer1", &W::SendReportToFTPServer1Click, false, false},
+        {"P&roject", "Run Script", "Alt+F9", "RunReport1", &W::RunReport1Click, false, false},
+        {"P&roject", "Compile Script", nullptr, "CompileScript1", &W::CompileScript1Click, true, false},
+        {"P&roject", "Print Source", "Ctrl+P", "PrintSourceMenu", &W::PrintSourceMenuClick, true, false},
+        {"P&roject", "Setup", nullptr, "Ustawienia1", &W::Ustawienia1Click, false, false},
+        {"&Window", "Window Cascade", nullptr, "WindowCascadeMenu", &W::WindowCascadeMenuClick, false, false},
+        {"&Window", "Window Tile Horizontal", nullptr, "WindowTileHorizontalMenu", &W::WindowTileHorizontalMenuClick, false, false},
+        {"&Window", "Window Tile Vertical", nullptr, "WindowTileVerticalMenu", &W::WindowTileVerticalMenuClick, false, false},
+        {"&Tools", "Text Editor", nullptr, "TextEditorMenu", &W::TextEditorMenuClick, false, false},
+        {"&Tools", "Terminal Emulator", nullptr, "TerminalEmulatorMenu", &W::TerminalEmulatorMenuClick, false, false},
+        {"Help", "Index", nullptr, "IndexMenu", &W::IndexMenuClick, true, false},
+        {"Help", "About...", nullptr, "Oprogramie1", &W::Oprogramie1Click, false, false},
+    };
+    QMenu *menu = nullptr;
+    for (const TMenuItemDef &def : kMenuItems) {
+        const QString title = QString::fromLatin1(def.menu);
+        if (!menu || menu->title() != title) {
+            menu = menuBar()->addMenu(title);
+            menu->setObjectName(QString(title).remove(QLatin1Char('&')) + QStringLiteral("Menu"));
+            if (title == QLatin1String("&Window"))
+                m_windowMenu = menu;
+        }
+        QAction *a = menu->addAction(QString::fromLatin1(def.text));
+        a->setObjectName(QString::fromLatin1(def.name));
+        if (def.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+        connectCommand(a, def.handler);
+        if (def.hidden) {
+            // A hidden item's shortcut still works.
+            a->setVisible(false);
+            auto *key = new QShortcut(a->shortcut(), this);
+            connect(key, &QShortcut::activated, a, &QAction::trigger);
+        }
+        if (def.separatorAfter)
+            menu->addSeparator();
+        m_menuActions.append(a);
+    }
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &TWindowMainForm::fillWindowMenu);
+}
+
+void TWindowMainForm::createPopupMenus()
+{
+    auto action = [this](const char *name) { return findChild<QAction *>(QString::fromLatin1(name)); };
+    auto addCommand = [this](QMenu *menu, const QString &text, const char *name, THandler handler) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connectCommand(a, handler);
+        return a;
+    };
+    // Undo to Find are the Edit menu's own commands, shortcuts included.
+    auto addEditItems = [&](QMenu *menu) {
+        menu->addAction(action("UndoMenu"));
+        menu->addSeparator();
+        for (const char *name : {"CutMenu", "CopyMenu", "PasteMenu", "DeleteMenu"})
+            menu->addAction(action(name));
+        menu->addSeparator();
+        menu->addAction(action("FindMenu"));
+        menu->addSeparator();
+    };
+    m_popupRaport = new QMenu(this);
+    m_popupRaport->setObjectName(QStringLiteral("PopupMenuRaport"));
+    addEditItems(m_popupRaport);
+    addCommand(m_popupRaport, QStringLiteral("Setup"), "Setup2", &TWindowMainForm::Setup2Click);
+    m_popupRaport->addSeparator();
+    QMenu *links = m_popupRaport->addMenu(QStringLiteral("Links"));
+    links->setObjectName(QStringLiteral("Links1"));
+    addCommand(links, QStringLiteral("Edit Link"), "EditLink1", &TWindowMainForm::EditLink1Click);
+    addCommand(links, QStringLiteral("Create Link"), "CreateLink2", &TWindowMainForm::CreateLink2Click);
+
+    m_popupEditor = new QMenu(this);
+    m_popupEditor->setObjectName(QStringLiteral("PopupMenuEditor"));
+    addEditItems(m_popupEditor);
+    addCommand(m_popupEditor, QStringLiteral("Setup"), "Setup1", &TWindowMainForm::Setup1Click);
+}
+
+void TWindowMainForm::createToolBars()
+{
+    QToolBar *bar = nullptr;
+    static const TToolItemDef kToolItems[] = {
+        {"Main Tool Bar", "NewButton", "New Report", Icons::TPicture::New, &W::Nowyraport1Click, false},
+        {"Main Tool Bar", "OpenButton", "Open Report", Icons::TPicture::Open, &W::Otwrz1Click, true},
+        {"Main Tool Bar", "CloseButton", "Close Application", Icons::TPicture::Close, &W::Zakocz1Click, false},
+        {"Edit Tool Bar", "SaveButton", "Save Source", Icons::TPicture::Save, &W::SaveButtonClick, false},
+        {"Edit Tool Bar", "PrintButton", "Print Source", Icons::TPicture::Print, &W::PrintSourceMenuClick, false},
+        {"Edit Tool Bar", "FindButton", "", Icons::TPicture::Find, &W::FindMenuClick, false},
+    };
+    for (const TToolItemDef &def : kToolItems) {
+        const QString title = QString::fromLatin1(def.bar);
+        if (!bar || bar->windowTitle() != title) {
+            bar = addToolBar(title);
+            bar->setObjectName(QString(title).remove(QLatin1Char(' ')));
+        }
+        QAction *a = bar->addAction(Icons::icon(def.picture), QString());
+        a->setObjectName(QString::fromLatin1(def.name));
+        a->setToolTip(QString::fromLatin1(def.hint));
+        a->setStatusTip(QString::fromLatin1(def.hint));
+        connectCommand(a, def.handler);
+        if (def.separatorAfter)
+            bar->addSeparator();
+    }
+}
+
+void TWindowMainForm::createPalettes()
+{
+    m_paletteGroup = new QButtonGroup(this);
+    m_paletteGroup->setExclusive(true);
+    for (int p = 0; p < 3; ++p) {
+        auto *bar = new QToolBar(QString::fromLatin1(kPaletteNames[p]), this);
+        bar->setObjectName(QString::fromLatin1(kPaletteNames[p]).remove(QLatin1Char(' ')));
+        addToolBar(bar);
+        auto addButton = [&](const QString &hint, Icons::TPicture picture, int id, const QString &name) {
+            auto *b = new QToolButton(bar);
+            b->setObjectName(name);
+            b->setIcon(Icons::icon(picture));
+            b->setToolTip(hint);
+            b->setCheckable(true);
+            b->setAutoRaise(true);
+            bar->addWidget(b);
+            m_paletteGroup->addButton(b, id);
+        };
+        addButton(QString(), Icons::TPicture::Arrow, kArrowId + p, QStringLiteral("Arrow%1").arg(p + 1));
+        for (int i = 0; i < kPaletteButtonCount; ++i) {
+            if (int(kPaletteButtons[i].palette) == p)
+                addButton(QString::fromLatin1(kPaletteButtons[i].hint), kPaletteButtons[i].picture, i,
+                          QString::fromLatin1(kPaletteButtons[i].prototype).mid(5) + QStringLiteral("Button"));
+        }
+        bar->setEnabled(false);
+        m_palettes[p] = bar;
+    }
+    m_paletteGroup->button(kArrowId)->setChecked(true);
+    connect(m_paletteGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            Q_EMIT paletteChanged();
+    });
+}
+
+
+int TWindowMainForm::pressedButton() const
+{
+    const int id = m_paletteGroup->checkedId();
+    return id >= 0 && id < kPaletteButtonCount ? id : -1;
+}
+
+QString TWindowMainForm::pressedPaletteClass() const
+{
+    const int i = pressedButton();
+    return i < 0 ? QString() : QString::fromLatin1(kPaletteButtons[i].className);
+}
+
+QString TWindowMainForm::pressedPalettePrototype() const
+{
+    const int i = pressedButton();
+    return i < 0 ? QString() : QString::fromLatin1(kPaletteButtons[i].prototype);
+}
+
+int TWindowMainForm::pressedPaletteTag() const
+{
+    const int i = pressedButton();
+    return i < 0 ? 0 : kPaletteButtons[i].tag;
+}
+
+void TWindowMainForm::releasePalette()
+{
+    const int i = pressedButton();
+    const int palette = i < 0 ? 0 : int(kPaletteButtons[i].palette);
+    if (i >= 0)
+        m_paletteGroup->button(kArrowId + palette)->setChecked(true);
+}
+
+void TWindowMainForm::setPaletteEnabled(TPalette palette, bool on)
+{
+    m_palettes[int(palette)]->setEnabled(on);
+}
+
+bool TWindowMainForm::isPaletteEnabled(TPalette palette) const
+{
+    return m_palettes[int(palette)]->isEnabled();
+}
+
+void TWindowMainForm::setPaletteVisible(TPalette palette, bool on)
+{
+    m_palettes[int(palette)]->setVisible(on);
+}
+
+QToolBar *TWindowMainForm::paletteBar(TPalette palette) const
+{
+    return m_palettes[int(palette)];
+}
+
+
+void TWindowMainForm::connectCommand(QAction *action, THandler handler)
+{
+    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+}

@@ -1,0 +1,633 @@
+#include "OptionsDialog.h"
+
+#include "AppPaths.h"
+#include "ColorGrid.h"
+#include "CompletionProposal.h"
+#include "SharedResources.h"
+#include "KrvError.h"
+#include "Messages.h"
+#include "FtpPasswordStore.h"
+#include "ProfileFile.h"
+#include "Settings.h"
+#include "ShellHighlighter.h"
+#include "SourceEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace SettingsKeys;
+
+const QString kDashes = QStringLiteral("------------");
+
+const char *const kSample =
+    "#!/bin/sh\n"
+    "# Greets the user\n"
+    ". ./ScreenPP1\n"
+    "NAME=\"World\"\n"
+    "count=10\n"
+    "if [ $count -gt 5 ]; then\n"
+    "\techo \"Hello, ${NAME}!\"\n"
+    "\tread answer\n"
+    "fi\n";
+
+// The password field shows "#" for every character.
+class THashPasswordStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *data) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The list order of the syntax colours page differs from the key order.
+const char *const kElements[] = {"Comment", "Identifier", "Keyword", "Number", "String",
+                                 "Symbol",  "SecondKey",  "Var",     "Space"};
+
+int attributeOf(const QString &element)
+{
+    const auto &keys = Settings::editorColorKeys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].element == element)
+            return int(i);
+    }
+    return -1;
+}
+
+const TColor kBackgrounds[] = {
+    Colors::clWhite,      Colors::clBlack,    Colors::clMaroon,   Colors::clGreen,       Colors::clOlive,
+    Colors::clNavy,       Colors::clPurple,   Colors::clTeal,     Colors::clGray,        Colors::clSilver,
+    Colors::clRed,        Colors::clLime,     Colors::clYellow,   Colors::clBlue,        Colors::clFuchsia,
+    Colors::clAqua,       Colors::clMoneyGreen, Colors::clSkyBlue, Colors::clCream,      Colors::clMedGray,
+    Colors::clWindow,     Colors::clBtnFace,  Colors::clInfoBk,   Colors::clAppWorkSpace,
+};
+
+QColor toQColor(TColor c)
+{
+    const quint32 v = ColorText::ColorToRgb(c);
+    return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
+}
+
+QIcon swatch(TColor c)
+{
+    QPixmap pm(16, 12);
+    pm.fill(toQColor(c));
+    return QIcon(pm);
+}
+
+} // namespace
+
+TEnvirForm::TEnvirForm(QWidget *parent)
+    : QDialog(parent)
+    , m_pages(new QTabWidget(this))
+    , m_passStore(new TFtpPasswordStore(this))
+{
+    setWindowTitle(QStringLiteral("Environment options"));
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->addTab(makePreferencesPage(), QStringLiteral("Preferences"));
+    m_pages->addTab(makeEditorPage(), QStringLiteral("Editor"));
+    m_pages->addTab(makeSyntaxPage(), QStringLiteral("Syntax colors"));
+    m_pages->addTab(makeCompletionPage(), QStringLiteral("Code completion"));
+
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("OkButton"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (confirm())
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addLayout(buttons);
+}
+
+QCheckBox *TEnvirForm::check(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+QLineEdit *TEnvirForm::line(const QString &name, QWidget *parent)
+{
+    auto *l = new QLineEdit(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QWidget *TEnvirForm::makePreferencesPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+
+    auto *windows = new QGroupBox(QStringLiteral("Windows:"), page);
+    auto *wl = new QVBoxLayout(windows);
+    m_noProjExpl = check(QStringLiteral("NoProjExpl"), QStringLiteral("Do &not show Project Explorer"), windows);
+    m_toolbarSave = check(QStringLiteral("ToolbarSave"), QStringLiteral("Save &toolbars availability"), windows);
+    m_maxWindow = check(QStringLiteral("MaxWindow"), QStringLiteral("Ma&ximize editor when opening a file"), windows);
+    m_noOpen = check(QStringLiteral("NoOpen"), QStringLiteral("Do not &open source files when opening a project"), windows);
+    for (QCheckBox *c : {m_noProjExpl, m_toolbarSave, m_maxWindow, m_noOpen})
+        wl->addWidget(c);
+
+    auto *saving = new QGroupBox(QStringLiteral("Auto-Saving:"), page);
+    auto *sl = new QVBoxLayout(saving);
+    m_backup = check(QStringLiteral("Backup"), QStringLiteral("&Create backup file"), saving);
+    m_arrange = check(QStringLiteral("Arrange"), QStringLiteral("&Auto-Arrange"), saving);
+    // As a form designer would have left them: checked.
+    m_backup->setChecked(true);
+    m_arrange->setChecked(true);
+    sl->addWidget(m_backup);
+    sl->addWidget(m_arrange);
+
+    auto *dir = new QGroupBox(QStringLiteral("Default directory:"), page);
+    auto *dl = new QVBoxLayout(dir);
+    m_defaultDir = line(QStringLiteral("DefaultDir"), dir);
+    dl->addWidget(m_defaultDir);
+
+    auto *ftp = new QGroupBox(QStringLiteral("FTP"), page);
+    auto *fl = new QFormLayout(ftp);
+    m_ftpUser = line(QStringLiteral("FtpUser"), ftp);
+    m_ftpPass = line(QStringLiteral("FtpPass"), ftp);
+    m_ftpPass->setEchoMode(QLineEdit::Password);
+    auto *hashStyle = new THashPasswordStyle;
+    hashStyle->setParent(m_ftpPass);
+    m_ftpPass->setStyle(hashStyle);
+    m_ftpHost = line(QStringLiteral("FtpHost"), ftp);
+    m_ftpDir = line(QStringLiteral("FtpRemoteDirectory"), ftp);
+    // The keyring answers later; a password typed meanwhile wins.
+    connect(m_ftpPass, &QLineEdit::textEdited, this, [this] { m_passEdited = true; });
+    connect(m_passStore, &TFtpPasswordStore::readFinished, this,
+            [this](const QString &password, TFtpPasswordStore::Source source) {
+                if (!m_passEdited)
+                    m_ftpPass->setText(source == TFtpPasswordStore::Source::Default ? QString() : password);
+            });
+    fl->addRow(QStringLiteral("User:"), m_ftpUser);
+    fl->addRow(QStringLiteral("Password:"), m_ftpPass);
+    fl->addRow(QStringLiteral("Host:"), m_ftpHost);
+    fl->addRow(QStringLiteral("Remote Directory:"), m_ftpDir);
+
+    auto *project = new QGroupBox(QStringLiteral("Project"), page);
+    auto *pl = new QVBoxLayout(project);
+    m_links = check(QStringLiteral("Links"), QStringLiteral("Create links"), project);
+    pl->addWidget(m_links);
+
+    auto *programs = new QWidget(page);
+    auto *gl = new QGridLayout(programs);
+    gl->setContentsMargins(0, 0, 0, 0);
+    auto addProgram = [&](int row, const QString &label, const QString &name, QLineEdit *&field) {
+        field = line(name, programs);
+        auto *b = new QPushButton(QStringLiteral("Browse"), programs);
+        b->setObjectName(name + QStringLiteral("Browse"));
+        QLineEdit *target = field;
+        connect(b, &QPushButton::clicked, this, [this, target] { browse(target); });
+        gl->addWidget(new QLabel(label, programs), row, 0);
+        gl->addWidget(field, row, 1);
+        gl->addWidget(b, row, 2);
+    };
+    addProgram(0, QStringLiteral("Telnet Program:"), QStringLiteral("TelnetProg"), m_telnet);
+    addProgram(1, QStringLiteral("Edit Program:"), QStringLiteral("TxtEditProg"), m_txtEdit);
+    addProgram(2, QStringLiteral("Shell Program:"), QStringLiteral("ShellProg"), m_shell);
+
+    grid->addWidget(windows, 0, 0);
+    grid->addWidget(saving, 0, 1);
+    grid->addWidget(dir, 1, 0);
+    grid->addWidget(project, 1, 1);
+    grid->addWidget(ftp, 2, 0, 1, 2);
+    grid->addWidget(programs, 3, 0, 1, 2);
+    return page;
+}
+
+QWidget *TEnvirForm::makeEditorPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QGridLayout(page);
+
+    auto *fontBox = new QGroupBox(QStringLiteral("Editor font and size:"), page);
+    auto *fl = new QFormLayout(fontBox);
+    m_font = new QComboBox(fontBox);
+    m_font->setObjectName(QStringLiteral("Font"));
+    m_font->setEditable(true);
+    m_font->addItems({QStringLiteral("Courier New"), QStringLiteral("MS LineDraw"), QStringLiteral("Terminal"),
+                      QStringLiteral("Courier"), kDashes});
+    m_font->addItems(QFontDatabase::families());
+    connect(m_font, &QComboBox::activated, this, &TEnvirForm::fontChosen);
+    m_size = line(QStringLiteral("FontSize"), fontBox);
+    m_size->setText(QStringLiteral("10"));
+    fl->addRow(QStringLiteral("Font:"), m_font);
+    fl->addRow(QStringLiteral("Size:"), m_size);
+
+    auto *colorBox = new QGroupBox(QStringLiteral("Select editor background color:"), page);
+    auto *cl = new QVBoxLayout(colorBox);
+    m_color = new QComboBox(colorBox);
+    m_color->setObjectName(QStringLiteral("EditorColor"));
+    for (TColor c : kBackgrounds)
+        m_color->addItem(swatch(c), ColorText::ColorToString(c), c);
+    cl->addWidget(m_color);
+
+    auto *numbers = new QGroupBox(QStringLiteral("Line numbers:"), page);
+    auto *nl = new QFormLayout(numbers);
+    m_lineNumbers = check(QStringLiteral("LineNumbers"), QStringLiteral("&Show line numbers"), numbers);
+    m_showGutter = check(QStringLiteral("ShowGutter"), QStringLiteral("Show editor's gutter"), numbers);
+    m_gutterWidth = new QSpinBox(numbers);
+    m_gutterWidth->setObjectName(QStringLiteral("GutterWidth"));
+    m_gutterWidth->setRange(0, 200);
+    nl->addRow(m_lineNumbers);
+    nl->addRow(m_showGutter);
+    nl->addRow(QStringLiteral("Gutter width:"), m_gutterWidth);
+    connect(m_showGutter, &QCheckBox::clicked, this, [this](bool on) { m_gutterWidth->setEnabled(on); });
+
+    auto *tabs = new QGroupBox(QStringLiteral("Tab indent:"), page);
+    auto *tl = new QFormLayout(tabs);
+    m_tabIndent = new QSpinBox(tabs);
+    m_tabIndent->setObjectName(QStringLiteral("TabIndent"));
+    m_tabIndent->setRange(1, 64);
+    m_autoIndent = check(QStringLiteral("AutoIndent"), QStringLiteral("&Auto-Indent"), tabs);
+    m_tabsToSpaces = check(QStringLiteral("TabsToSpaces"), QStringLiteral("&Tabs to Spaces"), tabs);
+    m_smartTabs = check(QStringLiteral("SmartTabs"), QStringLiteral("&Use smart Tabs"), tabs);
+    tl->addRow(QStringLiteral("Number of space for a tab:"), m_tabIndent);
+    tl->addRow(m_autoIndent);
+    tl->addRow(m_tabsToSpaces);
+    tl->addRow(m_smartTabs);
+    connect(m_autoIndent, &QCheckBox::clicked, this, [this](bool on) { m_tabIndent->setEnabled(!on); });
+
+    auto *scrolling = new QGroupBox(QStringLiteral("Scrolling:"), page);
+    auto *scl = new QVBoxLayout(scrolling);
+    m_scrollHint = check(QStringLiteral("ShowScrollHint"), QStringLiteral("Show &hint when scrolling"), scrolling);
+    m_noScroll = check(QStringLiteral("DontShowScroll"), QStringLiteral("&Do not show scrollbars"), scrolling);
+    scl->addWidget(m_scrollHint);
+    scl->addWidget(m_noScroll);
+
+    layout->addWidget(fontBox, 0, 0);
+    layout->addWidget(colorBox, 0, 1);
+    layout->addWidget(numbers, 1, 0);
+    layout->addWidget(tabs, 1, 1);
+    layout->addWidget(scrolling, 2, 0);
+    return page;
+}
+
+QWidget *TEnvirForm::makeSyntaxPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QGridLayout(page);
+    m_elements = new QListWidget(page);
+    m_elements->setObjectName(QStringLiteral("Elements"));
+    for (const char *e : kElements)
+        m_elements->addItem(QString::fromLatin1(e));
+    connect(m_elements, &QListWidget::currentRowChanged, this, &TEnvirForm::elementClicked);
+    m_grid = new TColorGrid(page);
+    connect(m_grid, &TColorGrid::changed, this, &TEnvirForm::gridChanged);
+    m_bold = check(QStringLiteral("Bold"), QStringLiteral("Bold"), page);
+    m_italic = check(QStringLiteral("Italic"), QStringLiteral("Italic"), page);
+    m_underline = check(QStringLiteral("Underline"), QStringLiteral("Underline"), page);
+    for (QCheckBox *c : {m_bold, m_italic, m_underline})
+        connect(c, &QCheckBox::clicked, this, &TEnvirForm::styleChecked);
+    m_preview = new TSourceEditor(page);
+    m_preview->setObjectName(QStringLiteral("Preview"));
+    TDataUnit::instance()->shellHighlighter()->attach(m_preview);
+    m_preview->setText(QString::fromLatin1(kSample));
+    m_preview->setReadOnly(true);
+
+    auto *styles = new QVBoxLayout;
+    styles->addWidget(m_grid);
+    styles->addWidget(m_bold);
+    styles->addWidget(m_italic);
+    styles->addWidget(m_underline);
+    styles->addStretch(1);
+    layout->addWidget(m_elements, 0, 0);
+    layout->addLayout(styles, 0, 1);
+    layout->addWidget(m_preview, 1, 0, 1, 2);
+    return page;
+}
+
+QWidget *TEnvirForm::makeCompletionPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *text = new QLabel(QStringLiteral("One entry per line. Ctrl+Space in an editor lists the entries that begin "
+                                           "with the word before the caret; \".\" lists them after a second."),
+                            page);
+    text->setWordWrap(true);
+    m_completion = new TSourceEditor(page);
+    m_completion->setObjectName(QStringLiteral("CompletionList"));
+    m_test = new QPushButton(QStringLiteral("&Test"), page);
+    m_test->setObjectName(QStringLiteral("TestButton"));
+    connect(m_test, &QPushButton::clicked, this, &TEnvirForm::testCompletion);
+    layout->addWidget(text);
+    layout->addWidget(m_completion, 1);
+    layout->addWidget(m_test, 0, Qt::AlignLeft);
+    return page;
+}
+
+void TEnvirForm::setCurrentPage(TPage page)
+{
+    m_pages->setCurrentIndex(int(page));
+}
+
+int TEnvirForm::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+void TEnvirForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        readSettings();
+}
+
+void TEnvirForm::browse(QLineEdit *field)
+{
+    QFileDialog dialog(this, QStringLiteral("Browse"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Linux programs have no ".exe": any executable file.
+    dialog.setNameFilters({QStringLiteral("Application (*)")});
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        field->setText(dialog.selectedFiles().constFirst());
+}
+
+void TEnvirForm::selectColor(const QString &text)
+{
+    TColor c = Colors::clWhite;
+    if (!ColorText::TryStringToColor(text, &c))
+        c = Colors::clWhite;
+    int i = m_color->findData(c);
+    if (i < 0) {
+        m_color->addItem(swatch(c), ColorText::ColorToString(c), c);
+        i = m_color->count() - 1;
+    }
+    m_color->setCurrentIndex(i);
+}
+
+QString TEnvirForm::colorText() const
+{
+    return ColorText::ColorToString(TColor(m_color->currentData().toInt()));
+}
+
+void TEnvirForm::readSettings()
+{
+    const TProfileFile f(AppPaths::settingsFile());
+    auto str = [&](const QString &s, const QString &k, const QString &d) { return f.readString(s, k, d); };
+    auto flagOf = [&](const QString &k, bool d) { return f.readBool(Options, k, d); };
+
+    m_defaultDir->setText(str(Options, OptionKeys::DefaultDir, m_defaultDir->text()));
+    // The colour as written: the list shows a text that names no colour too.
+    selectColor(str(Options, OptionKeys::Color, QStringLiteral("clWhite")));
+    TEditorOptions defaults;
+    defaults.font = m_font->currentText();
+    defaults.fontSize = m_size->text().toInt();
+    const TEditorOptions o = Settings::ReadEditorOptions(f, defaults);
+    m_font->setCurrentText(o.font);
+    m_size->setText(QString::number(o.fontSize));
+    m_tabIndent->setValue(o.tabIndent);
+    m_lineNumbers->setChecked(o.lineNumbers);
+    m_scrollHint->setChecked(o.showScrollHint);
+    m_noScroll->setChecked(o.dontShowScroll);
+    m_autoIndent->setChecked(o.autoIndent);
+    m_tabsToSpaces->setChecked(o.tabsToSpaces);
+    m_smartTabs->setChecked(o.smartTabs);
+    m_showGutter->setChecked(o.showGutter);
+    m_gutterWidth->setValue(o.gutterWidth);
+    m_links->setChecked(flagOf(OptionKeys::Links, true));
+    m_backup->setChecked(flagOf(OptionKeys::Backup, m_backup->isChecked()));
+    m_arrange->setChecked(flagOf(OptionKeys::Arrange, m_arrange->isChecked()));
+    m_noProjExpl->setChecked(flagOf(OptionKeys::NoProjExpl, false));
+    m_toolbarSave->setChecked(flagOf(OptionKeys::ToolbarSave, true));
+    m_maxWindow->setChecked(flagOf(OptionKeys::MaxWindow, false));
+    m_noOpen->setChecked(flagOf(OptionKeys::NoOpen, false));
+
+    m_ftpUser->setText(str(Ftp, FtpKeys::User, Settings::DefaultFtpUser));
+    m_passEdited = false;
+    m_ftpPass->clear();
+    m_passStore->read();
+    m_ftpHost->setText(str(Ftp, FtpKeys::Host, Settings::DefaultFtpHost));
+    m_ftpDir->setText(str(Ftp, FtpKeys::RemoteDirectory, Settings::DefaultRemoteDirectory));
+    m_telnet->setText(str(Telnet, QStringLiteral("TelnetProg"), Settings::DefaultTelnetProgram));
+    m_txtEdit->setText(str(TxtEdit, QStringLiteral("TxtEditProg"), Settings::DefaultEditProgram));
+    m_shell->setText(str(RunShell, QStringLiteral("Program"), Settings::DefaultShellProgram));
+
+    TDataUnit::instance()->shellHighlighter()->loadFromSettings(f);
+
+    const QString list = Settings::completionListPath();
+    if (QFileInfo::exists(list))
+        m_completion->setText(Settings::LoadCompletionList(list).join(QLatin1Char('\n')));
+
+    m_tabIndent->setEnabled(!m_autoIndent->isChecked());
+    m_gutterWidth->setEnabled(m_showGutter->isChecked());
+    if (m_elements->currentRow() < 0)
+        m_elements->setCurrentRow(0);
+    else
+        elementClicked();
+}
+
+void TEnvirForm::fontChosen(int index)
+{
+    if (m_font->itemText(index) == kDashes)
+        m_font->setCurrentText(QStringLiteral("Courier"));
+}
+
+int TEnvirForm::currentAttribute() const
+{
+    const QListWidgetItem *item = m_elements->currentItem();
+    return item ? attributeOf(item->text()) : -1;
+}
+
+void TEnvirForm::elementClicked()
+{
+    const int attr = currentAttribute();
+    if (attr < 0)
+        return;
+    // The stored entry; an absent one shows what the highlighter uses.
+    TSyntaxAttr a = TDataUnit::instance()->shellHighlighter()->attribute(attr);
+    const TEditorColorKey &key = Settings::editorColorKeys()[size_t(attr)];
+    const TProfileFile f(AppPaths::settingsFile());
+    const QString entry = f.readString(EditorColor, key.key, QString());
+    if (!entry.isEmpty())
+        a = Settings::ParseEditorColor(entry, key.defaultColor);
+    m_grid->setColors(a.foreground, a.background);
+    m_bold->setChecked(a.bold);
+    m_italic->setChecked(a.italic);
+    m_underline->setChecked(a.underline);
+}
+
+void TEnvirForm::gridChanged()
+{
+    const int attr = currentAttribute();
+    if (attr < 0)
+        return;
+    TShellHighlighter *h = TDataUnit::instance()->shellHighlighter();
+    TSyntaxAttr a = h->attribute(attr);
+    a.foreground = m_grid->foreground();
+    a.background = m_grid->background();
+    a.bold = m_bold->isChecked();
+    a.italic = m_italic->isChecked();
+    a.underline = m_underline->isChecked();
+    h->setAttribute(attr, a);
+}
+
+void TEnvirForm::styleChecked()
+{
+    const int attr = currentAttribute();
+    if (attr < 0)
+        return;
+    TShellHighlighter *h = TDataUnit::instance()->shellHighlighter();
+    TSyntaxAttr a = h->attribute(attr);
+    a.bold = m_bold->isChecked();
+    a.italic = m_italic->isChecked();
+    a.underline = m_underline->isChecked();
+    h->setAttribute(attr, a);
+}
+
+QStringList TEnvirForm::completionLines() const
+{
+    QString text = m_completion->text();
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TEnvirForm::testCompletion()
+{
+    TCompletionProposal *c = TDataUnit::instance()->completion();
+    c->attach(m_completion);
+    c->setItems(completionLines());
+    m_completion->setFocus();
+    c->showAt(m_test->mapToGlobal(m_test->rect().bottomRight()));
+}
+
+QList<TSettingWrite> TEnvirForm::settingsToWrite() const
+{
+    QList<TSettingWrite> w;
+    auto opt = [&](const QString &key, const QString &value) { w.append({Options, key, value}); };
+    using namespace OptionKeys;
+    opt(DefaultDir, m_defaultDir->text());
+    opt(Color, colorText());
+    opt(Font, m_font->currentText());
+    opt(FontSize, QString::number(m_size->text().trimmed().toInt()));
+    opt(Backup, flag(m_backup->isChecked()));
+    opt(Arrange, flag(m_arrange->isChecked()));
+    opt(LineNumbers, flag(m_lineNumbers->isChecked()));
+    opt(ShowScrollHint, flag(m_scrollHint->isChecked()));
+    opt(DontShowScroll, flag(m_noScroll->isChecked()));
+    opt(NoProjExpl, flag(m_noProjExpl->isChecked()));
+    opt(ToolbarSave, flag(m_toolbarSave->isChecked()));
+    opt(MaxWindow, flag(m_maxWindow->isChecked()));
+    opt(NoOpen, flag(m_noOpen->isChecked()));
+    opt(AutoIndent, flag(m_autoIndent->isChecked()));
+    opt(TabsToSpaces, flag(m_tabsToSpaces->isChecked()));
+    opt(ShowGutter, flag(m_showGutter->isChecked()));
+    opt(ShowGutterWidth, QString::number(m_gutterWidth->value()));
+    opt(SmartTabs, flag(m_smartTabs->isChecked()));
+    w.append({QString(), CompletionFileName, completionLines().join(QLatin1Char('\n'))});
+    opt(TabIndent, QString::number(m_tabIndent->value()));
+    w.append({Ftp, FtpKeys::User, m_ftpUser->text()});
+    w.append({Ftp, FtpKeys::Pass, m_ftpPass->text(), true});
+    w.append({Ftp, FtpKeys::Host, m_ftpHost->text()});
+    w.append({Ftp, FtpKeys::RemoteDirectory, m_ftpDir->text()});
+    w.append({Telnet, QStringLiteral("TelnetProg"), m_telnet->text()});
+    w.append({TxtEdit, QStringLiteral("TxtEditProg"), m_txtEdit->text()});
+    w.append({RunShell, QStringLiteral("Program"), m_shell->text()});
+    opt("Links", flag(m_links->isChecked()));
+    const auto attrs = TDataUnit::instance()->shellHighlighter()->attributes();
+    const auto &keys = Settings::editorColorKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        w.append({EditorColor, keys[i].key, Settings::FormatEditorColor(attrs[i])});
+    return w;
+}
+
+bool TEnvirForm::confirm()
+{
+    bool ok = false;
+    const QString sizeText = m_size->text().trimmed();
+    const int size = sizeText.toInt(&ok);
+    if (!ok) {
+        Messages::show(this, Messages::NotAnInteger.arg(sizeText));
+        return false;
+    }
+    if (size > 100 || size < 4) {
+        Messages::show(this, Messages::SizeRange);
+        return false;
+    }
+    if (!m_defaultDir->text().isEmpty())
+        TDataUnit::instance()->setInitialDirectory(m_defaultDir->text());
+    try {
+        TProfileFile f(AppPaths::settingsFile());
+        for (const TSettingWrite &w : settingsToWrite()) {
+            if (w.section.isEmpty()) {
+                try {
+                    Settings::SaveCompletionList(AppPaths::appDir() + CompletionFileName, completionLines());
+                } catch (const TKrvError &e) {
+                    Messages::show(this, e.message());
+                }
+            } else if (!w.secret) {
+                f.writeString(w.section, w.key, w.value);
+            }
+        }
+        f.commit();
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+        return false;
+    }
+    // After the file: the store blanks a clear-text "Pass" left in it. Only a
+    // typed password is stored, so one the keyring has not yet shown is kept.
+    if (m_passEdited)
+        storePassword(m_ftpPass->text());
+    return true;
+}
+
+bool TEnvirForm::storePassword(const QString &password)
+{
+    QEventLoop loop;
+    bool ok = false;
+    QString message = TFtpPasswordStore::CannotStore;
+    const auto done = connect(m_passStore, &TFtpPasswordStore::writeFinished, &loop,
+                              [&](bool stored, const QString &why) {
+                                  ok = stored;
+                                  message = why;
+                                  loop.quit();
+                              });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    m_passStore->write(password);
+    loop.exec();
+    disconnect(done);
+    if (!ok)
+        Messages::show(this, message);
+    return ok;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DialogItem.h"
+#include "DialogKind.h"
+#include "ScreenControl.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// A widget of a dialog screen: one call of dialog, one shell function. The
+// kind decides which of the optional properties it has.
+class TLinDialog : public TScreenControl
+{
+public:
+    static inline const QString DefaultDialogText = QStringLiteral("Dialog Text");
+    static inline const QString DefaultTitle = QStringLiteral("Title");
+
+    // A widget as made without a template: its own name as the back title,
+    // the kind's default size.
+    explicit TLinDialog(TDialogKind kind = TDialogKind::None, const QString &name = QString());
+    // A widget of the kind named by className; null for a name of no widget class.
+    static std::unique_ptr<TLinDialog> create(const QString &className, const QString &name = QString());
+
+    QString className() const override { return info().className; }
+    TDialogKind kind() const { return m_kind; }
+    const TDialogKindInfo &info() const { return DialogKind::info(m_kind); }
+    bool hasItems() const { return info().hasItems; }
+    bool hasChecked() const { return info().hasChecked; }
+
+    // The back title follows the name while they are equal, as a new
+    // widget's caption does.
+    void setName(const QString &name);
+
+    QStringList DialogText;
+    QString MainTitle; // also the preview's caption
+    QString Title;
+    QStringList PrintCode; // memory only: the last generated function
+    int Sleep = 0;
+    bool Beep = false;
+    bool Beep_after = false;
+    bool Clear = false;
+    int Aspect = 0;
+    bool Print_size = false;
+    bool Print_maxsize = false;
+    bool Size_err = false;
+    bool Separate_output = false;
+    bool Cr_wrap = false; // memory only
+    int Tab_len = 0;
+    bool Tab_correct = false;
+    bool Print_version = false;
+    bool No_kill = false;
+    bool Shadow = false;
+    bool No_shadow = false;
+    QString FunctionName;
+
+    // Parallel item lists (list kinds): entry i of each describes item i.
+    QStringList Items;
+    QStringList Items_id;
+    QStringList SAction;
+    QStringList RChecked; // "1": the item starts selected
+
+    // Empty or made only of spaces and control characters.
+    static bool isBlank(const QString &text);
+    // The function's name: FunctionName unless blank, else the widget's name.
+    QString functionName() const;
+
+    // Text box: the file shown. Setting it loads the file's lines into
+    // DialogText when the file exists, else empties DialogText.
+    QString FileText() const { return m_fileText; }
+    void setFileText(const QString &fileName);
+    // Input box: the initial text.
+    QString IniText;
+
+    // The items as rows, and back: a missing entry of a shorter list counts
+    // as empty.
+    std::vector<TDialogItem> itemRows() const;
+    void setItemRows(const std::vector<TDialogItem> &rows);
+
+private:
+    TDialogKind m_kind;
+    QString m_fileText;
+};

@@ -1,3 +1,0 @@
-#include "PageControl.h"
-
-TPageControl::~TPageControl() = default;

@@ -1,0 +1,3 @@
+#include "ScreenControl.h"
+
+TScreenControl::~TScreenControl() = default;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ColorText.h"
+#include "LineBuffer.h"
+#include "ScreenControl.h"
+
+#include <QStringList>
+
+struct TKeyWords;
+
+// A label or read field of a text screen.
+class TmText : public TScreenControl
+{
+public:
+    enum Kind { Label = 0, ReadField = 1 };
+
+    static inline const QString ClassName = QStringLiteral("TmText");
+    static inline const QString DefaultFontName = QStringLiteral("Microsoft Sans Serif");
+    // The text attribute of a new element: the escape introducer and "0".
+    static inline const QString NewElementField = QStringLiteral("\\033[0");
+
+    TmText();
+    QString className() const override { return ClassName; }
+
+    TColor Color = Colors::clWhite;     // background
+    QString Caption;                    // label text, or the variable a read field reads into
+    QString Field;                      // text attribute: the escape sequence without its "m"
+    QString fontName = DefaultFontName; // display only
+    int fontSize = 10;                  // display only
+    TColor fontColor = Colors::clBlack; // foreground
+
+    // Memory only: the element's own code line, tagged as owned by it, and
+    // the lines the user attached before and after it in the text dialog.
+    TMemoryLineBuffer PrintCode;
+    QStringList BeforePrint;
+    QStringList AfterPrint;
+    bool autoSize = false;
+
+    bool isLabel() const { return Tag == Label; }
+    bool isReadField() const { return Tag == ReadField; }
+
+    // The designer's set-up of an element made from the palette.
+    void initNewElement();
+    // The element's code line as the text dialog shows it.
+    QString ownCodeLine(const TKeyWords &keys) const;
+    // PrintCode becomes the own code line, tagged PEdit 1 with this element.
+    void fillPrintCode(const TKeyWords &keys);
+};

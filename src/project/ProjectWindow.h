@@ -1,0 +1,109 @@
+#pragma once
+
+#include "DiagramHooks.h"
+#include "ProjectTabs.h"
+#include "PageWriter.h"
+#include "ProjectFile.h"
+#include "ProjectModel.h"
+#include "SourceEditor.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTabWidget;
+
+class TEditorLineBuffer;
+class TMainFrame;
+
+// A project window: the diagram page, the project source page and one page
+// per Screen or DialogScreen box, each source page with its editor. The
+// engine's project model is the data; its page buffers are the editors.
+class TProjectForm : public QWidget
+{
+    Q_OBJECT
+public:
+    // Makes the diagram editor; null leaves the diagram page empty.
+    using TDiagramMaker = std::function<std::unique_ptr<TDiagramHooks>(TProjectForm &form)>;
+
+    // Without a maker the window makes its own diagram editor.
+    explicit TProjectForm(TMainFrame *mainFrame, QWidget *parent = nullptr, const TDiagramMaker &makeDiagram = {});
+    ~TProjectForm() override;
+
+    // What the diagram editor uses.
+    TProject &project() { return *m_project; }
+    const TProject &project() const { return *m_project; }
+    // Makes the tab pages and editors match project().pages().
+    void syncPages();
+    void showPage(const QString &pageName);
+    void setModified();
+    bool isModified() const;
+    // ScriptAssembly::GotoFunction on the project source, shown with its caret.
+    void gotoFunction(const QString &title);
+    TMainFrame *mainFrame() const { return m_mainForm; }
+    QString projectPath() const;
+
+    // What the main window's commands use.
+    // False when the project file cannot be loaded: the window is not used then.
+    bool openProject(const QString &path, TOpenMode mode);
+    // Gives the window the placement stored in its project file.
+    void applyPlacement();
+    bool saveProject();
+    bool saveProjectAs(const QString &path);
+    QTabWidget *pageControl() const { return m_pages; }
+    QString activePageName() const;
+    bool diagramPageShown() const;
+    bool sourcePageShown() const;
+    // The editor of the page shown; none on the diagram page.
+    TSourceEditor *activePageEditor() const;
+    TEditorLineBuffer *activePageBuffer() const;
+    // Every source page's editor, made where it was not yet.
+    QList<TSourceEditor *> editors() const;
+    TSourceEditor *currentEditor() const { return m_currentEditor; }
+    TEditorLineBuffer *bufferOf(const TProjectPage &page) const;
+    TDiagramHooks *diagram() const { return m_hooks.get(); }
+    void setDesignMode(bool on);
+    bool designMode() const { return m_designMode; }
+    void applyEditorSettings();
+    // The window became the active one.
+    void formActivate();
+    // Selects the first whole-word match from the top, or says it is missing.
+    bool findText(const QString &text);
+    // "Save File": the page's text with CR LF; the page is captioned as the file.
+    bool savePageText(const QString &path);
+    // The UNIX writer: the project source with LF, whatever page is shown.
+    bool writeUnixFile(const QString &path);
+    bool generateTextFiles(const QString &folder);
+    bool runScript();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::shared_ptr<TLineBuffer> makeBuffer();
+    TSourceEditor *makeEditor();
+    // Puts the page's editor on its tab page, making it first when asked.
+    TSourceEditor *placeEditor(QWidget *pageWidget, const TProjectPage &page, bool make) const;
+    bool writeWithProgress(int maximum, const std::function<void(const PageWriter::Progress &)> &write);
+    QWidget *makeDiagramPage();
+    QWidget *pageWidget(const QString &name) const;
+    TSourceEditor *editorOfPage(int index) const;
+    void pageChanged(int index);
+    void enableProjectPalette();
+    void storePlacement();
+    bool writePages(const QString &folder);
+    void forgetUndo();
+
+    TMainFrame *m_mainForm;
+    TProjectTabs *m_pages;
+    // Editors made for pages that have not taken them yet.
+    std::vector<QPointer<TSourceEditor>> m_unplacedEditors;
+    std::unique_ptr<TProject> m_project;
+    std::unique_ptr<TDiagramHooks> m_hooks; // declared after the model: goes first
+    QPointer<TSourceEditor> m_currentEditor;
+    bool m_designMode = false;
+    bool m_fromFile = false;
+};

@@ -1,0 +1,3 @@
+#include "ScreenWindow.h"
+
+TScreenWindow::~TScreenWindow() = default;

@@ -1,0 +1,314 @@
+#include "DialogCode.h"
+#include "DialogWidget.h"
+#include "ProjectEdit.h"
+#include "ProjectModel.h"
+#include "Settings.h"
+#include "ShellRunner.h"
+#include "ScreenPage.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DialogCode;
+
+namespace {
+
+QString T(const char *text)
+{
+    return QLatin1Char('\t') + QString::fromUtf8(text);
+}
+
+TLinDialog &addWidget(TmPage &page, const QString &className)
+{
+    return *static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
+}
+
+// The reference menu widget: at (20, 36), 291 by 261, two items.
+TLinDialog &exampleWidget(TmPage &page, const QString &className)
+{
+    TLinDialog &w = addWidget(page, className);
+    w.Left = 20;
+    w.Top = 36;
+    w.Height = 261;
+    w.Items = QStringList{"Start", "Stop"};
+    w.Items_id = QStringList{"1", "2"};
+    w.SAction = QStringList{"start_it", "stop_it"};
+    w.RChecked = QStringList{"1", "0"};
+    return w;
+}
+
+QStringList head(const char *name, const char *option, const char *begin, bool list)
+{
+    QStringList l{QString::fromUtf8(name) + QStringLiteral("( )"), QStringLiteral("{")};
+    if (list)
+        l << T("choicefile=`mktemp` || return 1");
+    l << T("dialog \\") << T("--backtitle \"") + QString::fromUtf8(name) + QStringLiteral("\" \\")
+      << T("--title \"Title\" \\") << T("--sleep 0 \\") << T("--aspect 0 \\") << T("--tab-len 0 \\")
+      << T("--begin ") + QString::fromUtf8(begin) + QStringLiteral(" \\") << T(option) + QStringLiteral(" \\");
+    return l;
+}
+
+const QStringList kChoice = {T("choice=`cat \"$choicefile\"`"), T("rm -f \"$choicefile\"")};
+
+} // namespace
+
+class TstDialogCode : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void workedExamples_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("menu") << "TMenuDialog"
+                              << head("MenuDialog1", "--menu", "2 2", true)
+                                     + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29 6 \\"), T("\"1\" \"Start\"\\"),
+                                                   T("\"2\" \"Stop\" 2> \"$choicefile\"")}
+                                     + kChoice
+                                     + QStringList{" ", T("case $choice in"), T("\"1\") start_it;;"),
+                                                   T("\"2\") stop_it;;"), T("esac"), "}"};
+        QTest::newRow("check list") << "TCheckListDialog"
+                                    << head("CheckListDialog1", "--checklist", "2 2", true)
+                                           + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29 6 \\"),
+                                                         T("\"1\" \"Start\" ON\\"),
+                                                         T("\"2\" \"Stop\" OFF 2> \"$choicefile\"")}
+                                           + kChoice
+                                           + QStringList{" ", T("for i in $choice"), T("do"), T(":"), T("done"), "}"};
+        QTest::newRow("radio list") << "TRadioBoxDialog"
+                                    << head("RadioBoxDialog1", "--radiolist", "2 2", true)
+                                           + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29 6 \\"),
+                                                         T("\"1\" \"Start\" ON\\"),
+                                                         T("\"2\" \"Stop\" OFF 2> \"$choicefile\"")}
+                                           + kChoice
+                                           + QStringList{" ", T("case $choice in"), T("\"1\") start_it;;"),
+                                                         T("\"2\") stop_it;;"), T("esac"), "}"};
+        QTest::newRow("text box") << "TTextBoxDialog"
+                                  << head("TextBoxDialog1", "--textbox", "0 0", false)
+                                         + QStringList{T("\"/etc/motd\"\\"), T("14 29"), "}"};
+        QTest::newRow("yes/no") << "TYesNoDialog"
+                                << head("YesNoDialog1", "--yesno", "0 0", false)
+                                       + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29"), "}"};
+        QTest::newRow("message") << "TMsgDialog"
+                                 << head("MsgDialog1", "--msgbox", "0 0", false)
+                                        + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29"), "}"};
+        QTest::newRow("info") << "TInfoDialog"
+                              << head("InfoDialog1", "--infobox", "0 0", false)
+                                     + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29"), "}"};
+    }
+    void workedExamples()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, lines);
+        TmPage page;
+        TLinDialog &w = exampleWidget(page, className);
+        if (!w.hasItems()) {
+            w.Left = 0;
+            w.Top = 0;
+        }
+        if (w.kind() == TDialogKind::TextBox)
+            w.setFileText(QStringLiteral("/etc/motd"));
+        QCOMPARE(DialogFunctionText(w, TKeyWords()), lines);
+    }
+
+    // One widget, one change from the menu example; the lines that differ.
+    void rules_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("no items: redirection on the size line, no case")
+            << 0 << QStringList{T("14 29 6 2> \"$choicefile\""), T("rm -f \"$choicefile\""), "}"}
+            << QStringList{" ", T("case $choice in")};
+        QTest::newRow("negative sleep omits the line") << 1 << QStringList{T("--aspect 0 \\")}
+                                                       << QStringList{T("--sleep 0 \\"), T("--sleep -1 \\")};
+        QTest::newRow("blank title omitted, spaced title kept")
+            << 2 << QStringList{T("--backtitle \" x \" \\")} << QStringList{T("--title \"   \" \\")};
+        QTest::newRow("ON or 1-space is OFF") << 3 << QStringList{T("\"1\" \"Start\" OFF\\"),
+                                                                   T("\"2\" \"Stop\" OFF 2> \"$choicefile\"")}
+                                              << QStringList{};
+        QTest::newRow("left 9 top 17 begins at 0 0") << 4 << QStringList{T("--begin 0 0 \\")} << QStringList{};
+        QTest::newRow("function name keeps its spaces") << 5 << QStringList{" f ( )"} << QStringList{"MenuDialog1( )"};
+        QTest::newRow("every option, hyphen spellings, in order")
+            << 6
+            << QStringList{T("--clear \\"), T("--sleep 5 \\"), T("--beep \\"), T("--beep-after \\"), T("--aspect 9 \\"),
+                           T("--print-size \\"), T("--print-maxsize \\"), T("--size-err \\"),
+                           T("--separate-output \\"), T("--cr-wrap \\"), T("--tab-len 4 \\"), T("--tab-correct \\"),
+                           T("--print-version \\"), T("--no-kill \\"), T("--shadow \\"), T("--no-shadow \\"),
+                           T("--begin 2 2 \\")}
+            << QStringList{T("--beep_after \\"), T("--tab_len 4 \\"), T("-no_kill \\")};
+        QTest::newRow("user's quotes carried through")
+            << 7 << QStringList{T("Say \"hi\" \\n \\"), T("to all \\n \\")} << QStringList{};
+        QTest::newRow("several lines: one quoted block")
+            << 8 << QStringList{T("\"first \\n \\"), T("second \\n \\"), T("third \\n\" \\")} << QStringList{};
+        QTest::newRow("empty text: an empty argument") << 9 << QStringList{T("\"\" \\"), T("14 29 7 \\")} << QStringList{};
+        QTest::newRow("end line from the settings") << 10 << QStringList{T("true")} << QStringList{T(":")};
+    }
+    void rules()
+    {
+        QFETCH(int, variant);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        TmPage page;
+        TLinDialog &w = exampleWidget(page, QLatin1String(variant == 3 || variant == 10 ? "TCheckListDialog" : "TMenuDialog"));
+        TKeyWords keys;
+        switch (variant) {
+        case 0:
+            w.Items.clear();
+            w.Items_id.clear();
+            w.SAction.clear();
+            break;
+        case 1:
+            w.Sleep = -1;
+            break;
+        case 2:
+            w.Title = QStringLiteral("   ");
+            w.MainTitle = QStringLiteral(" x ");
+            break;
+        case 3:
+            w.RChecked = QStringList{"ON", "1 "};
+            break;
+        case 4:
+            w.Left = 9;
+            w.Top = 17;
+            break;
+        case 5:
+            w.FunctionName = QStringLiteral(" f ");
+            break;
+        case 6:
+            w.Clear = w.Beep = w.Beep_after = w.Print_size = w.Print_maxsize = w.Size_err = true;
+            w.Separate_output = w.Cr_wrap = w.Tab_correct = w.Print_version = w.No_kill = true;
+            w.Shadow = w.No_shadow = true;
+            w.Sleep = 5;
+            w.Aspect = 9;
+            w.Tab_len = 4;
+            break;
+        case 7:
+            w.DialogText = QStringList{"Say \"hi\"", "to all"};
+            break;
+        case 8:
+            w.DialogText = QStringList{"first", "second", "third"};
+            break;
+        case 9:
+            w.DialogText.clear();
+            break;
+        case 10:
+            keys.endLine = QStringLiteral("true");
+            break;
+        }
+        const QStringList lines = DialogFunctionText(w, keys);
+        for (const QString &l : present)
+            QVERIFY2(lines.contains(l), qPrintable(l + QStringLiteral(" missing from:\n") + lines.join('\n')));
+        for (const QString &l : absent)
+            QVERIFY2(!lines.contains(l), qPrintable(l + QStringLiteral(" found in:\n") + lines.join('\n')));
+        if (variant == 6) {
+            const qsizetype at = lines.indexOf(present.first());
+            QCOMPARE(lines.mid(at, present.size()), present);
+        }
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error + lines.join('\n')));
+        }
+    }
+
+    void generateDialogCode()
+    {
+        TmPage page;
+        exampleWidget(page, QStringLiteral("TMenuDialog"));
+        addWidget(page, QStringLiteral("TGaugeDialog"));
+        addWidget(page, QStringLiteral("TInputDialog"));
+        addWidget(page, QStringLiteral("TLinDialog"));
+        addWidget(page, QStringLiteral("TInfoDialog")).FunctionName = QStringLiteral("wait_box");
+        page.PageCode = QStringList{"stale"};
+        page.Comments = QStringList{"stale"};
+        GenerateDialogCode(page, TKeyWords());
+        const std::vector<TLinDialog *> w = page.widgets();
+        QCOMPARE(page.Comments, (QStringList{"MenuDialog1( )", "wait_box( )"}));
+        QCOMPARE(page.PageCode, w[0]->PrintCode + w[4]->PrintCode);
+        QCOMPARE(w[0]->PrintCode, DialogFunctionText(*w[0], TKeyWords()));
+        for (int i : {1, 2, 3})
+            QVERIFY(w[size_t(i)]->PrintCode.isEmpty());
+
+        TmPage none;
+        addWidget(none, QStringLiteral("TGaugeDialog"));
+        addWidget(none, QStringLiteral("TInputDialog"));
+        GenerateDialogCode(none, TKeyWords());
+        QVERIFY(none.PageCode.isEmpty() && none.Comments.isEmpty());
+    }
+
+    void writeDialogSource()
+    {
+        TProject project;
+        const TKeyWords keys;
+        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, keys, false);
+        TLineBuffer &page = *project.findPage(QStringLiteral("ScreenDialogPP1Tab"))->editor;
+        page.appendLine(QStringLiteral("# the user's own line"));
+        TmPage screen;
+        TLinDialog &menu = exampleWidget(screen, QStringLiteral("TMenuDialog"));
+        addWidget(screen, QStringLiteral("TYesNoDialog"));
+        QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
+        const QStringList first = page.lines();
+        // Each missing function leaves the empty line inserted before its skeleton.
+        QCOMPARE(first.mid(0, 8), (QStringList{"#!/bin/sh", "", "", "", "ScreenDialogPP1( )", "{", "\t:", "}"}));
+        QCOMPARE(first.mid(8, 1), QStringList{"# the user's own line"});
+        QCOMPARE(first.mid(9), screen.PageCode);
+
+        // Again after a change: the functions are replaced, nothing doubles.
+        menu.Items << QStringLiteral("Quit");
+        menu.Items_id << QStringLiteral("3");
+        menu.SAction << QStringLiteral("exit 0");
+        QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
+        QCOMPARE(page.lines().mid(0, 9), first.mid(0, 9));
+        QCOMPARE(page.lines().mid(9), screen.PageCode);
+        QVERIFY(page.lines().contains(T("\"3\") exit 0;;")));
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, page.lines(), &error), qPrintable(shell + ": " + error));
+        }
+    }
+
+    // Every kind, plain and with every option, item and text variant.
+    void everyKindParses_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("loaded");
+        for (const char *cls : {"TMenuDialog", "TCheckListDialog", "TRadioBoxDialog", "TTextBoxDialog", "TYesNoDialog",
+                                "TMsgDialog", "TInfoDialog"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 plain").arg(cls))) << QString::fromLatin1(cls) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 loaded").arg(cls))) << QString::fromLatin1(cls) << true;
+        }
+    }
+    void everyKindParses()
+    {
+        QFETCH(QString, className);
+        QFETCH(bool, loaded);
+        TmPage page;
+        TLinDialog &w = addWidget(page, className);
+        if (loaded) {
+            w.Clear = w.Beep = w.Beep_after = w.Print_size = w.Print_maxsize = w.Size_err = true;
+            w.Separate_output = w.Cr_wrap = w.Tab_correct = w.Print_version = w.No_kill = true;
+            w.Shadow = w.No_shadow = true;
+            w.Sleep = w.Aspect = w.Tab_len = -1;
+            w.MainTitle = QStringLiteral("Back title");
+            w.Title = QStringLiteral("It's a title");
+            w.DialogText = QStringList{"Line one", "it's line two", "", "  $HOME and * and ;"};
+            w.Items = QStringList{"First item", "Second", "it's third"};
+            w.Items_id = QStringList{"a", "b c", "3"};
+            w.SAction = QStringList{"echo one", " ", ""};
+            w.RChecked = QStringList{"0", "1", "1"};
+            w.FunctionName = QStringLiteral("my_box");
+            w.Left = -40;
+            w.Top = 900;
+            if (w.kind() == TDialogKind::TextBox)
+                w.setFileText(QStringLiteral("/etc/hosts"));
+        }
+        const QStringList lines = DialogFunctionText(w, TKeyWords());
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error + lines.join('\n')));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDialogCode)
+#include "tst_dialogcode.moc"

@@ -1,0 +1,402 @@
+#include "DialogLayout.h"
+#include "KrvError.h"
+#include "DialogWidget.h"
+#include "ScreenPage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DialogLayout;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+TLinDialog &addWidget(TmPage &page, const QString &className)
+{
+    return *static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
+}
+
+TLinDialog &exampleMenu(TmPage &page)
+{
+    TLinDialog &w = addWidget(page, QStringLiteral("TMenuDialog"));
+    w.Left = 20;
+    w.Top = 36;
+    w.Height = 261;
+    w.Items = QStringList{"Start", "Stop"};
+    w.Items_id = QStringList{"1", "2"};
+    w.SAction = QStringList{"start_it", "stop_it"};
+    return w;
+}
+
+// Every stored property, compared one by one.
+void compareWidgets(const TLinDialog &a, const TLinDialog &b)
+{
+    QCOMPARE(a.className(), b.className());
+    QCOMPARE(a.Name, b.Name);
+    QCOMPARE(a.Left, b.Left);
+    QCOMPARE(a.Top, b.Top);
+    QCOMPARE(a.Width, b.Width);
+    QCOMPARE(a.Height, b.Height);
+    QCOMPARE(a.Tag, b.Tag);
+    QCOMPARE(a.DialogText, b.DialogText);
+    QCOMPARE(a.MainTitle, b.MainTitle);
+    QCOMPARE(a.Title, b.Title);
+    QCOMPARE(a.Sleep, b.Sleep);
+    QCOMPARE(a.Aspect, b.Aspect);
+    QCOMPARE(a.Tab_len, b.Tab_len);
+    QCOMPARE(a.FunctionName, b.FunctionName);
+    const bool TLinDialog::*flags[] = {&TLinDialog::Beep, &TLinDialog::Beep_after, &TLinDialog::Clear,
+                                       &TLinDialog::Print_size, &TLinDialog::Print_maxsize, &TLinDialog::Size_err,
+                                       &TLinDialog::Separate_output, &TLinDialog::Tab_correct,
+                                       &TLinDialog::Print_version, &TLinDialog::No_kill, &TLinDialog::Shadow,
+                                       &TLinDialog::No_shadow};
+    for (auto f : flags)
+        QCOMPARE(a.*f, b.*f);
+    QCOMPARE(a.Items, b.Items);
+    QCOMPARE(a.Items_id, b.Items_id);
+    QCOMPARE(a.SAction, b.SAction);
+    QCOMPARE(a.RChecked, b.RChecked);
+    QCOMPARE(a.IniText, b.IniText);
+    QCOMPARE(a.FileText(), b.FileText());
+}
+
+} // namespace
+
+class TstDialogLayout : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString path(const QString &name) const { return m_home.filePath(name); }
+
+    TmPage loadFrom(const QByteArray &file, const QString &box = QStringLiteral("S"))
+    {
+        const QString p = path(QStringLiteral("load.krv"));
+        writeAll(p, file);
+        TmPage page;
+        LoadDialogLayout(p, box, page);
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
+    }
+
+    void exampleSections()
+    {
+        TmPage page;
+        exampleMenu(page);
+        const QString file = path(QStringLiteral("example.krv"));
+        SaveDialogLayout(file, QStringLiteral("Dlg"), page);
+        QCOMPARE(readAll(file),
+                 QByteArray("[DlgFields]\n1=MenuDialog1\n[DlgCountFields]\nCount=1\n[DlgMenuDialog1]\n"
+                            "Beep=0\nBeep_after=0\nClear=0\nPrint_size=0\nPrint_maxsize=0\nSize_err=0\n"
+                            "Separate_output=0\nTab_correct=0\nPrint_version=0\nNo_kill=0\nShadow=0\nNo_shadow=0\n"
+                            "Tab_len=0\nSleep=0\nAspect=0\nMainTitle=MenuDialog1\nTitle=Title\nFunctionName=\n"
+                            "Left=20\nTop=36\nWidth=291\nHeight=261\nClassName=TMenuDialog\nClassParent=TmPage\n"
+                            "NameParent=mPage1\nTag=0\nDialogText=\"Dialog Text\x01\"\n"
+                            "Items=\"Start\x01Stop\x01\"\nItems_id=\"1\x01" "2\x01\"\nSAction=\"start_it\x01stop_it\x01\"\n"));
+    }
+
+    void kindKeys_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("check list") << "TCheckListDialog"
+                                    << QByteArray("DialogText=\"\"\nItems=\"a\x01\"\nItems_id=\"x\x01\"\nSAction=\"\x01\"\n"
+                                                  "RChecked=\"1\x01\"\n");
+        QTest::newRow("radio list") << "TRadioBoxDialog"
+                                    << QByteArray("DialogText=\"\"\nItems=\"a\x01\"\nItems_id=\"x\x01\"\nSAction=\"\x01\"\n"
+                                                  "RChecked=\"1\x01\"\n");
+        QTest::newRow("input") << "TInputDialog" << QByteArray("DialogText=\"\"\nIniText=start\n");
+        QTest::newRow("text box") << "TTextBoxDialog" << QByteArray("DialogText=\"\"\nFileText=/no/such/file\n");
+        QTest::newRow("message") << "TMsgDialog" << QByteArray("DialogText=\"\"\n");
+        QTest::newRow("no kind") << "TLinDialog" << QByteArray("DialogText=\"\"\n");
+    }
+    void kindKeys()
+    {
+        QFETCH(QString, className);
+        QFETCH(QByteArray, tail);
+        TmPage page;
+        TLinDialog &w = addWidget(page, className);
+        w.DialogText.clear();
+        w.Items = QStringList{"a"};
+        w.Items_id = QStringList{"x", "beyond Items: not written"};
+        w.SAction = QStringList{""};
+        w.RChecked = QStringList{"1"};
+        w.IniText = QStringLiteral("start");
+        w.setFileText(QStringLiteral("/no/such/file"));
+        const QString file = path(QStringLiteral("kind.krv"));
+        QFile::remove(file);
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        const QByteArray data = readAll(file);
+        QVERIFY2(data.endsWith("Tag=0\n" + tail), data.constData());
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::newRow("no widgets") << 0;
+        QTest::newRow("one of each kind") << 1;
+        QTest::newRow("options and odd texts") << 2;
+    }
+    void roundTrip()
+    {
+        QFETCH(int, variant);
+        TmPage page;
+        if (variant >= 1) {
+            for (const char *cls : {"TMenuDialog", "TCheckListDialog", "TRadioBoxDialog", "TTextBoxDialog",
+                                    "TYesNoDialog", "TMsgDialog", "TInfoDialog", "TGaugeDialog", "TInputDialog",
+                                    "TLinDialog"})
+                addWidget(page, QLatin1String(cls));
+            TLinDialog &menu = *page.widgets()[0];
+            menu.Items = QStringList{"Start", "Stop"};
+            menu.Items_id = QStringList{"1", "2"};
+            menu.SAction = QStringList{"start_it", "stop_it"};
+            TLinDialog &check = *page.widgets()[1];
+            check.Items = QStringList{"a", "b", "c"};
+            check.Items_id = QStringList{"x", "y", "z"};
+            check.SAction = QStringList{" ", "", "echo \"z\""};
+            check.RChecked = QStringList{"1", "0", "ON"};
+            page.widgets()[8]->IniText = QStringLiteral("initial");
+            // A text box shows its file: DialogText comes from it, or is empty.
+            page.widgets()[3]->setFileText(path(QStringLiteral("no such file")));
+        }
+        if (variant == 2) {
+            TLinDialog &w = *page.widgets()[0];
+            w.Beep = w.Clear = w.Print_maxsize = w.Separate_output = w.Print_version = w.No_shadow = true;
+            w.Sleep = -1;
+            w.Aspect = 12;
+            w.Tab_len = -8;
+            w.Tag = 3;
+            w.MainTitle = QStringLiteral("Back = title; [x]");
+            w.Title = QString();
+            w.FunctionName = QStringLiteral("pick me");
+            w.DialogText = QStringList{"Say \"hi\"", "", "  indented", "$HOME `x` \\n"};
+            w.Left = -6;
+            w.Top = 1800;
+            TLinDialog &r = *page.widgets()[2];
+            r.Beep_after = r.Print_size = r.Size_err = r.Tab_correct = r.No_kill = r.Shadow = true;
+            r.DialogText.clear();
+        }
+        const QString first = path(QStringLiteral("first.krv"));
+        const QString second = path(QStringLiteral("second.krv"));
+        QFile::remove(first);
+        QFile::remove(second);
+        SaveDialogLayout(first, QStringLiteral("ScreenDialogPP1"), page);
+
+        TmPage loaded;
+        LoadDialogLayout(first, QStringLiteral("ScreenDialogPP1"), loaded);
+        QCOMPARE(loaded.count(), page.count());
+        for (int i = 0; i < page.count(); ++i)
+            compareWidgets(*loaded.widgets()[size_t(i)], *page.widgets()[size_t(i)]);
+
+        SaveDialogLayout(second, QStringLiteral("ScreenDialogPP1"), loaded);
+        QCOMPARE(readAll(second), readAll(first));
+        const QByteArray before = readAll(first);
+        SaveDialogLayout(first, QStringLiteral("ScreenDialogPP1"), loaded);
+        QCOMPARE(readAll(first), before);
+    }
+
+    void crWrapIsNotStored()
+    {
+        TmPage page;
+        addWidget(page, QStringLiteral("TMsgDialog")).Cr_wrap = true;
+        const QString file = path(QStringLiteral("crwrap.krv"));
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        QVERIFY(!readAll(file).contains("Cr_wrap"));
+        TmPage loaded;
+        LoadDialogLayout(file, QStringLiteral("S"), loaded);
+        QVERIFY(!loaded.widgets().front()->Cr_wrap);
+    }
+
+    void readingRules_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QStringList>("dialogText");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("functionName");
+        QTest::addColumn<int>("sleep");
+        QTest::addColumn<bool>("beep");
+        const QByteArray menu = "ClassName=TMenuDialog\n";
+        QTest::newRow("keys missing: one empty entry, Function") << menu << QStringList{""} << QStringList{""}
+                                                                 << QStringList{""} << "Function" << 0 << false;
+        QTest::newRow("no items: two double quotes")
+            << menu + "Items=\"\"\nItems_id=\"\"\nSAction=\"\"\nDialogText=\"\"\nFunctionName=\n" << QStringList{}
+            << QStringList{} << QStringList{} << "" << 0 << false;
+        QTest::newRow("packed list without byte 01: empty")
+            << menu + "Items=\"Start Stop\"\nItems_id=1\nDialogText=plain\n" << QStringList{} << QStringList{}
+            << QStringList{} << "Function" << 0 << false;
+        QTest::newRow("text after the last 01 dropped")
+            << menu + "Items=\"a\x01" "b\x01tail\"\nItems_id=\"\x01\x01\"\n" << QStringList{""}
+            << QStringList{"a", "b"} << QStringList{"", ""} << "Function" << 0 << false;
+        QTest::newRow("not numbers: defaults") << menu + "Sleep=abc\nBeep=yes\n" << QStringList{""} << QStringList{""}
+                                               << QStringList{""} << "Function" << 0 << false;
+        QTest::newRow("any other number is true") << menu + "Sleep=-3\nBeep=2\n" << QStringList{""} << QStringList{""}
+                                                  << QStringList{""} << "Function" << -3 << true;
+    }
+    void readingRules()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QStringList, dialogText);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, functionName);
+        QFETCH(int, sleep);
+        QFETCH(bool, beep);
+        const TmPage page = loadFrom("[SFields]\n1=w\n[SCountFields]\nCount=1\n[Sw]\n" + section);
+        QCOMPARE(page.count(), 1);
+        const TLinDialog &w = *page.widgets().front();
+        QCOMPARE(w.DialogText, dialogText);
+        QCOMPARE(w.Items, items);
+        QCOMPARE(w.Items_id, ids);
+        QCOMPARE(w.FunctionName, functionName);
+        QCOMPARE(w.Sleep, sleep);
+        QCOMPARE(w.Beep, beep);
+        QCOMPARE(w.Width, 65);
+        QCOMPARE(w.Height, 65);
+        QVERIFY(w.MainTitle.isEmpty() && w.Title.isEmpty());
+    }
+
+    void classHandling_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("classes");
+        QTest::addColumn<bool>("fails");
+        const QByteArray head = "[SFields]\n1=a\n2=b\n3=c\n[SCountFields]\nCount=3\n";
+        QTest::newRow("class name missing: no kind")
+            << head + "[Sa]\nTitle=x\n[Sb]\nClassName=TInputDialog\nIniText=hello\n[Sc]\nClassName=TLinDialog\n"
+            << QStringList{"TLinDialog", "TInputDialog", "TLinDialog"} << false;
+        QTest::newRow("unknown class stops the reading")
+            << head + "[Sa]\nClassName=TMsgDialog\n[Sb]\nClassName=TButton\n[Sc]\nClassName=TMsgDialog\n"
+            << QStringList{"TMsgDialog"} << true;
+        QTest::newRow("text screen element class stops the reading")
+            << head + "[Sa]\nClassName=TYesNoDialog\n[Sb]\nClassName=TYesNoDialog\n[Sc]\nClassName=TmText\n"
+            << QStringList{"TYesNoDialog", "TYesNoDialog"} << true;
+    }
+    void classHandling()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, classes);
+        QFETCH(bool, fails);
+        const QString p = path(QStringLiteral("classes.krv"));
+        writeAll(p, file);
+        TmPage page;
+        bool failed = false;
+        try {
+            LoadDialogLayout(p, QStringLiteral("S"), page);
+        } catch (const TKrvError &e) {
+            failed = true;
+            QVERIFY(e.message().contains(p));
+        }
+        QCOMPARE(failed, fails);
+        QStringList got;
+        for (const TLinDialog *w : page.widgets())
+            got << w->className();
+        QCOMPARE(got, classes);
+        if (!fails)
+            QCOMPARE(page.widgets()[1]->IniText, QStringLiteral("hello"));
+    }
+
+    void textBoxShowsItsFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QStringList>("dialogText");
+        QTest::newRow("file exists: its lines") << true << QStringList{"line one", "line two"};
+        QTest::newRow("no such file: empty") << false << QStringList{};
+    }
+    void textBoxShowsItsFile()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QStringList, dialogText);
+        const QString motd = path(QStringLiteral("motd"));
+        QFile::remove(motd);
+        if (exists)
+            writeAll(motd, "line one\nline two\n");
+        const TmPage page = loadFrom("[SFields]\n1=t\n[SCountFields]\nCount=1\n[St]\nClassName=TTextBoxDialog\n"
+                                     "DialogText=\"stored\x01\"\nFileText=" + motd.toUtf8() + "\n");
+        const TLinDialog &w = *page.widgets().front();
+        QCOMPARE(w.FileText(), motd);
+        QCOMPARE(w.DialogText, dialogText);
+    }
+
+    void renamedBoxShowsEmptyPage()
+    {
+        TmPage page;
+        exampleMenu(page);
+        const QString file = path(QStringLiteral("renamed.krv"));
+        SaveDialogLayout(file, QStringLiteral("ScreenDialogPP1"), page);
+        TmPage loaded;
+        LoadDialogLayout(file, QStringLiteral("Renamed"), loaded);
+        QCOMPARE(loaded.count(), 0);
+    }
+
+    void deletedWidgetLeavesItsSection()
+    {
+        TmPage page;
+        exampleMenu(page);
+        addWidget(page, QStringLiteral("TInfoDialog"));
+        const QString file = path(QStringLiteral("deleted.krv"));
+        QFile::remove(file);
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        page.remove(page.widgets().front());
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        const QByteArray data = readAll(file);
+        QVERIFY(data.contains("[SMenuDialog1]") && data.contains("2=InfoDialog1"));
+        TmPage loaded;
+        LoadDialogLayout(file, QStringLiteral("S"), loaded);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.widgets().front()->Name, QStringLiteral("InfoDialog1"));
+    }
+
+    void writeFailures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("byte01");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("no such folder") << path(QStringLiteral("no/such/P.krv")) << false << QString();
+        QTest::newRow("a line with byte 01") << path(QStringLiteral("kept.krv")) << true
+                                             << QStringLiteral(" (line 2 of Items of MenuDialog1 holds the byte 01, "
+                                                               "which a project file cannot store)");
+    }
+    void writeFailures()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, byte01);
+        QFETCH(QString, detail);
+        writeAll(path(QStringLiteral("kept.krv")), "[Other]\nA=1\n");
+        TmPage page;
+        TLinDialog &w = exampleMenu(page);
+        if (byte01)
+            w.Items[1] = QStringLiteral("St") + QChar(0x01) + QStringLiteral("op");
+        try {
+            SaveDialogLayout(file, QStringLiteral("ScreenDialogPP1"), page);
+            QFAIL("no error raised");
+        } catch (const TKrvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: ") + file
+                                      + QStringLiteral("ScreenDialogPP1") + detail);
+        }
+        QCOMPARE(readAll(path(QStringLiteral("kept.krv"))), QByteArray("[Other]\nA=1\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDialogLayout)
+#include "tst_dialoglayout.moc"

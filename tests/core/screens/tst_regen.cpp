@@ -1,0 +1,234 @@
+#include "DialogCode.h"
+#include "DialogLayout.h"
+#include "DialogWidget.h"
+#include "ProfileFile.h"
+#include "ProjectFile.h"
+#include "ProjectModel.h"
+#include "ScreenCode.h"
+#include "ScreenLayout.h"
+#include "Settings.h"
+#include "ShellRunner.h"
+#include "ScreenPage.h"
+#include "ScreenElement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct CliResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void fillScreen(TmPage &page)
+{
+    const struct {
+        int tag, top, left;
+        const char *caption;
+    } elements[] = {{0, 18, 20, "Name:"}, {1, 18, 120, "NAME"}, {0, 54, 0, "Bye"}};
+    for (const auto &e : elements) {
+        TmText *t = page.addText(page.freeName(TmText::ClassName));
+        t->Tag = e.tag;
+        t->Top = e.top;
+        t->Left = e.left;
+        t->Caption = QLatin1String(e.caption);
+        t->initNewElement();
+    }
+}
+
+TLinDialog &addWidget(TmPage &page, const QString &className)
+{
+    return *static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
+}
+
+void fillDialogs(TmPage &page)
+{
+    TLinDialog &menu = addWidget(page, QStringLiteral("TMenuDialog"));
+    menu.Height = 261;
+    menu.Items = QStringList{"Start", "Stop"};
+    menu.Items_id = QStringList{"1", "2"};
+    menu.SAction = QStringList{"start_it", "stop_it"};
+    addWidget(page, QStringLiteral("TYesNoDialog")).Top = 90;
+    addWidget(page, QStringLiteral("TGaugeDialog"));
+}
+
+} // namespace
+
+class TstRegen : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_work;
+    QString m_project;
+
+    CliResult cli(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(m_work.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVALEN_HOME"), m_home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KORVALEN_CLI), args);
+        CliResult r;
+        if (!p.waitForFinished(30000))
+            return r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    QStringList pageLines(const QString &pageName)
+    {
+        TProject project;
+        ProjectFile::OpenProject(project, m_project, TOpenMode::Project, TKeyWords());
+        const TProjectPage *page = project.findPage(pageName);
+        return page ? page->editor->lines() : QStringList{QStringLiteral("(no page)")};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid() && m_work.isValid());
+        qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
+        m_project = m_work.filePath(QStringLiteral("P.krv"));
+    }
+
+    void init()
+    {
+        QFile::remove(m_project);
+        const CliResult made = cli({"new", "P.krv", "screen", "dialog", "function"});
+        QCOMPARE(made.code, 0);
+        QCOMPARE(made.out, QStringLiteral("ScreenPP1\nScreenDialogPP1\nFunctionPP1\n"));
+        TmPage screen, dialogs;
+        fillScreen(screen);
+        fillDialogs(dialogs);
+        ScreenLayout::SaveScreenLayout(m_project, QStringLiteral("ScreenPP1"), screen);
+        DialogLayout::SaveDialogLayout(m_project, QStringLiteral("ScreenDialogPP1"), dialogs);
+    }
+
+    void regenWritesTheDesignersCode()
+    {
+        const CliResult r = cli({"regen", "P.krv"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t5 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
+
+        TmPage screen, dialogs;
+        fillScreen(screen);
+        fillDialogs(dialogs);
+        ScreenCode::GenerateScreenCode(screen, TKeyWords());
+        DialogCode::GenerateDialogCode(dialogs, TKeyWords());
+        QStringList body;
+        for (const QString &l : screen.PageCode)
+            body << QLatin1Char('\t') + l;
+        const QStringList expected = QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{"} + body + QStringList{"}"};
+        QCOMPARE(pageLines(QStringLiteral("ScreenPP1Tab")), expected);
+        const QStringList dialogPage = pageLines(QStringLiteral("ScreenDialogPP1Tab"));
+        QCOMPARE(dialogPage.mid(dialogPage.size() - dialogs.PageCode.size()), dialogs.PageCode);
+
+        // The layouts stay as stored, and a second run changes nothing.
+        TmPage again;
+        QVERIFY(ScreenLayout::LoadScreenLayout(m_project, QStringLiteral("ScreenPP1"), again));
+        QCOMPARE(again.count(), 3);
+        const QByteArray before = readAll(m_project);
+        QCOMPARE(cli({"regen", "P.krv"}).code, 0);
+        QCOMPARE(readAll(m_project), before);
+
+        // The exported scripts parse.
+        const QString out = m_work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        QCOMPARE(cli({"export", "P.krv", "out"}).code, 0);
+        for (const QString &file : QDir(out).entryList(QDir::Files)) {
+            bool ok = false;
+            const QStringList lines = ProjectFile::ReadTextLines(out + QLatin1Char('/') + file, &ok);
+            QVERIFY(ok);
+            for (const QString &shell : TShellRunner::shells()) {
+                QString error;
+                QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(file + ": " + error));
+            }
+        }
+    }
+
+    void regenOnlyTheNamedBoxes()
+    {
+        const QStringList dialogBefore = pageLines(QStringLiteral("ScreenDialogPP1Tab"));
+        QCOMPARE(cli({"regen", "P.krv", "ScreenPP1"}).code, 0);
+        QCOMPARE(pageLines(QStringLiteral("ScreenDialogPP1Tab")), dialogBefore);
+        QVERIFY(pageLines(QStringLiteral("ScreenPP1Tab")).contains(QStringLiteral("\tread NAME")));
+        QCOMPARE(cli({"regen", "P.krv", "ScreenDialogPP1"}).code, 0);
+        QVERIFY(pageLines(QStringLiteral("ScreenDialogPP1Tab")).contains(QStringLiteral("MenuDialog1( )")));
+    }
+
+    void regenRefusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no project") << QStringList{"regen"} << 2 << "korvalen-cli regen: wrong number of arguments";
+        QTest::newRow("missing project") << QStringList{"regen", "NONE.krv"} << 1 << "ERROR: Cannot load from file: ";
+        QTest::newRow("unknown box") << QStringList{"regen", "P.krv", "ScreenPP1", "Nobody"} << 1
+                                     << "ERROR: Nobody is not a Screen or DialogScreen box of project file: ";
+        QTest::newRow("function box") << QStringList{"regen", "P.krv", "FunctionPP1"} << 1
+                                      << "ERROR: FunctionPP1 is not a Screen or DialogScreen box of project file: ";
+    }
+    void regenRefusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QByteArray before = readAll(m_project);
+        const CliResult r = cli(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+        QCOMPARE(readAll(m_project), before);
+    }
+
+    void unreadableLayoutKeepsWhatWasRead()
+    {
+        TProfileFile f(m_project);
+        f.writeString(QStringLiteral("ScreenDialogPP1Fields"), QStringLiteral("4"), QStringLiteral("Broken1"));
+        f.writeInteger(QStringLiteral("ScreenDialogPP1CountFields"), QStringLiteral("Count"), 4);
+        f.writeString(QStringLiteral("ScreenDialogPP1Broken1"), QStringLiteral("ClassName"), QStringLiteral("TButton"));
+        f.commit();
+        const CliResult r = cli({"regen", "P.krv"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("warning: ERROR: Unknown class name TButton")), qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("ScreenDialogPP1\t3 widgets\t2 functions")));
+        QVERIFY(pageLines(QStringLiteral("ScreenDialogPP1Tab")).contains(QStringLiteral("YesNoDialog1( )")));
+    }
+
+    void infoListsElementsAndWidgets()
+    {
+        const CliResult r = cli({"info", "P.krv"});
+        QCOMPARE(r.code, 0);
+        const qsizetype at = r.out.indexOf(QStringLiteral("Screens:\n"));
+        QVERIFY2(at >= 0, qPrintable(r.out));
+        QCOMPARE(r.out.mid(at),
+                 QStringLiteral("Screens:\n"
+                                "  ScreenPP1\tTScreenPP\t3 elements\n"
+                                "    mText1\tlabel\trow 1\tcolumn 2\t\"Name:\"\n"
+                                "    mText2\tread field\trow 1\tcolumn 12\t\"NAME\"\n"
+                                "    mText3\tlabel\trow 3\tcolumn 0\t\"Bye\"\n"
+                                "  ScreenDialogPP1\tTScreenDialogPP\t3 widgets\n"
+                                "    MenuDialog1\tTMenuDialog\trow 0\tcolumn 0\t\"Title\"\tMenuDialog1( )\t2 items\n"
+                                "    YesNoDialog1\tTYesNoDialog\trow 5\tcolumn 0\t\"Title\"\tYesNoDialog1( )\n"
+                                "    GaugeDialog1\tTGaugeDialog\trow 0\tcolumn 0\t\"Title\"\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRegen)
+#include "tst_regen.moc"

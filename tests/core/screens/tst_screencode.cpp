@@ -1,0 +1,400 @@
+#include "AnsiCodes.h"
+#include "KrvError.h"
+#include "ProjectEdit.h"
+#include "ProjectModel.h"
+#include "ScreenCode.h"
+#include "ScriptAssembly.h"
+#include "Settings.h"
+#include "ShellRunner.h"
+#include "ScreenPage.h"
+#include "ScreenElement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ScreenCode;
+
+namespace {
+
+struct Elem {
+    int tag;
+    int top;
+    int left;
+    QString caption;
+    TColor color = Colors::clWhite;
+    TColor fontColor = Colors::clBlack;
+    QString field = QStringLiteral("\\033[0");
+};
+
+void fill(TmPage &page, const QList<Elem> &elements)
+{
+    for (const Elem &e : elements) {
+        TmText *t = page.addText(page.freeName(TmText::ClassName));
+        t->Tag = e.tag;
+        t->Top = e.top;
+        t->Left = e.left;
+        t->Caption = e.caption;
+        t->Color = e.color;
+        t->fontColor = e.fontColor;
+        t->Field = e.field;
+    }
+}
+
+TKeyWords keysWithEcho(const QString &echo)
+{
+    TKeyWords k;
+    k.echo = echo;
+    return k;
+}
+
+const QByteArray kExampleTable = "[BG]\nBLUE_BG=44\nGREEN_BG=42\nWHITE_BG=47\n[FR]\nYELLOW=33\nBLACK=30\n";
+
+const QList<Elem> kExample = {
+    {0, 18, 20, QStringLiteral("Name:"), Colors::clBlue, Colors::clYellow, QStringLiteral("\\033[0;1")},
+    {1, 18, 120, QStringLiteral("NAME"), Colors::clGreen, Colors::clBlack, QStringLiteral("\\033[0")},
+    {0, 54, 0, QStringLiteral("Bye"), Colors::clWhite, Colors::clBlack, QStringLiteral("\\033[0")},
+};
+
+// A screen box page holding the generated function, as the project has it.
+QStringList screenPage(const QStringList &code)
+{
+    TProject project;
+    const TKeyWords keys;
+    ProjectEdit::CreateBox(project, TBoxKind::Screen, 0, 0, keys, false);
+    TProjectPage *p = project.findPage(QStringLiteral("ScreenPP1Tab"));
+    ScriptAssembly::UpdateBoxSource(project, QStringLiteral("ScreenPP1"), code, {}, keys);
+    return p->editor->lines();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Elem>)
+
+class TstScreenCode : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_noData; // a data directory without ansi.ini
+    QString ansiPath() const { return m_home.filePath(QStringLiteral("ansi.ini")); }
+    void setTable(const QByteArray &table)
+    {
+        QFile::remove(ansiPath());
+        if (table.isNull())
+            return;
+        QFile f(ansiPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(table);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid() && m_noData.isValid());
+        qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
+        qputenv("KORVALEN_DATA", m_noData.path().toLocal8Bit());
+    }
+    void cleanup()
+    {
+        QDir(ansiPath()).removeRecursively();
+        QFile::remove(ansiPath());
+    }
+
+    void buildTextAttribute_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<bool>("blink");
+        QTest::addColumn<bool>("revers");
+        QTest::addColumn<QString>("attribute");
+        QTest::newRow("standard") << QByteArray() << false << false << false << false << "\\033[0";
+        QTest::newRow("bold and blink") << QByteArray() << true << false << true << false << "\\033[0;1;5";
+        QTest::newRow("all, in order") << QByteArray() << true << true << true << true << "\\033[0;1;4;5;7";
+        QTest::newRow("table values")
+            << QByteArray("[CODE]\nESC=\\e[\nSEP=:\n[ATTRIBUTES]\nBOLD=01\nUNDERLINE=04\nREVERS=27\n")
+            << true << true << false << true << "\\e[0:01:04:27";
+    }
+    void buildTextAttribute()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+        QFETCH(bool, blink);
+        QFETCH(bool, revers);
+        QFETCH(QString, attribute);
+        setTable(table);
+        QCOMPARE(BuildTextAttribute(bold, underline, blink, revers), attribute);
+    }
+
+    void colourEscape_data()
+    {
+        QTest::addColumn<int>("background");
+        QTest::addColumn<int>("foreground");
+        QTest::addColumn<QString>("escape");
+        const QByteArray codes = "[BG]\nBLACK_BG=40\nRED_BG=41\nGREEN_BG=42\nYELLOW_BG=43\nBLUE_BG=44\n"
+                                 "MAGENTA_BG=45\nCYAN_BG=46\nWHITE_BG=47\nNORMAL_BG=49\n[FR]\nBLACK=30\nRED=31\n"
+                                 "GREEN=32\nYELLOW=33\nBLUE=34\nMAGENTA=35\nCYAN=36\nNORMAL=39\n";
+        QTest::addColumn<QByteArray>("table");
+        const struct {
+            const char *name;
+            TColor background, foreground;
+            const char *escape;
+        } rows[] = {
+            {"black on red", Colors::clRed, Colors::clBlack, "\\033[0;1;41;30m"},
+            {"red on black", Colors::clBlack, Colors::clRed, "\\033[0;1;40;31m"},
+            {"green on yellow", Colors::clYellow, Colors::clGreen, "\\033[0;1;43;32m"},
+            {"yellow on blue", Colors::clBlue, Colors::clYellow, "\\033[0;1;44;33m"},
+            {"blue on fuchsia", Colors::clFuchsia, Colors::clBlue, "\\033[0;1;45;34m"},
+            {"fuchsia on aqua", Colors::clAqua, Colors::clFuchsia, "\\033[0;1;46;35m"},
+            {"aqua on white", Colors::clWhite, Colors::clAqua, "\\033[0;1;47;36m"},
+            {"white text is normal", Colors::clBlack, Colors::clWhite, "\\033[0;1;40;39m"},
+            {"other colours are normal", Colors::clNavy, Colors::clLime, "\\033[0;1;49;39m"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.name) << int(r.background) << int(r.foreground) << QString::fromLatin1(r.escape) << codes;
+    }
+    void colourEscape()
+    {
+        QFETCH(int, background);
+        QFETCH(int, foreground);
+        QFETCH(QString, escape);
+        QFETCH(QByteArray, table);
+        setTable(table);
+        TmText t;
+        t.Field = QStringLiteral("\\033[0;1");
+        t.Color = background;
+        t.fontColor = foreground;
+        QCOMPARE(BuildColourEscape(t), escape);
+    }
+
+    void workedExample_data()
+    {
+        QTest::addColumn<QString>("echo");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("default echo") << QStringLiteral("printf '%b\\n'")
+                                      << QStringList{"printf '%b\\n' \" \"",
+                                                     "printf '%b\\n' \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
+                                                     "read NAME", "printf '%b\\n' \" \"",
+                                                     "printf '%b\\n' \"\\033[0;47;30mBye\\033[0;0m\""};
+        QTest::newRow("echo -e") << QStringLiteral("echo -e")
+                                 << QStringList{"echo -e \" \"",
+                                                "echo -e \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
+                                                "read NAME", "echo -e \" \"",
+                                                "echo -e \"\\033[0;47;30mBye\\033[0;0m\""};
+    }
+    void workedExample()
+    {
+        QFETCH(QString, echo);
+        QFETCH(QStringList, lines);
+        setTable(kExampleTable);
+        TmPage page;
+        fill(page, kExample);
+        page.PageCode = QStringList{QStringLiteral("stale")};
+        GenerateScreenCode(page, keysWithEcho(echo));
+        QCOMPARE(page.PageCode, lines);
+    }
+
+    // Default code table throughout: every escape is Field;48;37m.
+    void rules_data()
+    {
+        QTest::addColumn<QList<Elem>>("elements");
+        QTest::addColumn<QStringList>("lines");
+        const QString label0 = QStringLiteral("printf '%b\\n' \"\\033[0;48;37m%1\\033[0;0m\"");
+        const QString blank = QStringLiteral("printf '%b\\n' \" \"");
+        QTest::newRow("no elements") << QList<Elem>{} << QStringList{};
+        QTest::newRow("first at top 0: no blank line")
+            << QList<Elem>{{0, 0, 0, "A"}} << QStringList{label0.arg("A")};
+        QTest::newRow("10 pixels apart: two rows, no blank line")
+            << QList<Elem>{{0, 10, 0, "B"}, {0, 0, 0, "A"}} << QStringList{label0.arg("A"), label0.arg("B")};
+        QTest::newRow("rows 18 apart: a printed row already ends its line")
+            << QList<Elem>{{0, 18, 0, "A"}, {0, 36, 0, "B"}, {0, 90, 0, "C"}}
+            << QStringList{blank, label0.arg("A"), label0.arg("B"), blank, blank, label0.arg("C")};
+        QTest::newRow("column: left 25 gives two spaces")
+            << QList<Elem>{{0, 0, 25, "A"}} << QStringList{QStringLiteral("printf '%b\\n' \"  \\033[0;48;37mA\\033[0;0m\"")};
+        QTest::newRow("read field starting a row in column 0") << QList<Elem>{{1, 0, 0, "VAR"}} << QStringList{"read VAR"};
+        QTest::newRow("read field starting a row in column 5")
+            << QList<Elem>{{1, 0, 50, "VAR"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37m\\c\\033[0;0m\""), "read VAR"};
+        QTest::newRow("other tags add nothing")
+            << QList<Elem>{{2, 0, 0, "x"}, {0, 18, 0, "A"}, {5, 36, 0, "y"}}
+            << QStringList{blank, label0.arg("A")};
+        QTest::newRow("same row sorted by left; padded to the column by printed width")
+            << QList<Elem>{{0, 0, 900, "C"}, {0, 0, 0, "A"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37mA\\033[0;0m%1\\033[0;48;37mC\\033[0;0m\"")
+                               .arg(QString(89, QLatin1Char(' ')))};
+        QTest::newRow("negative top sorts last and joins")
+            << QList<Elem>{{0, -18, 0, "N"}, {0, 18, 0, "P"}}
+            << QStringList{blank, QStringLiteral("printf '%b\\n' \"\\033[0;48;37mP\\033[0;0m\\033[0;48;37mN\\033[0;0m\"")};
+        QTest::newRow("a row whose only coded element is not the first")
+            << QList<Elem>{{3, 0, 0, "x"}, {0, 0, 50, "A"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37mA\\033[0;0m\"")};
+        QTest::newRow("label after a read field: back on the read's row")
+            << QList<Elem>{{0, 0, 0, "Name:"}, {1, 0, 60, "NAME"}, {0, 0, 300, "ok"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37mName:\\033[0;0m \\033[0;48;37m\\c\\033[0;0m\""),
+                           QStringLiteral("read NAME"),
+                           QStringLiteral("printf '%b\\n' \"\\033[1A\\033[31G\\033[0;48;37mok\\033[0;0m\"")};
+        QTest::newRow("read field after a read field")
+            << QList<Elem>{{1, 0, 0, "A"}, {1, 0, 100, "B"}, {0, 0, 200, "z"}}
+            << QStringList{QStringLiteral("read A"),
+                           QStringLiteral("printf '%b\\n' \"\\033[1A\\033[11G\\033[0;48;37m\\c\\033[0;0m\""),
+                           QStringLiteral("read B"),
+                           QStringLiteral("printf '%b\\n' \"\\033[1A\\033[21G\\033[0;48;37mz\\033[0;0m\"")};
+    }
+    void rules()
+    {
+        QFETCH(QList<Elem>, elements);
+        QFETCH(QStringList, lines);
+        TmPage page;
+        fill(page, elements);
+        GenerateScreenCode(page, TKeyWords());
+        QCOMPARE(page.PageCode, lines);
+    }
+
+    void sortKeys_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("zero") << 0 << "000000000000";
+        QTest::newRow("row") << 18 << "000000000012";
+        QTest::newRow("max") << 2147483647 << "00007FFFFFFF";
+        QTest::newRow("negative") << -1 << "0000FFFFFFFF";
+    }
+    void sortKeys()
+    {
+        QFETCH(int, value);
+        QFETCH(QString, key);
+        QCOMPARE(SortKey(value), key);
+    }
+
+    void missingTableGivesDefaults()
+    {
+        QVERIFY(!QFile::exists(ansiPath()));
+        const TAnsiCodes codes = TAnsiCodes::load();
+        QCOMPARE(codes.esc, QStringLiteral("\\033["));
+        QCOMPARE(codes.sep, QStringLiteral(";"));
+        TmText t;
+        t.Field = QStringLiteral("\\033[0;4");
+        for (TColor c : {Colors::clBlack, Colors::clRed, Colors::clWhite, Colors::clNavy}) {
+            t.Color = c;
+            t.fontColor = c;
+            QCOMPARE(BuildColourEscape(t), QStringLiteral("\\033[0;4;48;37m"));
+        }
+        QCOMPARE(BuildTextAttribute(true, true, true, true), QStringLiteral("\\033[0;1;4;5;7"));
+    }
+
+    void missingKeysGiveDefaults()
+    {
+        setTable("[BG]\nRED_BG=41\n[CODE]\nSEP=:\n");
+        TmText t;
+        t.Field = QStringLiteral("X");
+        t.Color = Colors::clRed;
+        t.fontColor = Colors::clRed;
+        QCOMPARE(BuildColourEscape(t), QStringLiteral("X:41:37m"));
+        QCOMPARE(BuildTextAttribute(false, true, false, false), QStringLiteral("\\033[0:4"));
+    }
+
+    void unreadableTableFailsGeneration()
+    {
+        QVERIFY(QDir().mkpath(ansiPath())); // a folder where the table should be
+        TmPage page;
+        fill(page, kExample);
+        page.PageCode = QStringList{QStringLiteral("stale")};
+        try {
+            GenerateScreenCode(page, TKeyWords());
+            QFAIL("no error raised");
+        } catch (const TKrvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("ERROR: Cannot generate source screen."));
+        }
+        QVERIFY(page.PageCode.isEmpty());
+
+        TProject project;
+        project.projectPath = QStringLiteral("/x/P.krv");
+        ProjectEdit::CreateBox(project, TBoxKind::Screen, 0, 0, TKeyWords(), false);
+        const QStringList messages = WriteScreenSource(project, QStringLiteral("ScreenPP1"), page, TKeyWords());
+        QCOMPARE(messages, QStringList{QStringLiteral("ERROR: Cannot generate source screen.")});
+    }
+
+    void writeScreenSource_data()
+    {
+        QTest::addColumn<QList<Elem>>("elements");
+        QTest::addColumn<QStringList>("body");
+        QTest::newRow("example") << kExample
+                                 << QStringList{"	printf '%b\\n' \" \"",
+                                                "	printf '%b\\n' \"  \\033[0;1;48;37mName:\\033[0;0m     \\033[0;48;37m\\c\\033[0;0m\"",
+                                                "\tread NAME", "	printf '%b\\n' \" \"",
+                                                "	printf '%b\\n' \"\\033[0;48;37mBye\\033[0;0m\""};
+        QTest::newRow("empty screen keeps a statement") << QList<Elem>{} << QStringList{"\t:"};
+    }
+    void writeScreenSource()
+    {
+        QFETCH(QList<Elem>, elements);
+        QFETCH(QStringList, body);
+        TProject project;
+        const TKeyWords keys;
+        ProjectEdit::CreateBox(project, TBoxKind::Screen, 0, 0, keys, false);
+        TmPage page;
+        fill(page, elements);
+        QVERIFY(WriteScreenSource(project, QStringLiteral("ScreenPP1"), page, keys).isEmpty());
+        const QStringList expected = QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{"} + body + QStringList{"}"};
+        QCOMPARE(project.findPage(QStringLiteral("ScreenPP1Tab"))->editor->lines(), expected);
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, expected, &error), qPrintable(shell + ": " + error));
+            // Why an empty screen needs its statement.
+            QVERIFY(!TShellRunner::syntaxOk(shell, {"ScreenPP1( )", "{", "}"}, &error));
+        }
+    }
+
+    void generatedFunctionsParse_data()
+    {
+        QTest::addColumn<QList<Elem>>("elements");
+        QTest::newRow("example") << kExample;
+        QTest::newRow("joins and reads")
+            << QList<Elem>{{0, 0, 0, "Name:"}, {1, 0, 60, "NAME"}, {0, 0, 300, "ok"}, {1, 0, 400, "X"},
+                           {1, 36, 0, "Y"}, {0, 36, 10, "after"}, {0, 72, 0, "it's (fine) & ; | $HOME"}};
+        QTest::newRow("negative positions") << QList<Elem>{{0, -40, -30, "a"}, {1, -40, 20, "B"}};
+    }
+    void generatedFunctionsParse()
+    {
+        QFETCH(QList<Elem>, elements);
+        TmPage page;
+        fill(page, elements);
+        GenerateScreenCode(page, TKeyWords());
+        const QStringList lines = screenPage(page.PageCode);
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error));
+        }
+    }
+
+    // A label joining a read's row is printed, never the read command.
+    void labelAfterReadRuns_data()
+    {
+        QTest::addColumn<QString>("shell");
+        for (const QString &s : TShellRunner::shells())
+            QTest::newRow(qPrintable(s)) << s;
+    }
+    void labelAfterReadRuns()
+    {
+        QFETCH(QString, shell);
+        TmPage page;
+        fill(page, {{0, 0, 0, "Name:"}, {1, 0, 60, "NAME"}, {0, 0, 300, "ok"}, {1, 0, 400, "MORE"}});
+        GenerateScreenCode(page, TKeyWords());
+        QTemporaryDir dir;
+        QStringList script = screenPage(page.PageCode);
+        script << "ScreenPP1 <<'EOF'" << "alice" << "bob" << "EOF" << "printf '[%s][%s]\\n' \"$NAME\" \"$MORE\"";
+        QString output;
+        QCOMPARE(TShellRunner::run(shell, script, dir.path(), &output), 0);
+        QVERIFY2(output.contains(QStringLiteral("[alice][bob]")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("\x1b[1A\x1b[31G\x1b[0;48;37mok")), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("read")) && !output.contains(QStringLiteral("\\033")),
+                 qPrintable(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstScreenCode)
+#include "tst_screencode.moc"
