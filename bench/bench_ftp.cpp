@@ -3,6 +3,7 @@
 #include "FtpClient.h"
 #include "FtpTestServer.h"
 #include "FtpTestUtil.h"
+#include "TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -67,7 +68,7 @@ private:
             if (!upload(tool, passive, name))
                 return 0;
             best = qMin(best, t.nsecsElapsed());
-            if (FtpTestUtil::readFile(m_server->rootFile(name)) != m_bytes)
+            if (TestFiles::readFile(m_server->rootFile(name)) != m_bytes)
                 return 0;
             QFile::remove(m_server->rootFile(name));
         }
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QVERIFY2(m_server->error().isEmpty(), qPrintable(m_server->error()));
         m_bytes = FtpTestUtil::pattern(FileSize);
         m_file = m_dir.filePath(QStringLiteral("upload.bin"));
-        QVERIFY(FtpTestUtil::writeFile(m_file, m_bytes));
+        QVERIFY(TestFiles::writeFile(m_file, m_bytes));
     }
 
     void upload20MB_data()

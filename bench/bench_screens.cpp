@@ -1,6 +1,7 @@
 #include "DialogCode.h"
 #include "DialogWidget.h"
 #include "ScreenCode.h"
+#include "ScreenPageFill.h"
 #include "Settings.h"
 #include "ScreenPage.h"
 #include "ScreenElement.h"
@@ -23,7 +24,8 @@ private Q_SLOTS:
     void screenCode()
     {
         QFETCH(int, elements);
-        // Rows of four label and read-field pairs, as forms are laid out.
+        // Rows of four label and read-field pairs, as forms are laid out; named
+        // here, as the next free name costs a search of the page per element.
         TmPage page;
         for (int i = 0; i < elements; ++i) {
             TmText *t = page.addText(QStringLiteral("mText%1").arg(i + 1));
@@ -55,7 +57,7 @@ private Q_SLOTS:
         TmPage page;
         for (int i = 0; i < widgets; ++i) {
             const QString cls = QLatin1String(kinds[i % 7]);
-            TLinDialog &w = *static_cast<TLinDialog *>(page.add(TLinDialog::create(cls, page.freeName(cls))));
+            TLinDialog &w = ScreenPageFill::addWidget(page, cls);
             w.Height = 261;
             w.DialogText = QStringList{"Choose one of these", "and press Enter"};
             for (int k = 0; k < 5; ++k) {

@@ -1,6 +1,6 @@
 #include "SharedResources.h"
 #include "EditorLineBuffer.h"
-#include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
 #include "ProjectEdit.h"
 #include "ProjectWindow.h"
 #include "ScreenWindow.h"
@@ -156,10 +156,7 @@ private Q_SLOTS:
     void everyMenuCommandIsInTheTable();
 
 private:
-    std::unique_ptr<TTestHome> m_home;
-    std::unique_ptr<TWatchdog> m_watchdog;
-    std::unique_ptr<TModalAnswerer> m_answers;
-    std::unique_ptr<TWindowMainForm> m_main;
+    std::unique_ptr<TMainWindowFixture> m_gui;
     QStringList m_log;
 };
 
@@ -167,24 +164,18 @@ void TstCommandRouting::init()
 {
     // No print server: Print Source reports the missing default printer.
     qputenv("CUPS_SERVER", "/nonexistent/korvalen-test-cups.sock");
-    m_home = std::make_unique<TTestHome>();
-    m_home->writeSettings("[RunShell]\nProgram=/nonexistent/sh\n[TxtEdit]\nTxtEditProg=/nonexistent/editor\n"
-                          "[Telnet]\nTelnetProg=/nonexistent/terminal\n");
-    m_watchdog = std::make_unique<TWatchdog>();
-    m_answers = std::make_unique<TModalAnswerer>();
     m_log.clear();
-    m_main = std::make_unique<TWindowMainForm>();
-    m_main->setDiagramMaker([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_log); });
-    connect(m_main.get(), &TWindowMainForm::objectExplorerRequested, this, [this] { m_log << QStringLiteral("explorer"); });
-    m_main->show();
+    m_gui = std::make_unique<TMainWindowFixture>(
+        "[RunShell]\nProgram=/nonexistent/sh\n[TxtEdit]\nTxtEditProg=/nonexistent/editor\n"
+        "[Telnet]\nTelnetProg=/nonexistent/terminal\n");
+    m_gui->main().setDiagramMaker([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_log); });
+    connect(&m_gui->main(), &TWindowMainForm::objectExplorerRequested, this,
+            [this] { m_log << QStringLiteral("explorer"); });
 }
 
 void TstCommandRouting::cleanup()
 {
-    m_main.reset();
-    m_answers.reset();
-    m_watchdog.reset();
-    m_home.reset();
+    m_gui.reset();
 }
 
 void TstCommandRouting::route_data()
@@ -210,7 +201,7 @@ void TstCommandRouting::route()
     TProjectForm *form = nullptr;
     QPointer<TSourceEditor> editor;
     if (target == QLatin1String("diagram") || target == QLatin1String("source") || target == QLatin1String("box")) {
-        form = m_main->openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
+        form = m_gui->main().openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
         QVERIFY(form);
         ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 150, 20, Settings::program().keys, true);
         form->syncPages();
@@ -230,29 +221,29 @@ void TstCommandRouting::route()
     } else if (target.endsWith(QLatin1String("screen"))) {
         auto kind = target == QLatin1String("text screen") ? TScreenWindow::TKind::TextScreen
                                                            : TScreenWindow::TKind::DialogScreen;
-        m_main->addChildWindow(new TFakeScreen(kind, &m_log));
+        m_gui->main().addChildWindow(new TFakeScreen(kind, &m_log));
     }
-    if (QMdiSubWindow *sub = m_main->mdiArea()->currentSubWindow())
+    if (QMdiSubWindow *sub = m_gui->main().mdiArea()->currentSubWindow())
         sub->setGeometry(13, 17, 333, 222);
     QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
     const QString textBefore = editor ? editor->text() : QString();
     const QString pageBefore = form ? form->activePageName() : QString();
-    const int windowsBefore = int(m_main->mdiArea()->subWindowList().size());
-    const QString runTarget = m_home->file(QStringLiteral("DEMO.krv.Source"));
+    const int windowsBefore = int(m_gui->main().mdiArea()->subWindowList().size());
+    const QString runTarget = m_gui->home().file(QStringLiteral("DEMO.krv.Source"));
     m_log.clear();
-    m_answers->clear();
+    m_gui->answers().clear();
     const QPointer<TProjectForm> alive = form;
 
-    auto *a = m_main->findChild<QAction *>(action);
+    auto *a = m_gui->main().findChild<QAction *>(action);
     QVERIFY2(a, qPrintable(action));
     a->trigger();
     // Answers come from the event loop.
     QTest::qWait(50);
 
-    QStringList seen = m_log + m_answers->seen();
-    if (QFileInfo::exists(m_home->file(QStringLiteral("DEMO.krv"))))
+    QStringList seen = m_log + m_gui->answers().seen();
+    if (QFileInfo::exists(m_gui->home().file(QStringLiteral("DEMO.krv"))))
         seen << QStringLiteral("saved");
-    if (m_main->mdiArea()->subWindowList().size() < windowsBefore)
+    if (m_gui->main().mdiArea()->subWindowList().size() < windowsBefore)
         seen << QStringLiteral("closed");
     if (alive && alive->activePageName() != pageBefore)
         seen << QStringLiteral("page=") + alive->activePageName();
@@ -260,13 +251,13 @@ void TstCommandRouting::route()
         seen << QStringLiteral("text changed");
     if (QGuiApplication::clipboard()->text() != QLatin1String("PASTED"))
         seen << QStringLiteral("clipboard=") + QGuiApplication::clipboard()->text();
-    if (QMdiSubWindow *sub = m_main->mdiArea()->currentSubWindow(); sub && sub->geometry() != QRect(13, 17, 333, 222))
+    if (QMdiSubWindow *sub = m_gui->main().mdiArea()->currentSubWindow(); sub && sub->geometry() != QRect(13, 17, 333, 222))
         seen << QStringLiteral("arranged");
     if (QFileInfo::exists(runTarget))
         seen << QStringLiteral("pages written");
-    if (m_main->optionsPageHint() == QLatin1String("Ed"))
+    if (m_gui->main().optionsPageHint() == QLatin1String("Ed"))
         seen << QStringLiteral("hint=Ed");
-    if (!m_main->isVisible())
+    if (!m_gui->main().isVisible())
         seen << QStringLiteral("main closed");
 
     QStringList expected = effects.isEmpty() ? QStringList() : effects.split(QLatin1Char(';'));
@@ -280,7 +271,7 @@ void TstCommandRouting::everyMenuCommandIsInTheTable()
     QSet<QString> routed;
     for (const TRoute &r : kRoutes)
         routed.insert(QString::fromLatin1(r.action));
-    const QList<QAction *> actions = m_main->findChildren<QAction *>();
+    const QList<QAction *> actions = m_gui->main().findChildren<QAction *>();
     int commands = 0;
     for (QAction *a : actions) {
         if (a->objectName().isEmpty() || a->isSeparator() || a->menu())

@@ -2,14 +2,14 @@
 #include "ByteText.h"
 #include "EditorLineBuffer.h"
 #include "ExternalPrograms.h"
-#include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
 #include "ProjectEdit.h"
 #include "ProjectWindow.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
+#include "TestFiles.h"
 #include "MainWindow.h"
 
-#include <QAction>
 #include <QFile>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -32,7 +32,8 @@ const char *const kFakeTerminal =
 
 QString makeProgram(const QString &path, const char *text)
 {
-    GuiTest::writeFile(path, text);
+    if (!TestFiles::writeFile(path, text))
+        qFatal("Cannot write %s", qPrintable(path));
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     return path;
 }
@@ -64,43 +65,24 @@ private Q_SLOTS:
 
 private:
     TProjectForm *openDemo();
-    void trigger(const char *action);
 
-    std::unique_ptr<TTestHome> m_home;
-    std::unique_ptr<TWatchdog> m_watchdog;
-    std::unique_ptr<TModalAnswerer> m_answers;
-    std::unique_ptr<TWindowMainForm> m_main;
+    std::unique_ptr<TMainWindowFixture> m_gui;
     QTemporaryDir m_out;
 };
 
 void TstExport::init()
 {
-    m_home = std::make_unique<TTestHome>();
-    m_watchdog = std::make_unique<TWatchdog>();
-    m_answers = std::make_unique<TModalAnswerer>();
-    Settings::LoadStartupSettings(Settings::program());
-    m_main = std::make_unique<TWindowMainForm>();
-    m_main->show();
+    m_gui = std::make_unique<TMainWindowFixture>();
 }
 
 void TstExport::cleanup()
 {
-    m_main.reset();
-    m_answers.reset();
-    m_watchdog.reset();
-    m_home.reset();
-}
-
-void TstExport::trigger(const char *action)
-{
-    auto *a = m_main->findChild<QAction *>(QString::fromLatin1(action));
-    QVERIFY2(a, action);
-    a->trigger();
+    m_gui.reset();
 }
 
 TProjectForm *TstExport::openDemo()
 {
-    TProjectForm *form = m_main->openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
+    TProjectForm *form = m_gui->main().openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
     ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 150, 20, Settings::program().keys, true);
     form->syncPages();
     return form;
@@ -129,23 +111,23 @@ void TstExport::unixFile()
     form->project().source().setLines(lines);
     form->showPage(page);
     const QString path = m_out.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".sh"));
-    m_answers->push(TModalAnswerer::chooseFile(path));
-    trigger("WriteUNIXFileMenu");
-    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[Save File]")});
-    QCOMPARE(GuiTest::readFile(path), bytes);
+    m_gui->answers().push(TModalAnswerer::chooseFile(path));
+    m_gui->trigger("WriteUNIXFileMenu");
+    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Save File]")});
+    QCOMPARE(TestFiles::readFile(path), bytes);
     QVERIFY(QFileInfo::exists(path));
-    QVERIFY(!m_main->statusBar()->isVisible());
+    QVERIFY(!m_gui->main().statusBar()->isVisible());
 }
 
 void TstExport::unixFileFailure()
 {
     openDemo();
     const QString path = m_out.filePath(QStringLiteral("missing/folder/script.sh"));
-    m_answers->push(TModalAnswerer::chooseFile(path));
-    auto *form = m_main->activeProjectForm();
+    m_gui->answers().push(TModalAnswerer::chooseFile(path));
+    auto *form = m_gui->main().activeProjectForm();
     QVERIFY(!form->writeUnixFile(path));
-    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
-    QVERIFY(!m_main->statusBar()->isVisible());
+    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
+    QVERIFY(!m_gui->main().statusBar()->isVisible());
 }
 
 void TstExport::saveFile_data()
@@ -165,28 +147,28 @@ void TstExport::saveFile()
     form->showPage(page);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Saved Page.txt"));
-    GuiTest::writeFile(path, "old");
+    QVERIFY(TestFiles::writeFile(path, "old"));
     // The dialog asks before it replaces a file.
-    m_answers->push(TModalAnswerer::chooseFile(path));
-    m_answers->push([](QWidget *box) {
+    m_gui->answers().push(TModalAnswerer::chooseFile(path));
+    m_gui->answers().push([](QWidget *box) {
         for (QAbstractButton *b : static_cast<QMessageBox *>(box)->buttons()) {
             if (static_cast<QMessageBox *>(box)->buttonRole(b) == QMessageBox::YesRole)
                 b->click();
         }
     });
-    trigger("WriteTextFileAsMenu");
-    QCOMPARE(m_answers->seen().size(), 2);
-    QVERIFY(m_answers->seen().at(1).contains(QLatin1String("already exists")));
-    m_answers->clear();
-    QCOMPARE(GuiTest::readFile(path), QByteArray("x\r\n\ty\r\n"));
+    m_gui->trigger("WriteTextFileAsMenu");
+    QCOMPARE(m_gui->answers().seen().size(), 2);
+    QVERIFY(m_gui->answers().seen().at(1).contains(QLatin1String("already exists")));
+    m_gui->answers().clear();
+    QCOMPARE(TestFiles::readFile(path), QByteArray("x\r\n\ty\r\n"));
     QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved Page.txt"));
     QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved Page.txt"));
 
     // Run Script then writes the page under its new name.
-    m_home->writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
-    trigger("RunReport1");
-    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
-    QCOMPARE(GuiTest::readFile(m_home->file(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
+    m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
+    m_gui->trigger("RunReport1");
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
+    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
 }
 
 void TstExport::saveFileOnDiagramWritesNothing()
@@ -194,9 +176,9 @@ void TstExport::saveFileOnDiagramWritesNothing()
     TProjectForm *form = openDemo();
     form->showPage(QStringLiteral("FormEdit"));
     const QString path = m_out.filePath(QStringLiteral("diagram.txt"));
-    m_answers->push(TModalAnswerer::chooseFile(path));
-    trigger("WriteTextFileMenu");
-    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[Save File]")});
+    m_gui->answers().push(TModalAnswerer::chooseFile(path));
+    m_gui->trigger("WriteTextFileMenu");
+    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Save File]")});
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(form->pageControl()->tabText(0), QStringLiteral("DEMO.krv"));
 }
@@ -207,24 +189,24 @@ void TstExport::saveFileFailureKeepsCaption()
     form->showPage(QStringLiteral("SourceEdit"));
     const QString path = m_out.filePath(QStringLiteral("no/such/folder/x.txt"));
     QVERIFY(!form->savePageText(path));
-    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
     QCOMPARE(form->pageControl()->tabText(1), QStringLiteral("DEMO.krv.Source"));
 }
 
 void TstExport::runScriptWithMissingShell()
 {
-    m_home->writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
+    m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
     TProjectForm *form = openDemo();
-    trigger("RunReport1");
-    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
+    m_gui->trigger("RunReport1");
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
     // The pages were saved first, with LF line ends.
     QByteArray expected;
     for (const QString &l : form->project().source().lines())
         expected += l.toUtf8() + '\n';
-    QCOMPARE(GuiTest::readFile(m_home->file(QStringLiteral("DEMO.krv.Source"))), expected);
-    QCOMPARE(GuiTest::readFile(m_home->file(QStringLiteral("ScreenPP1"))),
+    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("DEMO.krv.Source"))), expected);
+    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("ScreenPP1"))),
              QByteArray("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
-    QVERIFY(!m_main->statusBar()->isVisible());
+    QVERIFY(!m_gui->main().statusBar()->isVisible());
 }
 
 void TstExport::runScriptInTerminal_data()
@@ -240,7 +222,7 @@ void TstExport::runScriptInTerminal()
 {
     QFETCH(QString, shell);
     QFETCH(QString, homeFolder);
-    QString home = m_home->path();
+    QString home = m_gui->home().path();
     if (!homeFolder.isEmpty()) {
         home += homeFolder + QLatin1Char('/');
         QDir().mkpath(home);
@@ -248,8 +230,8 @@ void TstExport::runScriptInTerminal()
     }
     QTemporaryDir out;
     const QString terminal = makeProgram(out.filePath(QStringLiteral("terminal")), kFakeTerminal);
-    GuiTest::writeFile(home + QStringLiteral("KRV.ini"),
-                       "[RunShell]\nProgram=" + shell.toUtf8() + "\n[Telnet]\nTelnetProg=" + terminal.toUtf8() + "\n");
+    QVERIFY(TestFiles::writeFile(home + QStringLiteral("KRV.ini"),
+                                 "[RunShell]\nProgram=" + shell.toUtf8() + "\n[Telnet]\nTelnetProg=" + terminal.toUtf8() + "\n"));
 
     TProjectForm *form = openDemo();
     const TKeyWords &keys = Settings::program().keys;
@@ -264,31 +246,31 @@ void TstExport::runScriptInTerminal()
     QCOMPARE(body, source.count() - 3);
     source.replaceLine(body, QStringLiteral("ScreenPP1; FunctionPP1; ScreenDialogPP1; echo main-done"));
 
-    trigger("RunReport1");
+    m_gui->trigger("RunReport1");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out.filePath(QStringLiteral("status"))), 10000);
-    QVERIFY(m_answers->messages().isEmpty());
+    QVERIFY(m_gui->answers().messages().isEmpty());
     const QString target = home + QStringLiteral("DEMO.krv.Source");
-    QCOMPARE(QString::fromUtf8(GuiTest::readFile(out.filePath(QStringLiteral("args")))).split(QLatin1Char('\n')),
+    QCOMPARE(QString::fromUtf8(TestFiles::readFile(out.filePath(QStringLiteral("args")))).split(QLatin1Char('\n')),
              (QStringList{"-e", ExternalPrograms::locate(shell), target, ""}));
-    QCOMPARE(GuiTest::readFile(out.filePath(QStringLiteral("cwd"))).trimmed(), QDir(home).absolutePath().toUtf8());
-    QCOMPARE(GuiTest::readFile(out.filePath(QStringLiteral("output"))), QByteArray("screen-ran\nmain-done\n"));
-    QCOMPARE(GuiTest::readFile(out.filePath(QStringLiteral("status"))).trimmed(), QByteArray("0"));
+    QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("cwd"))).trimmed(), QDir(home).absolutePath().toUtf8());
+    QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("output"))), QByteArray("screen-ran\nmain-done\n"));
+    QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("status"))).trimmed(), QByteArray("0"));
 }
 
 void TstExport::generateTextFiles()
 {
     TProjectForm *form = openDemo();
     QTemporaryDir folder;
-    m_answers->push(TModalAnswerer::chooseFile(folder.path()));
-    trigger("GenerateTextMenu");
-    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[Generate Text File(s) Project]")});
+    m_gui->answers().push(TModalAnswerer::chooseFile(folder.path()));
+    m_gui->trigger("GenerateTextMenu");
+    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Generate Text File(s) Project]")});
     QVERIFY(form->designMode());
     QByteArray expected;
     for (const QString &l : form->project().source().lines())
         expected += l.toUtf8() + '\n';
-    QCOMPARE(GuiTest::readFile(folder.filePath(QStringLiteral("DEMO.krv.Source"))), expected);
+    QCOMPARE(TestFiles::readFile(folder.filePath(QStringLiteral("DEMO.krv.Source"))), expected);
     QVERIFY(expected.contains(". ./ScreenPP1\n"));
-    QCOMPARE(GuiTest::readFile(folder.filePath(QStringLiteral("ScreenPP1"))),
+    QCOMPARE(TestFiles::readFile(folder.filePath(QStringLiteral("ScreenPP1"))),
              QByteArray("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
     // The generated script passes the shell's syntax check.
     QProcess sh;
@@ -312,19 +294,19 @@ void TstExport::externalPrograms()
     QFETCH(QString, action);
     QFETCH(QByteArray, section);
     QFETCH(QString, message);
-    m_home->writeSettings(section + "/nonexistent/program\n");
-    trigger(action.toLatin1().constData());
-    QTRY_COMPARE(m_answers->messages(), QStringList{message});
+    m_gui->home().writeSettings(section + "/nonexistent/program\n");
+    m_gui->trigger(action.toLatin1().constData());
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{message});
 
     // With no window open, the program is started, without arguments.
-    m_answers->clear();
+    m_gui->answers().clear();
     const QString program = makeProgram(m_out.filePath(QStringLiteral("program")),
                                         "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/started\"\n");
-    m_home->writeSettings(section + program.toUtf8() + "\n");
-    trigger(action.toLatin1().constData());
+    m_gui->home().writeSettings(section + program.toUtf8() + "\n");
+    m_gui->trigger(action.toLatin1().constData());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_out.filePath(QStringLiteral("started"))), 10000);
-    QCOMPARE(GuiTest::readFile(m_out.filePath(QStringLiteral("started"))), QByteArray("0\n"));
-    QVERIFY(m_answers->messages().isEmpty());
+    QCOMPARE(TestFiles::readFile(m_out.filePath(QStringLiteral("started"))), QByteArray("0\n"));
+    QVERIFY(m_gui->answers().messages().isEmpty());
 }
 
 void TstExport::locate_data()

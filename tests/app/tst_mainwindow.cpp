@@ -1,7 +1,7 @@
 #include "About.h"
 #include "Animate.h"
 #include "ClassRegistry.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "ProfileFile.h"
 #include "ProjectWindow.h"
 #include "Settings.h"
@@ -83,23 +83,17 @@ private Q_SLOTS:
     void splashAndAbout();
 
 private:
-    std::unique_ptr<TTestHome> m_home;
-    std::unique_ptr<TWatchdog> m_watchdog;
-    std::unique_ptr<TModalAnswerer> m_answers;
+    std::unique_ptr<TGuiFixture> m_gui;
 };
 
 void TstMainWindow::init()
 {
-    m_home = std::make_unique<TTestHome>();
-    m_watchdog = std::make_unique<TWatchdog>();
-    m_answers = std::make_unique<TModalAnswerer>();
+    m_gui = std::make_unique<TGuiFixture>();
 }
 
 void TstMainWindow::cleanup()
 {
-    m_answers.reset();
-    m_watchdog.reset();
-    m_home.reset();
+    m_gui.reset();
 }
 
 void TstMainWindow::caption()
@@ -148,11 +142,11 @@ void TstMainWindow::hiddenItemKeepsItsShortcut()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_F5);
-    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("Not implemented.")});
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Not implemented.")});
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
-    QTRY_COMPARE(m_answers->seen().last(), QStringLiteral("[New Script Project]"));
+    QTRY_COMPARE(m_gui->answers().seen().last(), QStringLiteral("[New Script Project]"));
 }
 
 void TstMainWindow::toolBars()
@@ -287,7 +281,7 @@ void TstMainWindow::placementAtStartAndClose()
         QVERIFY(qAbs(w.frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(w.frameGeometry().center().y() - screen.center().y()) <= 1);
     }
-    m_home->writeSettings("[MainWin]\nTop=10\nLeft=20\nWidth=700\nHeight=500\n");
+    m_gui->home().writeSettings("[MainWin]\nTop=10\nLeft=20\nWidth=700\nHeight=500\n");
     TWindowMainForm w;
     QCOMPARE(w.pos(), QPoint(20, 10));
     QCOMPARE(w.size(), QSize(700, 500));
@@ -296,7 +290,7 @@ void TstMainWindow::placementAtStartAndClose()
     w.move(33, 44);
     w.resize(650, 450);
     QVERIFY(w.close());
-    const TProfileFile f(m_home->file(QStringLiteral("KRV.ini")));
+    const TProfileFile f(m_gui->home().file(QStringLiteral("KRV.ini")));
     QCOMPARE(f.readInteger(QStringLiteral("MainWin"), QStringLiteral("Top"), -1), 44);
     QCOMPARE(f.readInteger(QStringLiteral("MainWin"), QStringLiteral("Left"), -1), 33);
     QCOMPARE(f.readInteger(QStringLiteral("MainWin"), QStringLiteral("Width"), -1), 650);
@@ -312,9 +306,9 @@ void TstMainWindow::closingDiscardsChildren()
     QVERIFY(w->close());
     w.reset();
     // Only the placement was stored; the modified project was not saved.
-    QVERIFY(QFileInfo::exists(m_home->file(QStringLiteral("KRV.ini"))));
-    QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("DEMO.krv"))));
-    QVERIFY(m_answers->seen().isEmpty());
+    QVERIFY(QFileInfo::exists(m_gui->home().file(QStringLiteral("KRV.ini"))));
+    QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("DEMO.krv"))));
+    QVERIFY(m_gui->answers().seen().isEmpty());
 }
 
 void TstMainWindow::windowListAndTiling()
@@ -372,7 +366,7 @@ void TstMainWindow::editorsLeaveMenuKeysToTheMenus()
     // Ctrl+T would swap two lines in a plain QScintilla editor.
     e->setCursorPosition(1, 0);
     QTest::keyClick(e, Qt::Key_T, Qt::ControlModifier);
-    QTRY_COMPARE(m_answers->seen(), QStringList{QStringLiteral("[Save File]")});
+    QTRY_COMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Save File]")});
     QCOMPARE(e->text(), before);
 }
 
@@ -415,7 +409,7 @@ void TstMainWindow::splashAndAbout()
     auto *close = about.findChild<QPushButton *>(QStringLiteral("CloseButton"));
     QCOMPARE(close->text(), QStringLiteral("Close"));
     QVERIFY(close->isDefault());
-    m_answers->push([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("CloseButton"))->click(); });
+    m_gui->answers().push([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("CloseButton"))->click(); });
     QCOMPARE(about.exec(), int(QDialog::Accepted));
 }
 

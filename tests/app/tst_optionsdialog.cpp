@@ -5,12 +5,13 @@
 #include "EditorOptions.h"
 #include "OptionsDialog.h"
 #include "FtpPasswordStore.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "ProfileFile.h"
 #include "ProjectWindow.h"
 #include "Settings.h"
 #include "ShellHighlighter.h"
 #include "SourceEditor.h"
+#include "TestFiles.h"
 #include "MainWindow.h"
 
 #include <QAbstractItemView>
@@ -86,31 +87,25 @@ private Q_SLOTS:
     void passwordNeverReachesTheFile();
 
 private:
-    std::unique_ptr<TTestHome> m_home;
-    std::unique_ptr<TWatchdog> m_watchdog;
-    std::unique_ptr<TModalAnswerer> m_answers;
+    std::unique_ptr<TGuiFixture> m_gui;
 };
 
 void TstEnvirForm::init()
 {
-    m_home = std::make_unique<TTestHome>();
-    m_watchdog = std::make_unique<TWatchdog>();
-    m_answers = std::make_unique<TModalAnswerer>();
+    m_gui = std::make_unique<TGuiFixture>();
     // The shared highlighter starts from the defaults in every test.
     TDataUnit::instance()->shellHighlighter()->loadFromSettings(TProfileFile(AppPaths::settingsFile()));
 }
 
 void TstEnvirForm::cleanup()
 {
-    m_answers.reset();
-    m_watchdog.reset();
-    m_home.reset();
+    m_gui.reset();
 }
 
 void TstEnvirForm::okWritesEveryKeyInOrder()
 {
     TEnvirForm form;
-    m_answers->push([](QWidget *w) { child<QPushButton>(w, "OkButton")->click(); });
+    m_gui->answers().push([](QWidget *w) { child<QPushButton>(w, "OkButton")->click(); });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
 
     QStringList planned;
@@ -136,7 +131,7 @@ void TstEnvirForm::okWritesEveryKeyInOrder()
     inFile.removeAll(QStringLiteral("Options/Links"));
     inFile.insert(kOptionKeys.size(), QStringLiteral("Options/TabIndent"));
     inFile.insert(kOptionKeys.size() + 1, QStringLiteral("Options/Links"));
-    QCOMPARE(keysInOrder(GuiTest::readFile(m_home->file(QStringLiteral("KRV.ini")))), inFile);
+    QCOMPARE(keysInOrder(TestFiles::readFile(m_gui->home().file(QStringLiteral("KRV.ini")))), inFile);
 
     // Unchanged, the dialog writes back what it showed.
     const TProfileFile f(AppPaths::settingsFile());
@@ -151,7 +146,7 @@ void TstEnvirForm::okWritesEveryKeyInOrder()
     QCOMPARE(f.readString(QStringLiteral("EditorColor"), QStringLiteral("KeyAttri"), QString()),
              Settings::FormatEditorColor(TShellHighlighter::defaultAttribute(TShellHighlighter::Keyword)));
     QVERIFY(!f.valueExists(QStringLiteral("FTP"), QStringLiteral("Pass")));
-    QCOMPARE(Settings::LoadCompletionList(m_home->file(QStringLiteral("COMPLETION.txt"))),
+    QCOMPARE(Settings::LoadCompletionList(m_gui->home().file(QStringLiteral("COMPLETION.txt"))),
              Settings::LoadCompletionList(AppPaths::dataDir() + QStringLiteral("COMPLETION.txt")));
 }
 
@@ -175,15 +170,15 @@ void TstEnvirForm::sizeBounds()
     form.show();
     child<QLineEdit>(&form, "FontSize")->setText(size);
     const bool ok = form.confirm();
-    QTRY_COMPARE(m_answers->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QTRY_COMPARE(m_gui->answers().messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(ok, message.isEmpty());
-    const QString file = m_home->file(QStringLiteral("KRV.ini"));
+    const QString file = m_gui->home().file(QStringLiteral("KRV.ini"));
     if (ok) {
         QCOMPARE(TProfileFile(file).readString(QStringLiteral("Options"), QStringLiteral("FontSize"), QString()), size);
     } else {
         // Nothing is written; the dialog stays open for a correction.
         QVERIFY(!QFileInfo::exists(file));
-        QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("COMPLETION.txt"))));
+        QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("COMPLETION.txt"))));
         QVERIFY(form.isVisible());
     }
 }
@@ -191,19 +186,19 @@ void TstEnvirForm::sizeBounds()
 void TstEnvirForm::cancelWritesNothing()
 {
     TEnvirForm form;
-    m_answers->push([](QWidget *w) {
+    m_gui->answers().push([](QWidget *w) {
         child<QSpinBox>(w, "TabIndent")->setValue(9);
         child<QLineEdit>(w, "FtpUser")->setText(QStringLiteral("me"));
         child<QPushButton>(w, "CancelButton")->click();
     });
     QCOMPARE(form.exec(), int(QDialog::Rejected));
-    QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("KRV.ini"))));
-    QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("COMPLETION.txt"))));
+    QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("KRV.ini"))));
+    QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("COMPLETION.txt"))));
 }
 
 void TstEnvirForm::okReappliesToEveryEditor()
 {
-    m_home->writeSettings("[MainWin]\nTop=20\nLeft=30\nWidth=640\nHeight=480\n");
+    m_gui->home().writeSettings("[MainWin]\nTop=20\nLeft=30\nWidth=640\nHeight=480\n");
     TWindowMainForm main;
     main.show();
     TProjectForm *form = main.openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
@@ -214,14 +209,14 @@ void TstEnvirForm::okReappliesToEveryEditor()
     main.move(200, 150);
     main.resize(500, 300);
 
-    m_answers->push([](QWidget *w) {
+    m_gui->answers().push([](QWidget *w) {
         child<QSpinBox>(w, "TabIndent")->setValue(7);
         child<QLineEdit>(w, "FontSize")->setText(QStringLiteral("14"));
         child<QCheckBox>(w, "LineNumbers")->setChecked(true);
         child<QPushButton>(w, "OkButton")->click();
     });
     main.findChild<QAction *>(QStringLiteral("Ustawienia1"))->trigger();
-    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[Environment options]")});
+    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Environment options]")});
     QCOMPARE(editor->tabWidth(), 7);
     QVERIFY(editor->marginWidth(TSourceEditor::NumberMargin) > 0);
     QCOMPARE(TDataUnit::instance()->shellHighlighter()->editorFont().pointSize(), 14);
@@ -240,11 +235,11 @@ void TstEnvirForm::setupOpensOnSyntaxColorsAfterEditorMenu()
         pages << child<QTabWidget>(w, "PageControl1")->currentIndex();
         static_cast<QDialog *>(w)->reject();
     };
-    m_answers->push(notePage);
+    m_gui->answers().push(notePage);
     main.findChild<QAction *>(QStringLiteral("Ustawienia1"))->trigger();
-    m_answers->push(notePage);
+    m_gui->answers().push(notePage);
     main.findChild<QAction *>(QStringLiteral("Setup1"))->trigger();
-    m_answers->push(notePage);
+    m_gui->answers().push(notePage);
     main.findChild<QAction *>(QStringLiteral("Setup2"))->trigger();
     QCOMPARE(pages, (QList<int>{0, 2, 2}));
     QCOMPARE(main.optionsPageHint(), QStringLiteral("Ed"));
@@ -252,7 +247,7 @@ void TstEnvirForm::setupOpensOnSyntaxColorsAfterEditorMenu()
 
 void TstEnvirForm::syntaxColorsActAtOnce()
 {
-    m_home->writeSettings("[EditorColor]\nKeyAttri=255, 16777215, 1, 0, 1, 1\n");
+    m_gui->home().writeSettings("[EditorColor]\nKeyAttri=255, 16777215, 1, 0, 1, 1\n");
     TSourceEditor editor;
     EditorSettings::ApplyEditorSettings(&editor);
     TEnvirForm form;
@@ -350,7 +345,7 @@ void TstEnvirForm::applyEditorSettings()
     QFETCH(QByteArray, settings);
     QFETCH(QString, property);
     QFETCH(int, expected);
-    m_home->writeSettings("[Options]\n" + settings + "\n");
+    m_gui->home().writeSettings("[Options]\n" + settings + "\n");
     TSourceEditor editor;
     EditorSettings::ApplyEditorSettings(&editor);
     TShellHighlighter *h = TDataUnit::instance()->shellHighlighter();
@@ -430,9 +425,9 @@ void TstEnvirForm::passwordNeverReachesTheFile()
     pass->setFocus();
     QTest::keyClicks(pass, QStringLiteral("s3cret"));
     QVERIFY(form.confirm());
-    QTRY_COMPARE(m_answers->messages().size(), 1);
-    QVERIFY(m_answers->messages().constFirst().startsWith(TFtpPasswordStore::CannotStore));
-    const QByteArray file = GuiTest::readFile(m_home->file(QStringLiteral("KRV.ini")));
+    QTRY_COMPARE(m_gui->answers().messages().size(), 1);
+    QVERIFY(m_gui->answers().messages().constFirst().startsWith(TFtpPasswordStore::CannotStore));
+    const QByteArray file = TestFiles::readFile(m_gui->home().file(QStringLiteral("KRV.ini")));
     QVERIFY(file.contains("[FTP]"));
     QVERIFY(!file.contains("s3cret"));
     QVERIFY(!file.contains("Pass="));

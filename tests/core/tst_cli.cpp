@@ -1,5 +1,6 @@
+#include "TestFiles.h"
+
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,11 +56,10 @@ void TstCli::newMatchesWorkedExample()
                           QStringLiteral("function")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("ScreenPP1\nFunctionPP1\n"));
-    QFile made(m_dir->filePath(QStringLiteral("DEMO.krv")));
-    QFile expected(QStringLiteral(KORVALEN_TEST_DATA "/demo_expected.krv"));
-    QVERIFY(made.open(QIODevice::ReadOnly));
-    QVERIFY(expected.open(QIODevice::ReadOnly));
-    QCOMPARE(made.readAll(), expected.readAll());
+    QByteArray made, expected;
+    QVERIFY(TestFiles::readFile(m_dir->filePath(QStringLiteral("DEMO.krv")), &made));
+    QVERIFY(TestFiles::readFile(QStringLiteral(KORVALEN_TEST_DATA "/demo_expected.krv"), &expected));
+    QCOMPARE(made, expected);
 }
 
 void TstCli::exportedProjectRuns_data()
@@ -90,10 +90,8 @@ void TstCli::exportedProjectRuns()
     functions.removeAll(deleted);
     QCOMPARE(QDir(out).entryList(QDir::Files), files);
     // Source the project, then call every function it defines.
-    QFile driver(out + QStringLiteral("/driver.sh"));
-    QVERIFY(driver.open(QIODevice::WriteOnly));
-    driver.write(". ./DEMO.krv.Source\n" + functions.join(QLatin1Char('\n')).toUtf8() + "\necho done\n");
-    driver.close();
+    QVERIFY(TestFiles::writeLines(out + QStringLiteral("/driver.sh"),
+                                  QStringList{". ./DEMO.krv.Source"} + functions + QStringList{"echo done"}));
     QStringList words = shell.split(QLatin1Char(' '));
     const QString program = words.takeFirst();
     for (const QString &file : files) {
@@ -137,9 +135,8 @@ void TstCli::unixFile()
 {
     QCOMPARE(cli({"new", "U.krv"}).code, 0);
     QCOMPARE(cli({"unix", "U.krv", "u.sh"}).code, 0);
-    QFile f(m_dir->filePath(QStringLiteral("u.sh")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
+    QByteArray data;
+    QVERIFY(TestFiles::readFile(m_dir->filePath(QStringLiteral("u.sh")), &data));
     QVERIFY(data.startsWith("#!/bin/sh\n\n\n#---"));
     QVERIFY(data.endsWith("#---End of script---------------------------------------#\n"));
     QVERIFY(!data.contains('\r'));
@@ -171,15 +168,15 @@ void TstCli::errors()
     QFETCH(int, code);
     QFETCH(QString, message);
     QCOMPARE(cli({"new", "E.krv"}).code, 0);
-    QFile f(m_dir->filePath(QStringLiteral("E.krv")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray before = f.readAll();
-    f.close();
+    const QString project = m_dir->filePath(QStringLiteral("E.krv"));
+    QByteArray before;
+    QVERIFY(TestFiles::readFile(project, &before));
     const Result r = cli(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    QByteArray after;
+    QVERIFY(TestFiles::readFile(project, &after));
+    QCOMPARE(after, before);
 }
 
 void TstCli::help()

@@ -1,9 +1,9 @@
 #include "KrvError.h"
 #include "PageWriter.h"
 #include "ProjectEdit.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,11 +18,6 @@ private Q_SLOTS:
     void writePageFilesFailureNamesCaption();
 
 private:
-    QByteArray read(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     QTemporaryDir m_dir;
 };
 
@@ -49,7 +44,10 @@ void TstPageWriter::unixFile()
         lastPosition = pos;
         maximum = max;
     });
-    QCOMPARE(read(path), bytes);
+    // Read with a check: an empty source still makes the file.
+    QByteArray written;
+    QVERIFY(TestFiles::readFile(path, &written));
+    QCOMPARE(written, bytes);
     QCOMPARE(maximum, int(lines.size()));
     QCOMPARE(lastPosition, int(lines.size()));
 }
@@ -58,7 +56,7 @@ void TstPageWriter::pageTextUsesCrLf()
 {
     const QString path = m_dir.filePath(QStringLiteral("p.txt"));
     PageWriter::SavePageText(TMemoryLineBuffer({"a", "", "b"}), path);
-    QCOMPARE(read(path), QByteArray("a\r\n\r\nb\r\n"));
+    QCOMPARE(TestFiles::readFile(path), QByteArray("a\r\n\r\nb\r\n"));
     try {
         PageWriter::SavePageText(TMemoryLineBuffer({"a"}), m_dir.filePath(QStringLiteral("none/p.txt")));
         QFAIL("saved into a missing folder");
@@ -84,8 +82,8 @@ void TstPageWriter::writePageFiles()
     });
     QCOMPARE(labels, (QStringList{"Project Form", "DEMO.krv.Source", "ScreenPP1"}));
     QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{"DEMO.krv.Source", "ScreenPP1"}));
-    QVERIFY(read(dir + QStringLiteral("/ScreenPP1")).startsWith("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
-    QVERIFY(!read(dir + QStringLiteral("/DEMO.krv.Source")).contains('\r'));
+    QVERIFY(TestFiles::readFile(dir + QStringLiteral("/ScreenPP1")).startsWith("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
+    QVERIFY(!TestFiles::readFile(dir + QStringLiteral("/DEMO.krv.Source")).contains('\r'));
 }
 
 void TstPageWriter::writePageFilesFailureNamesCaption()

@@ -1,5 +1,6 @@
 #include "KrvError.h"
 #include "ProfileFile.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,8 +29,6 @@ private Q_SLOTS:
     void unchangedFileIsNotRewritten();
 
 private:
-    QString write(const QByteArray &data);
-    QByteArray read() const;
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -40,23 +39,6 @@ void TstProfileFile::init()
     m_path = m_dir.filePath(QStringLiteral("t.ini"));
     QFile::remove(m_path);
     qputenv("KORVALEN_HOME", m_dir.path().toUtf8());
-}
-
-QString TstProfileFile::write(const QByteArray &data)
-{
-    QFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write fixture");
-    f.write(data);
-    return m_path;
-}
-
-QByteArray TstProfileFile::read() const
-{
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
 }
 
 void TstProfileFile::reading_data()
@@ -83,8 +65,8 @@ void TstProfileFile::reading()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    write("stray=1\n[Key]\nEcho=echo -e\n;c=comment\nQuoted=\"  a \"b\" \"\nHalf=\"x\nEq=a=b\n"
-          "Twice=1\ntwice=2\nEmpty=\n  [ Spaced ]  \n  Name  =  value  \n");
+    QVERIFY(TestFiles::writeFile(m_path, "stray=1\n[Key]\nEcho=echo -e\n;c=comment\nQuoted=\"  a \"b\" \"\nHalf=\"x\nEq=a=b\n"
+                                         "Twice=1\ntwice=2\nEmpty=\n  [ Spaced ]  \n  Name  =  value  \n"));
     const TProfileFile f(m_path);
     QCOMPARE(f.readString(section, key, QStringLiteral("<def>")), expected);
 }
@@ -120,11 +102,11 @@ void TstProfileFile::writesInPlace()
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
     if (!before.isEmpty())
-        write(before);
+        QVERIFY(TestFiles::writeFile(m_path, before));
     TProfileFile f(m_path);
     f.writeString(section, key, value);
     f.commit();
-    QCOMPARE(read(), after);
+    QCOMPARE(TestFiles::readFile(m_path), after);
     QCOMPARE(TProfileFile(m_path).readString(section, key, QStringLiteral("<def>")), value);
 }
 
@@ -201,7 +183,7 @@ void TstProfileFile::nameWithoutFolderUsesAppDir()
 
 void TstProfileFile::unchangedFileIsNotRewritten()
 {
-    write("[A]\nK=v\n");
+    QVERIFY(TestFiles::writeFile(m_path, "[A]\nK=v\n"));
     const QDateTime before = QFileInfo(m_path).lastModified();
     QTest::qWait(20);
     TProfileFile f(m_path);

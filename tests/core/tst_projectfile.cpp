@@ -3,6 +3,7 @@
 #include "ProfileFile.h"
 #include "ProjectEdit.h"
 #include "ProjectFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +36,6 @@ private Q_SLOTS:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    void writeFile(const QString &name, const QByteArray &data);
-    QByteArray readFile(const QString &name) const;
     TProject makeDemo(const QString &name);
     QTemporaryDir m_dir;
     TKeyWords m_keys;
@@ -46,19 +45,6 @@ void TstProjectFile::init()
 {
     QVERIFY(m_dir.isValid());
     qputenv("KORVALEN_HOME", m_dir.path().toUtf8());
-}
-
-void TstProjectFile::writeFile(const QString &name, const QByteArray &data)
-{
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray TstProjectFile::readFile(const QString &name) const
-{
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TProject TstProjectFile::makeDemo(const QString &name)
@@ -79,9 +65,9 @@ void TstProjectFile::workedExample()
     ProjectEdit::CreateBox(p, TBoxKind::Screen, 157, 5, m_keys, true);
     ProjectEdit::CreateBox(p, TBoxKind::Function, 292, 5, m_keys, true);
     ProjectFile::SaveProject(p);
-    QFile expected(QStringLiteral(KORVALEN_TEST_DATA "/demo_expected.krv"));
-    QVERIFY(expected.open(QIODevice::ReadOnly));
-    QCOMPARE(readFile(QStringLiteral("DEMO.krv")), expected.readAll());
+    QByteArray expected;
+    QVERIFY(TestFiles::readFile(QStringLiteral(KORVALEN_TEST_DATA "/demo_expected.krv"), &expected));
+    QCOMPARE(TestFiles::readFile(path(QStringLiteral("DEMO.krv"))), expected);
 }
 
 void TstProjectFile::roundTripKeepsEverything()
@@ -96,7 +82,7 @@ void TstProjectFile::roundTripKeepsEverything()
     p.findPage(QStringLiteral("ScreenPP1Tab"))->editor->clear(); // an empty page
     p.mainBox()->items = {QStringLiteral(" item "), QString()};
     ProjectFile::SaveProject(p);
-    const QByteArray first = readFile(QStringLiteral("r.krv"));
+    const QByteArray first = TestFiles::readFile(path(QStringLiteral("r.krv")));
 
     TProject q;
     ProjectFile::OpenProject(q, path(QStringLiteral("r.krv")), TOpenMode::Project, m_keys);
@@ -111,7 +97,7 @@ void TstProjectFile::roundTripKeepsEverything()
     QCOMPARE(q.pages()[2].caption, QStringLiteral("ScreenPP1"));
     QCOMPARE(q.pages()[2].editorName, QStringLiteral("SourceEditor3"));
     ProjectFile::SaveProject(q);
-    QCOMPARE(readFile(QStringLiteral("r.krv")), first);
+    QCOMPARE(TestFiles::readFile(path(QStringLiteral("r.krv"))), first);
     QVERIFY(first.contains("caf\xE9 \xFF\xFE"));
 }
 
@@ -119,22 +105,22 @@ void TstProjectFile::unknownSectionsAndKeysSurvive()
 {
     TProject p = makeDemo(QStringLiteral("u.krv"));
     ProjectFile::SaveProject(p);
-    QByteArray data = readFile(QStringLiteral("u.krv"));
+    QByteArray data = TestFiles::readFile(path(QStringLiteral("u.krv")));
     data.replace("[Tables]\n", "[Tables]\nExtra=kept\n");
     data.prepend("; a comment\n");
     data.append("[ScreenPP1Fields]\n1=mText1\n");
-    writeFile(QStringLiteral("u.krv"), data);
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("u.krv")), data));
     TProject q;
     ProjectFile::OpenProject(q, path(QStringLiteral("u.krv")), TOpenMode::Project, m_keys);
     ProjectFile::SaveProject(q);
-    QCOMPARE(readFile(QStringLiteral("u.krv")), data);
+    QCOMPARE(TestFiles::readFile(path(QStringLiteral("u.krv"))), data);
 }
 
 void TstProjectFile::byte01IsRefusedAndFileKept()
 {
     TProject p = makeDemo(QStringLiteral("b.krv"));
     ProjectFile::SaveProject(p);
-    const QByteArray before = readFile(QStringLiteral("b.krv"));
+    const QByteArray before = TestFiles::readFile(path(QStringLiteral("b.krv")));
     p.source().appendLine(QStringLiteral("bad") + QChar(0x01) + QStringLiteral("line"));
     try {
         ProjectFile::SaveProject(p);
@@ -143,7 +129,7 @@ void TstProjectFile::byte01IsRefusedAndFileKept()
         QVERIFY2(e.message().contains(path(QStringLiteral("b.krv"))), qPrintable(e.message()));
         QVERIFY(e.message().contains(QStringLiteral("line 19")));
     }
-    QCOMPARE(readFile(QStringLiteral("b.krv")), before);
+    QCOMPARE(TestFiles::readFile(path(QStringLiteral("b.krv"))), before);
 }
 
 void TstProjectFile::badInput_data()
@@ -171,10 +157,10 @@ void TstProjectFile::badInput()
     QFETCH(QString, mentions);
     TProject p = makeDemo(QStringLiteral("bad.krv"));
     ProjectFile::SaveProject(p);
-    QByteArray data = readFile(QStringLiteral("bad.krv"));
+    QByteArray data = TestFiles::readFile(path(QStringLiteral("bad.krv")));
     QVERIFY2(data.contains(from), from.constData());
     data.replace(from, to);
-    writeFile(QStringLiteral("bad.krv"), data);
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("bad.krv")), data));
     TProject q;
     try {
         ProjectFile::OpenProject(q, path(QStringLiteral("bad.krv")), TOpenMode::Project, m_keys);
@@ -186,7 +172,7 @@ void TstProjectFile::badInput()
     // Nothing of the bad file reached the window, and the file is untouched.
     QCOMPARE(q.boxes().size(), size_t(1));
     QCOMPARE(q.pages().size(), size_t(2));
-    QCOMPARE(readFile(QStringLiteral("bad.krv")), data);
+    QCOMPARE(TestFiles::readFile(path(QStringLiteral("bad.krv"))), data);
 }
 
 void TstProjectFile::unwritablePath()
@@ -196,9 +182,9 @@ void TstProjectFile::unwritablePath()
     // Truncated in the middle of a packed page.
     TProject d = makeDemo(QStringLiteral("t.krv"));
     ProjectFile::SaveProject(d);
-    QByteArray data = readFile(QStringLiteral("t.krv"));
+    QByteArray data = TestFiles::readFile(path(QStringLiteral("t.krv")));
     data.truncate(data.indexOf("ScreenPP1( )"));
-    writeFile(QStringLiteral("t.krv"), data);
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("t.krv")), data));
     TProject q;
     QVERIFY_THROWS_EXCEPTION(TKrvError, ProjectFile::OpenProject(q, path(QStringLiteral("t.krv")),
                                                                   TOpenMode::Project, m_keys));
@@ -265,8 +251,9 @@ void TstProjectFile::windowPlacement()
     QFETCH(QByteArray, window);
     QFETCH(bool, max);
     QFETCH(QRect, rect);
-    writeFile(QStringLiteral("w.krv"), "[Window]\n" + window + "[TabCount]\nCount=1\n[Tables]\n1=__MainTable\n"
-                                       "[TableCount]\nCount=1\n[LinkCount]\nCount=0\n[__MainTable]\nLeft=5\n");
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("w.krv")),
+                                 "[Window]\n" + window + "[TabCount]\nCount=1\n[Tables]\n1=__MainTable\n"
+                                 "[TableCount]\nCount=1\n[LinkCount]\nCount=0\n[__MainTable]\nLeft=5\n"));
     TProject q;
     ProjectFile::OpenProject(q, path(QStringLiteral("w.krv")), TOpenMode::Project, m_keys);
     QCOMPARE(q.placement.maximized, max);
@@ -293,8 +280,8 @@ void TstProjectFile::textModePath()
 
 void TstProjectFile::textModeOpen()
 {
-    writeFile(QStringLiteral("RUN.SH"), "#!/bin/sh\r\necho hi\r\n\r\n");
-    writeFile(QStringLiteral("RUN.krv"), "[Tables]\n1=__MainTable\n"); // never read in text mode
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("RUN.SH")), "#!/bin/sh\r\necho hi\r\n\r\n"));
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("RUN.krv")), "[Tables]\n1=__MainTable\n")); // never read in text mode
     TProject p;
     ProjectFile::OpenProject(p, path(QStringLiteral("RUN.SH")), TOpenMode::Text, m_keys);
     QCOMPARE(p.projectPath, path(QStringLiteral("RUN.krv")));
@@ -328,9 +315,9 @@ void TstProjectFile::linkToMissingBoxHasEmptyEnd()
 {
     TProject p = makeDemo(QStringLiteral("l.krv"));
     ProjectFile::SaveProject(p);
-    QByteArray data = readFile(QStringLiteral("l.krv"));
+    QByteArray data = TestFiles::readFile(path(QStringLiteral("l.krv")));
     data.replace("NameSecondTableBox=ScreenPP1", "NameSecondTableBox=Nowhere");
-    writeFile(QStringLiteral("l.krv"), data);
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("l.krv")), data));
     TProject q;
     ProjectFile::OpenProject(q, path(QStringLiteral("l.krv")), TOpenMode::Project, m_keys);
     const TMTableLink *link = q.findLink(QStringLiteral("ScreenPP1_Ln"));

@@ -2,6 +2,7 @@
 #include "KrvError.h"
 #include "ProfileFile.h"
 #include "Settings.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +22,6 @@ private Q_SLOTS:
     void completionList();
 
 private:
-    void writeIni(const QByteArray &text);
     QTemporaryDir m_dir;
 };
 
@@ -32,16 +32,9 @@ void TstSettings::init()
     QFile::remove(AppPaths::settingsFile());
 }
 
-void TstSettings::writeIni(const QByteArray &text)
-{
-    QFile f(AppPaths::settingsFile());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
 void TstSettings::defaultsWithEmptyFile()
 {
-    writeIni("");
+    QVERIFY(TestFiles::writeFile(AppPaths::settingsFile(), ""));
     TSettings s;
     s.mainTop = 99;
     Settings::LoadStartupSettings(s);
@@ -72,9 +65,10 @@ void TstSettings::defaultsWithEmptyFile()
 
 void TstSettings::readsStoredValues()
 {
-    writeIni("[MainWin]\nTop=12\nLeft=-3\nWidth=abc\n[Key]\nEcho=echo -e\nEndLine=;\n"
-             "[Options]\nLinks=0\nDontShowScroll=5\nColor=clBlue\nFontSize=14\n"
-             "[RunShell]\nProgram=/bin/bash\n");
+    QVERIFY(TestFiles::writeFile(AppPaths::settingsFile(),
+                                 "[MainWin]\nTop=12\nLeft=-3\nWidth=abc\n[Key]\nEcho=echo -e\nEndLine=;\n"
+                                 "[Options]\nLinks=0\nDontShowScroll=5\nColor=clBlue\nFontSize=14\n"
+                                 "[RunShell]\nProgram=/bin/bash\n"));
     TSettings s;
     Settings::LoadStartupSettings(s);
     QCOMPARE(s.mainTop, 12);
@@ -148,10 +142,10 @@ void TstSettings::editorColorWriteAndLoad()
 
 void TstSettings::atTheMomentReaders()
 {
-    writeIni("");
+    QVERIFY(TestFiles::writeFile(AppPaths::settingsFile(), ""));
     QVERIFY(Settings::readLinks());
     QCOMPARE(Settings::readShellProgram(), QStringLiteral("sh"));
-    writeIni("[Options]\nLinks=0\n[Telnet]\nTelnetProg=xterm\n");
+    QVERIFY(TestFiles::writeFile(AppPaths::settingsFile(), "[Options]\nLinks=0\n[Telnet]\nTelnetProg=xterm\n"));
     QVERIFY(!Settings::readLinks());
     QCOMPARE(Settings::readTelnetProgram(), QStringLiteral("xterm"));
 }

@@ -2,7 +2,6 @@
 
 #include "FtpClient.h"
 
-#include <QFile>
 #include <QSignalSpy>
 
 namespace FtpTestUtil {
@@ -18,20 +17,6 @@ QByteArray pattern(qint64 size)
         out[i] = char(x & 0xff);
     }
     return out;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
 }
 
 bool waitDone(TFtpClient &client, bool *error, int ms)

@@ -1,8 +1,8 @@
 #include "FtpPasswordStore.h"
 #include "FtpSettings.h"
 #include "FtpTestServer.h"
-#include "FtpTestUtil.h"
 #include "PrivateKeyring.h"
+#include "TestFiles.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-using namespace FtpTestUtil;
+using TestFiles::readFile;
 
 namespace {
 
@@ -42,14 +42,12 @@ private:
     void writeSettings(quint16 port, const QString &pass, const QString &directory = QStringLiteral("/"))
     {
         QDir().mkpath(home());
-        QFile f(home() + QStringLiteral("/KRV.ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
         QString text = QStringLiteral("[FTP]\nUser=user\nHost=127.0.0.1\nPort=%1\nRemoteDirectory=%2\nTimeOut=3000\n")
                            .arg(port)
                            .arg(directory);
         if (!pass.isNull())
             text += QStringLiteral("Pass=%1\n").arg(pass);
-        f.write(text.toUtf8());
+        QVERIFY(TestFiles::writeFile(home() + QStringLiteral("/KRV.ini"), text.toUtf8()));
     }
 
     CliResult cli(const QStringList &args, bool keyring, const QByteArray &input = QByteArray())

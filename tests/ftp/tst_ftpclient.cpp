@@ -4,6 +4,7 @@
 #include "FtpTestServer.h"
 #include "FtpTestUtil.h"
 #include "ScriptedFtpServer.h"
+#include "TestFiles.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -38,7 +39,7 @@ private:
     QString localFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_local.filePath(name);
-        if (!writeFile(path, bytes))
+        if (!TestFiles::writeFile(path, bytes))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
@@ -147,7 +148,9 @@ private Q_SLOTS:
         }
         QCOMPARE(c.bytesSent(), size);
         QVERIFY(c.replyText().startsWith(QLatin1String("226")));
-        const QByteArray arrived = readFile(m_real->rootFile(name));
+        // Read with a check: an empty upload must still have made the file.
+        QByteArray arrived;
+        QVERIFY(TestFiles::readFile(m_real->rootFile(name), &arrived));
         QCOMPARE(arrived.size(), bytes.size());
         QVERIFY(arrived == bytes);
 

@@ -1,44 +1,45 @@
 #include "FtpProgressWindow.h"
 #include "FtpTestServer.h"
 #include "FtpTestUtil.h"
-#include "MessageBoxAnswerer.h"
+#include "ModalAnswerer.h"
 #include "PageWriter.h"
 #include "SendFileToFtp.h"
+#include "TestFiles.h"
+#include "TestHome.h"
 
 #include "LineBuffer.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
-using namespace FtpTestUtil;
+using FtpTestUtil::pattern;
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 class TstFtpForm : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TTestHome> m_home;
     std::unique_ptr<TFtpTestServer> m_server;
     std::unique_ptr<TFtpTestServer> m_slow;
     std::unique_ptr<QWidget> m_main;
 
     void writeSettings(quint16 port, const QString &password, const QString &directory = QStringLiteral("/"))
     {
-        QFile f(m_home->filePath(QStringLiteral("KRV.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[FTP]\nUser=user\nPass=%1\nHost=127.0.0.1\nPort=%2\nRemoteDirectory=%3\nTimeOut=3000\n")
-                    .arg(password)
-                    .arg(port)
-                    .arg(directory)
-                    .toUtf8());
+        m_home->writeSettings(
+            QStringLiteral("[FTP]\nUser=user\nPass=%1\nHost=127.0.0.1\nPort=%2\nRemoteDirectory=%3\nTimeOut=3000\n")
+                .arg(password)
+                .arg(port)
+                .arg(directory)
+                .toUtf8());
     }
 
     static TMemoryLineBuffer source(int lines)
@@ -62,8 +63,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("KORVALEN_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<TTestHome>();
         m_main = std::make_unique<QWidget>();
         m_main->resize(800, 600);
         m_main->show();
@@ -72,6 +72,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_main.reset();
+        // Before the next one is made: a home puts back the variable it found.
+        m_home.reset();
     }
 
     void windowLooksAsItShould()
@@ -94,9 +96,9 @@ private Q_SLOTS:
     void sendFileUploadsAndCloses()
     {
         writeSettings(m_server->port(), QStringLiteral("pass"));
-        TMessageBoxAnswerer boxes;
+        TModalAnswerer boxes;
         const TMemoryLineBuffer text = source(300);
-        const QString target = m_home->filePath(QStringLiteral("deploy.sh"));
+        const QString target = m_home->file(QStringLiteral("deploy.sh"));
         QPointer<TFTPForm> form = FtpCommand::SendFileToFtp(m_main.get(), text, target);
         QVERIFY(form);
         QVERIFY(form->isVisible());
@@ -104,7 +106,7 @@ private Q_SLOTS:
         connect(&form->upload(), &TFtpUpload::statusChanged, this,
                 [&statuses, form] { statuses << form->statusText(); });
         QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 20000);
-        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
+        QVERIFY2(boxes.messages().isEmpty(), qPrintable(boxes.messages().join(QLatin1Char('|'))));
         const QByteArray expected = readFile(target);
         QVERIFY(expected.startsWith("#!/bin/sh\necho \"line 1 of"));
         QVERIFY(readFile(m_server->rootFile(QStringLiteral("deploy.sh"))) == expected);
@@ -133,14 +135,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, status);
         writeSettings(m_server->port(), password, directory);
-        TMessageBoxAnswerer boxes;
+        TModalAnswerer boxes;
         const TMemoryLineBuffer text = source(10);
         QPointer<TFTPForm> form =
-            FtpCommand::SendFileToFtp(m_main.get(), text, m_home->filePath(QStringLiteral("fail.sh")));
+            FtpCommand::SendFileToFtp(m_main.get(), text, m_home->file(QStringLiteral("fail.sh")));
         QVERIFY(form);
         QSignalSpy finished(form.data(), &TFTPForm::uploadFinished);
         QVERIFY(finished.wait(20000));
-        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(boxes.messages(), QStringList{message});
         QVERIFY(form);
         QVERIFY(form->isVisible());
         QCOMPARE(form->statusText(), status);
@@ -148,27 +150,27 @@ private Q_SLOTS:
         // Closing now sends QUIT where still connected, then frees the window.
         form->close();
         QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 10000);
-        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(boxes.messages().size(), 1);
     }
 
     void unwritableTargetStopsTheCommand()
     {
-        TMessageBoxAnswerer boxes;
+        TModalAnswerer boxes;
         const TMemoryLineBuffer text = source(3);
-        const QString target = m_home->filePath(QStringLiteral("no/such/folder/x.sh"));
+        const QString target = m_home->file(QStringLiteral("no/such/folder/x.sh"));
         TFTPForm *form = nullptr;
         QTimer::singleShot(0, this, [&] { form = FtpCommand::SendFileToFtp(m_main.get(), text, target); });
-        QTRY_COMPARE(boxes.texts(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + target});
+        QTRY_COMPARE(boxes.messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + target});
         QCOMPARE(form, nullptr);
     }
 
     void guiStaysResponsiveDuringLongUpload()
     {
         writeSettings(m_slow->port(), QStringLiteral("pass"));
-        TMessageBoxAnswerer boxes;
+        TModalAnswerer boxes;
         // 3 MB read in small pieces every 20 ms: seconds of transfer.
         const QByteArray bytes = pattern(3 * 1024 * 1024);
-        const QString path = m_home->filePath(QStringLiteral("long.bin"));
+        const QString path = m_home->file(QStringLiteral("long.bin"));
         QVERIFY(writeFile(path, bytes));
         QPointer<TFTPForm> form = new TFTPForm(m_main.get());
         form->show();
@@ -189,7 +191,7 @@ private Q_SLOTS:
         watch.start(5);
         form->startUpload(path);
         QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 30000);
-        QVERIFY(boxes.texts().isEmpty());
+        QVERIFY(boxes.messages().isEmpty());
         QVERIFY(readFile(m_slow->rootFile(QStringLiteral("long.bin"))) == bytes);
         // The label moved many times, and the timer kept firing between moves.
         QVERIFY2(ticksAtLabel.size() >= 20, qPrintable(QString::number(ticksAtLabel.size())));
@@ -203,8 +205,8 @@ private Q_SLOTS:
     void closingDuringTransferCancelsFirst()
     {
         writeSettings(m_slow->port(), QStringLiteral("pass"));
-        TMessageBoxAnswerer boxes;
-        const QString path = m_home->filePath(QStringLiteral("cancelled.bin"));
+        TModalAnswerer boxes;
+        const QString path = m_home->file(QStringLiteral("cancelled.bin"));
         QVERIFY(writeFile(path, pattern(8 * 1024 * 1024)));
         QPointer<TFTPForm> form = new TFTPForm(m_main.get());
         form->show();
@@ -216,7 +218,7 @@ private Q_SLOTS:
         // Still there: the upload is being cancelled under it.
         QVERIFY(form);
         QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 10000);
-        QVERIFY(boxes.texts().isEmpty());
+        QVERIFY(boxes.messages().isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 };

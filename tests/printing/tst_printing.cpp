@@ -1,13 +1,14 @@
 #include "PrintProgressWindow.h"
 #include "LineBuffer.h"
+#include "ModalAnswerer.h"
 #include "PrintSource.h"
 #include "PrinterTextDevice.h"
 #include "SourcePrintJob.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -16,7 +17,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -83,8 +83,8 @@ class TstPrinting : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QWidget> m_main;
-    QStringList m_boxes;
-    QTimer m_answerer;
+    // No message box may hang the test; one reported late is still answered.
+    TModalAnswerer m_answers;
 
     // Runs PrintSourceOn into a PDF; onProgress sees each step with the window.
     bool printPdf(const QString &pdf, const QStringList &lines, const QFont &font,
@@ -106,25 +106,13 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // No message box may hang the test.
-        connect(&m_answerer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                m_boxes << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        m_answerer.start(50);
-    }
-
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_main = std::make_unique<QWidget>();
         m_main->resize(800, 600);
         m_main->show();
-        m_boxes.clear();
+        m_answers.clear();
     }
 
     void cleanup()
@@ -169,7 +157,7 @@ private Q_SLOTS:
             QCOMPARE(form->progressBar()->value(), value);
         }));
         QCOMPARE(steps, 1000);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_answers.messages().isEmpty());
 
         // Lines per page from the page's printable height and the font's line spacing.
         const auto printer = PrintCommand::pdfPrinter(m_dir->filePath(QStringLiteral("probe.pdf")));
@@ -214,7 +202,7 @@ private Q_SLOTS:
             if (value == 1)
                 form->cancelButton()->click();
         }));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_answers.messages().isEmpty());
         QCOMPARE(pdfPages(pdf), (QList<QStringList>{QStringList{lines.first()}}));
     }
 
@@ -222,7 +210,7 @@ private Q_SLOTS:
     {
         const QString pdf = m_dir->filePath(QStringLiteral("empty.pdf"));
         QVERIFY(printPdf(pdf, {}, mono(10)));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_answers.messages().isEmpty());
         QCOMPARE(pdfPageCount(pdf), 1);
         QVERIFY(pdfPages(pdf).value(0).isEmpty());
     }
@@ -231,8 +219,8 @@ private Q_SLOTS:
     {
         const QString pdf = m_dir->filePath(QStringLiteral("no/such/folder/x.pdf"));
         QVERIFY(printPdf(pdf, sourceLines(3), mono(10)));
-        QTRY_COMPARE(m_boxes, QStringList{TPrinterTextDevice::ioError(pdf)});
-        QVERIFY(m_boxes.first().startsWith(QLatin1String("Input/output error: ")));
+        QTRY_COMPARE(m_answers.messages(), QStringList{TPrinterTextDevice::ioError(pdf)});
+        QVERIFY(m_answers.messages().first().startsWith(QLatin1String("Input/output error: ")));
     }
 
     void noDefaultPrinterIsSaidClearly()
@@ -240,7 +228,7 @@ private Q_SLOTS:
         // CUPS_SERVER points nowhere (set in main): there is no printer at all.
         TMemoryLineBuffer source(sourceLines(3));
         PrintCommand::PrintSource(m_main.get(), source, mono(10));
-        QCOMPARE(m_boxes, QStringList{PrintCommand::NoDefaultPrinter});
+        QCOMPARE(m_answers.messages(), QStringList{PrintCommand::NoDefaultPrinter});
         QVERIFY(!m_main->findChild<TDrukowanieForm *>());
     }
 
@@ -266,10 +254,10 @@ private Q_SLOTS:
         QCOMPARE(cli({QStringLiteral("new"), project, QStringLiteral("screen"), QStringLiteral("function")}), 0);
         const QString unixFile = m_dir->filePath(QStringLiteral("source.sh"));
         QCOMPARE(cli({QStringLiteral("unix"), project, unixFile}), 0);
-        QFile f(unixFile);
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray unixText;
+        QVERIFY(TestFiles::readFile(unixFile, &unixText));
         QStringList expected;
-        for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        for (const QString &l : QString::fromUtf8(unixText).split(QLatin1Char('\n'))) {
             if (!l.trimmed().isEmpty())
                 expected << l.trimmed();
         }

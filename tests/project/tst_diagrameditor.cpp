@@ -6,15 +6,13 @@
 #include "DsnSwitch.h"
 #include "BoxItem.h"
 #include "LinkItem.h"
-#include "DialogAnswerer.h"
+#include "GuiFixture.h"
 #include "ObjectListDialog.h"
 #include "ProjectEdit.h"
 
 #include <QColorDialog>
-#include <QFile>
 #include <QFontDialog>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -52,11 +50,10 @@ private Q_SLOTS:
 private:
     Diagram::TMTableBox *place(const QString &cls, const QPoint &at);
     void click(const QPointF &p);
-    void writeSettings(const QString &text);
     QStringList boxNames() const;
     QStringList pageNames() const;
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TGuiFixture> m_gui;
     std::unique_ptr<TDiagramEditor> m_editor;
     TDiagramTestHost *m_host = nullptr;
     TDsnStage *m_stage = nullptr;
@@ -69,8 +66,7 @@ void TestDiagramEditor::initTestCase()
 
 void TestDiagramEditor::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("KORVALEN_HOME", m_home->path().toLocal8Bit());
+    m_gui = std::make_unique<TGuiFixture>();
     auto host = std::make_unique<TDiagramTestHost>();
     m_host = host.get();
     m_editor = std::make_unique<TDiagramEditor>(std::move(host));
@@ -85,14 +81,7 @@ void TestDiagramEditor::init()
 void TestDiagramEditor::cleanup()
 {
     m_editor.reset();
-    m_home.reset();
-}
-
-void TestDiagramEditor::writeSettings(const QString &text)
-{
-    QFile f(m_home->filePath(QStringLiteral("KRV.ini")));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
+    m_gui.reset();
 }
 
 void TestDiagramEditor::click(const QPointF &p)
@@ -172,7 +161,7 @@ void TestDiagramEditor::paletteCreatesBoxes()
 
 void TestDiagramEditor::linksOptionOff()
 {
-    writeSettings(QStringLiteral("[Options]\nLinks=0\n"));
+    m_gui->home().writeSettings("[Options]\nLinks=0\n");
     Diagram::TMTableBox *box = place(QStringLiteral("TScreenPP"), QPoint(300, 300));
     QVERIFY(m_host->project().links().empty());
     m_host->modified = false;
@@ -180,11 +169,11 @@ void TestDiagramEditor::linksOptionOff()
     QVERIFY(m_editor->linkItem(QStringLiteral("ScreenPP1_Ln")));
     QCOMPARE(m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"))->secondTableBox(), box);
     QVERIFY(m_host->modified);
-    TDialogAnswerer answers;
-    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
+    TModalAnswerer &answers = m_gui->answers();
+    answers.push(TModalAnswerer::press(QStringLiteral("OK")));
     m_editor->createLink();
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen.first().text, QStringLiteral("Can not create link. Link already exists."));
+    QCOMPARE(answers.records().size(), 1);
+    QCOMPARE(answers.records().first().text, QStringLiteral("Can not create link. Link already exists."));
     QCOMPARE(m_host->project().links().size(), size_t(1));
     // On the main box or the surface nothing happens.
     click(QPointF(20, 60));
@@ -192,7 +181,7 @@ void TestDiagramEditor::linksOptionOff()
     click(QPointF(800, 800));
     m_editor->createLink();
     QCOMPARE(m_host->project().links().size(), size_t(1));
-    QCOMPARE(answers.seen.size(), 1);
+    QCOMPARE(answers.records().size(), 1);
 }
 
 void TestDiagramEditor::deleteQuery_data()
@@ -235,13 +224,13 @@ void TestDiagramEditor::deleteQuery()
         m_editor->editLink();
     }
     m_stage->selectOne(object);
-    TDialogAnswerer answers;
-    answers.expect(TDialogAnswerer::press(answer));
+    TModalAnswerer &answers = m_gui->answers();
+    answers.push(TModalAnswerer::press(answer));
     m_editor->deleteSelection();
-    QCOMPARE(answers.seen.size(), 1);
-    QCOMPARE(answers.seen.first().text, message);
+    QCOMPARE(answers.records().size(), 1);
+    QCOMPARE(answers.records().first().text, message);
     if (!caption.isEmpty())
-        QCOMPARE(answers.seen.first().title, caption);
+        QCOMPARE(answers.records().first().title, caption);
     QVERIFY(m_host->modified);
     QCOMPARE(m_stage->findObject(target) == nullptr, deleted);
     const ::TMTableBox *box = project.findBox(target);
@@ -278,8 +267,8 @@ void TestDiagramEditor::deletingABoxHidesOtherLinksToIt()
     Diagram::TMTableLink *other = m_editor->linkItem(QStringLiteral("Other_Ln"));
     QVERIFY(other && other->isVisible());
     m_stage->selectOne(m_editor->boxItem(QStringLiteral("ScreenPP1")));
-    TDialogAnswerer answers;
-    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
+    TModalAnswerer &answers = m_gui->answers();
+    answers.push(TModalAnswerer::press(QStringLiteral("OK")));
     m_editor->deleteSelection();
     QVERIFY(!project.findBox(QStringLiteral("ScreenPP1")));
     QCOMPARE(m_editor->linkItem(QStringLiteral("Other_Ln")), other);
@@ -294,8 +283,8 @@ void TestDiagramEditor::namesStayUniqueAfterDeletions()
     place(QStringLiteral("TScreenPP"), QPoint(300, 40));
     place(QStringLiteral("TScreenPP"), QPoint(300, 200));
     m_stage->selectOne(m_editor->boxItem(QStringLiteral("ScreenPP1")));
-    TDialogAnswerer answers;
-    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
+    TModalAnswerer &answers = m_gui->answers();
+    answers.push(TModalAnswerer::press(QStringLiteral("OK")));
     m_editor->deleteSelection();
     // The first free number comes back; the editor name that the page count
     // gives (SourceEditor4) is taken, so the next free one is used.
@@ -462,8 +451,8 @@ void TestDiagramEditor::linksArePainted()
     QVERIFY(!inked(before.at(2)));
 
     // A deleted box takes its link off the picture.
-    TDialogAnswerer answers;
-    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
+    TModalAnswerer &answers = m_gui->answers();
+    answers.push(TModalAnswerer::press(QStringLiteral("OK")));
     m_editor->deleteSelection();
     for (const QPointF &m : dragged)
         QVERIFY(!inked(m));
@@ -474,10 +463,10 @@ void TestDiagramEditor::inspectorButtons()
     Diagram::TMTableBox *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
     Diagram::TMTableBox *b = place(QStringLiteral("TFunctionPP"), QPoint(300, 200));
     TDsnInspector *inspector = m_editor->inspector();
-    TDialogAnswerer answers;
+    TModalAnswerer &answers = m_gui->answers();
 
     m_stage->setSelection({a, b});
-    answers.expect([](QWidget *d) {
+    answers.push([](QWidget *d) {
         auto *dialog = qobject_cast<QColorDialog *>(d);
         QVERIFY(dialog);
         dialog->setCurrentColor(QColor(255, 0, 0));
@@ -488,7 +477,7 @@ void TestDiagramEditor::inspectorButtons()
     QCOMPARE(b->color(), Colors::clRed);
     QCOMPARE(inspector->valueText(QStringLiteral("Color")), QStringLiteral("clRed"));
 
-    answers.expect([](QWidget *d) {
+    answers.push([](QWidget *d) {
         auto *dialog = qobject_cast<QColorDialog *>(d);
         QVERIFY(dialog);
         dialog->setCurrentColor(QColor(0, 0, 255));
@@ -497,7 +486,7 @@ void TestDiagramEditor::inspectorButtons()
     QVERIFY(inspector->pressButton(QStringLiteral("TitleColor")));
     QCOMPARE(a->titleColor(), Colors::clAppWorkSpace);
 
-    answers.expect([](QWidget *d) {
+    answers.push([](QWidget *d) {
         auto *dialog = qobject_cast<QFontDialog *>(d);
         QVERIFY(dialog);
         QFont f = dialog->currentFont();
@@ -517,7 +506,7 @@ void TestDiagramEditor::inspectorButtons()
     // "Text" has a button that does nothing.
     QVERIFY(inspector->pressButton(QStringLiteral("Text")));
     QCOMPARE(answers.pending(), 0);
-    QCOMPARE(answers.seen.size(), 3);
+    QCOMPARE(answers.records().size(), 3);
 }
 
 void TestDiagramEditor::itemsDialogCancelled()
@@ -555,10 +544,10 @@ void TestDiagramEditor::viewObjectList()
     m_stage->clearSelection();
     m_host->shownPage.clear();
 
-    TDialogAnswerer answers;
+    TModalAnswerer &answers = m_gui->answers();
     QStringList rows;
     TDesignItem *expected = selected.isEmpty() ? nullptr : m_stage->findObject(selected);
-    answers.expect([&](QWidget *d) {
+    answers.push([&](QWidget *d) {
         auto *form = qobject_cast<TObjListForm *>(d);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Objects"));
@@ -568,7 +557,7 @@ void TestDiagramEditor::viewObjectList()
         if (!pick.isEmpty()) {
             list->setCurrentRow(rows.indexOf(pick));
         }
-        TDialogAnswerer::press(button)(d);
+        TModalAnswerer::press(button)(d);
     });
     m_editor->viewObjectList();
     QCOMPARE(rows, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Twin"), QStringLiteral("Twin"),
@@ -589,12 +578,12 @@ void TestDiagramEditor::twinTitlesSelectTheirOwnBoxes()
     t1->setTitle(QStringLiteral("Twin"));
     Diagram::TMTableBox *t2 = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
     t2->setTitle(QStringLiteral("Twin"));
-    TDialogAnswerer answers;
+    TModalAnswerer &answers = m_gui->answers();
     QList<TDesignItem *> twins;
     for (int row : {0, 1}) {
-        answers.expect([row](QWidget *d) {
+        answers.push([row](QWidget *d) {
             qobject_cast<TObjListForm *>(d)->list()->setCurrentRow(row);
-            TDialogAnswerer::press(QStringLiteral("Select"))(d);
+            TModalAnswerer::press(QStringLiteral("Select"))(d);
         });
         m_editor->viewObjectList();
         twins.append(m_stage->selection().value(0));
@@ -636,8 +625,8 @@ void TestDiagramEditor::explorerFollowsWhenOpen()
     tree = TCodeExplorerForm::instance()->tree();
     QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
     m_stage->selectOne(m_editor->boxItem(QStringLiteral("ScreenPP1")));
-    TDialogAnswerer answers;
-    answers.expect(TDialogAnswerer::press(QStringLiteral("OK")));
+    TModalAnswerer &answers = m_gui->answers();
+    answers.push(TModalAnswerer::press(QStringLiteral("OK")));
     m_editor->deleteSelection();
     QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
     TCodeExplorerForm::instance()->close();

@@ -2,13 +2,14 @@
 #include "CodeExplorer.h"
 #include "DiagramEditor.h"
 #include "DsnInspector.h"
-#include "GuiTestSupport.h"
 #include "BoxItem.h"
 #include "LinkItem.h"
+#include "MainWindowFixture.h"
 #include "ObjectListDialog.h"
 #include "ProfileFile.h"
 #include "ProjectWindow.h"
 #include "SourceEditor.h"
+#include "TestFiles.h"
 #include "MainWindow.h"
 
 #include <QAction>
@@ -46,41 +47,29 @@ private:
     TProjectForm *open(const QString &name);
     TDsnStage *stageOf(TProjectForm *form) const;
     TDiagramEditor *editorOf(TProjectForm *form) const;
-    void trigger(const char *action);
     void pressPalette(const QString &cls);
     Diagram::TMTableBox *place(TProjectForm *form, const QString &cls, const QPoint &at);
     void click(TProjectForm *form, const QPointF &p);
     void drag(TProjectForm *form, const QPointF &from, const QPointF &to);
     QStringList pages(TProjectForm *form) const;
 
-    std::unique_ptr<TTestHome> m_home;
-    std::unique_ptr<TWatchdog> m_watchdog;
-    std::unique_ptr<TModalAnswerer> m_answers;
-    std::unique_ptr<TWindowMainForm> m_main;
+    std::unique_ptr<TMainWindowFixture> m_gui;
 };
 
 void TstDiagramWindow::init()
 {
-    m_home = std::make_unique<TTestHome>();
-    m_watchdog = std::make_unique<TWatchdog>();
-    m_answers = std::make_unique<TModalAnswerer>();
-    m_main = std::make_unique<TWindowMainForm>();
-    m_main->resize(1200, 900);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_gui = std::make_unique<TMainWindowFixture>(QByteArray(), QSize(1200, 900));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_gui->main()));
 }
 
 void TstDiagramWindow::cleanup()
 {
-    m_main.reset();
-    m_answers.reset();
-    m_watchdog.reset();
-    m_home.reset();
+    m_gui.reset();
 }
 
 TProjectForm *TstDiagramWindow::open(const QString &name)
 {
-    TProjectForm *form = m_main->openProjectWindow(m_home->file(name), TOpenMode::Project);
+    TProjectForm *form = m_gui->main().openProjectWindow(m_gui->home().file(name), TOpenMode::Project);
     if (!form)
         return nullptr;
     qobject_cast<QMdiSubWindow *>(form->parentWidget())->showMaximized();
@@ -98,21 +87,14 @@ TDiagramEditor *TstDiagramWindow::editorOf(TProjectForm *form) const
     return dynamic_cast<TDiagramEditor *>(form->diagram());
 }
 
-void TstDiagramWindow::trigger(const char *action)
-{
-    auto *a = m_main->findChild<QAction *>(QString::fromLatin1(action));
-    QVERIFY2(a, action);
-    a->trigger();
-}
-
 void TstDiagramWindow::pressPalette(const QString &cls)
 {
-    QToolBar *bar = m_main->paletteBar(TWindowMainForm::TPalette::Project);
+    QToolBar *bar = m_gui->main().paletteBar(TWindowMainForm::TPalette::Project);
     auto *button = bar->findChild<QToolButton *>(cls + QStringLiteral("Button"));
     QVERIFY2(button, qPrintable(cls));
     QVERIFY(bar->isEnabled());
     button->click();
-    QCOMPARE(m_main->pressedPaletteClass(), cls);
+    QCOMPARE(m_gui->main().pressedPaletteClass(), cls);
 }
 
 void TstDiagramWindow::click(TProjectForm *form, const QPointF &p)
@@ -158,13 +140,13 @@ void TstDiagramWindow::newUserRound()
     TDsnStage *stage = stageOf(form);
     QVERIFY(stage && stage->isVisible());
     QVERIFY(stage->designMode());
-    QVERIFY(m_main->isPaletteEnabled(TWindowMainForm::TPalette::Project));
+    QVERIFY(m_gui->main().isPaletteEnabled(TWindowMainForm::TPalette::Project));
 
     QCOMPARE(place(form, QStringLiteral("TScreenPP"), QPoint(200, 40))->name(), QStringLiteral("ScreenPP1"));
     QCOMPARE(place(form, QStringLiteral("TScreenPP"), QPoint(200, 220))->name(), QStringLiteral("ScreenPP2"));
     QCOMPARE(place(form, QStringLiteral("TFunctionPP"), QPoint(420, 40))->name(), QStringLiteral("FunctionPP1"));
     // The palette is back at its arrow after each box.
-    QVERIFY(m_main->pressedPaletteClass().isEmpty());
+    QVERIFY(m_gui->main().pressedPaletteClass().isEmpty());
     QCOMPARE(pages(form), (QStringList{QStringLiteral("FormEdit/"), QStringLiteral("SourceEdit/SourceEditor"),
                                        QStringLiteral("ScreenPP1Tab/SourceEditor3"),
                                        QStringLiteral("ScreenPP2Tab/SourceEditor4")}));
@@ -173,17 +155,17 @@ void TstDiagramWindow::newUserRound()
 
     // Delete: cancelled keeps ScreenPP2, confirmed removes a further box.
     click(form, QPointF(240, 260));
-    m_answers->push([](QWidget *d) { TModalAnswerer::cancel(d); });
-    trigger("DeleteMenu");
-    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("Delete object ?")});
+    m_gui->answers().push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    m_gui->trigger("DeleteMenu");
+    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Delete object ?")});
     QVERIFY(form->project().findBox(QStringLiteral("ScreenPP2")));
     Diagram::TMTableBox *extra = place(form, QStringLiteral("TScreenDialogPP"), QPoint(420, 220));
     QCOMPARE(extra->name(), QStringLiteral("ScreenDialogPP1"));
-    m_answers->push([](QWidget *d) {
+    m_gui->answers().push([](QWidget *d) {
         auto *box = qobject_cast<QMessageBox *>(d);
         box->button(QMessageBox::Ok)->click();
     });
-    trigger("DeleteMenu");
+    m_gui->trigger("DeleteMenu");
     QVERIFY(!form->project().findBox(QStringLiteral("ScreenDialogPP1")));
     QCOMPARE(pages(form).size(), 4);
     QVERIFY(form->diagramPageShown());
@@ -197,7 +179,7 @@ void TstDiagramWindow::newUserRound()
 
     // Items through the inspector's "..." and the text dialog.
     click(form, QPointF(240, 80));
-    m_answers->push(TModalAnswerer::acceptAfter([](QWidget *d) {
+    m_gui->answers().push(TModalAnswerer::acceptAfter([](QWidget *d) {
         auto *dialog = qobject_cast<TBefAfForm *>(d);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Text"));
@@ -210,10 +192,10 @@ void TstDiagramWindow::newUserRound()
     const QStringList source = form->project().source().lines();
     QVERIFY(form->saveProject());
     qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
-    QTRY_VERIFY(m_main->projectWindows().isEmpty());
+    QTRY_VERIFY(m_gui->main().projectWindows().isEmpty());
 
     // The file holds what the diagram showed.
-    const TProfileFile file(m_home->file(QStringLiteral("DEMO.krv")));
+    const TProfileFile file(m_gui->home().file(QStringLiteral("DEMO.krv")));
     QCOMPARE(file.readString(QStringLiteral("Tables"), QStringLiteral("2"), QString()), QStringLiteral("ScreenPP1"));
     QCOMPARE(file.readInteger(QStringLiteral("TableCount"), QStringLiteral("Count"), 0), 4);
     QCOMPARE(file.readInteger(QStringLiteral("LinkCount"), QStringLiteral("Count"), 0), 3);
@@ -247,23 +229,23 @@ void TstDiagramWindow::closingSavesOnlyAfterAChange()
     place(form, QStringLiteral("TFunctionPP"), QPoint(300, 300));
     QVERIFY(form->saveProject());
     qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
-    QTRY_VERIFY(m_main->projectWindows().isEmpty());
-    const QString path = m_home->file(QStringLiteral("KEEP.krv"));
+    QTRY_VERIFY(m_gui->main().projectWindows().isEmpty());
+    const QString path = m_gui->home().file(QStringLiteral("KEEP.krv"));
     // Written anew would change the stored window size.
-    GuiTest::writeFile(path, GuiTest::readFile(path).replace("Width=", "Width=1"));
-    const QByteArray before = GuiTest::readFile(path);
+    QVERIFY(TestFiles::writeFile(path, TestFiles::readFile(path).replace("Width=", "Width=1")));
+    const QByteArray before = TestFiles::readFile(path);
 
     form = open(QStringLiteral("KEEP.krv"));
     QVERIFY(!form->isModified());
     qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
-    QTRY_VERIFY(m_main->projectWindows().isEmpty());
-    QCOMPARE(GuiTest::readFile(path), before);
+    QTRY_VERIFY(m_gui->main().projectWindows().isEmpty());
+    QCOMPARE(TestFiles::readFile(path), before);
 
     form = open(QStringLiteral("KEEP.krv"));
     drag(form, QPointF(330, 340), QPointF(400, 380));
     QVERIFY(form->isModified());
     qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
-    QTRY_VERIFY(m_main->projectWindows().isEmpty());
+    QTRY_VERIFY(m_gui->main().projectWindows().isEmpty());
     const TProfileFile file(path);
     QCOMPARE(file.readInteger(QStringLiteral("FunctionPP1"), QStringLiteral("Left"), 0), 370);
 }
@@ -273,18 +255,18 @@ void TstDiagramWindow::linkEditEndsOnActivation()
     TProjectForm *first = open(QStringLiteral("ONE.krv"));
     place(first, QStringLiteral("TScreenPP"), QPoint(301, 5));
     TProjectForm *second = open(QStringLiteral("TWO.krv"));
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     TDiagramEditor *editor = editorOf(first);
     Diagram::TMTableLink *link = editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
     const QPointF stub = link->mapToScene(QPointF(link->model()->points[0] + QPoint(8, 0)));
     stageOf(first)->clearSelection();
     click(first, stub);
     QVERIFY(stageOf(first)->selection().isEmpty());
-    trigger("EditLink1");
+    m_gui->trigger("EditLink1");
     QVERIFY(editor->linkEditMode());
     QCOMPARE(stageOf(first)->selection(), QList<TDesignItem *>{link});
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->parentWidget()));
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(second->parentWidget()));
+    m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     QVERIFY(!editor->linkEditMode());
     click(first, stub);
     QVERIFY(stageOf(first)->selection().isEmpty());
@@ -302,13 +284,13 @@ void TstDiagramWindow::doubleClickOpensWindowsOwnedByTheProject()
     const QPoint screen = stage->mapFromScene(QPointF(340, 90));
     QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, screen);
     QTest::mouseDClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, screen);
-    QMdiSubWindow *sub = m_main->mdiArea()->activeSubWindow();
+    QMdiSubWindow *sub = m_gui->main().mdiArea()->activeSubWindow();
     QVERIFY(sub && sub->widget() != form);
     QCOMPARE(sub->widget()->objectName(), QStringLiteral("TScreenForm"));
     QCOMPARE(sub->windowTitle(), QStringLiteral("ScreenPP1"));
     QPointer<QMdiSubWindow> designer = sub;
 
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+    m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
     const QPoint function = stage->mapFromScene(QPointF(340, 350));
     QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, function);
     QTest::mouseDClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, function);
@@ -322,14 +304,14 @@ void TstDiagramWindow::doubleClickOpensWindowsOwnedByTheProject()
 
 void TstDiagramWindow::objectExplorerFollowsTheDiagram()
 {
-    trigger("ObjectExplorer1");
+    m_gui->trigger("ObjectExplorer1");
     QVERIFY(!TCodeExplorerForm::isOpen());
     TProjectForm *form = open(QStringLiteral("EXPL.krv"));
     place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
     QVERIFY(!TCodeExplorerForm::isOpen());
-    trigger("ObjectExplorer1");
+    m_gui->trigger("ObjectExplorer1");
     QVERIFY(TCodeExplorerForm::isOpen());
-    QVERIFY(m_main->explorerOpen());
+    QVERIFY(m_gui->main().explorerOpen());
     QTreeWidget *tree = TCodeExplorerForm::instance()->tree();
     QTreeWidgetItem *root = tree->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("Project"));
@@ -340,7 +322,7 @@ void TstDiagramWindow::objectExplorerFollowsTheDiagram()
     QCOMPARE(tree->topLevelItem(0)->childCount(), 3);
     QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Function: FunctionPP1"));
     TCodeExplorerForm::instance()->close();
-    QTRY_VERIFY(!m_main->explorerOpen());
+    QTRY_VERIFY(!m_gui->main().explorerOpen());
     place(form, QStringLiteral("TFunctionPP"), QPoint(500, 300));
     QVERIFY(!TCodeExplorerForm::isOpen());
 }
@@ -350,37 +332,37 @@ void TstDiagramWindow::mainBoxAndObjectListCommands()
     TProjectForm *form = open(QStringLiteral("CMD.krv"));
     place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
     click(form, QPointF(40, 60));
-    m_answers->push([](QWidget *d) { TModalAnswerer::cancel(d); });
-    trigger("DeleteMenu");
-    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("Can not delete Main Function !")});
+    m_gui->answers().push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    m_gui->trigger("DeleteMenu");
+    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Can not delete Main Function !")});
     QVERIFY(form->project().findBox(QStringLiteral("__MainTable")));
 
     form->showPage(QStringLiteral("SourceEdit"));
-    m_answers->push(TModalAnswerer::acceptAfter([](QWidget *d) {
+    m_gui->answers().push(TModalAnswerer::acceptAfter([](QWidget *d) {
         auto *list = qobject_cast<TObjListForm *>(d);
         QVERIFY(list);
         QCOMPARE(list->list()->count(), 1);
         list->list()->setCurrentRow(0);
     }));
-    trigger("ViewObjectList1");
+    m_gui->trigger("ViewObjectList1");
     QVERIFY(form->diagramPageShown());
     QCOMPARE(stageOf(form)->selection(), QList<TDesignItem *>{editorOf(form)->boxItem(QStringLiteral("ScreenPP1"))});
 }
 
 void TstDiagramWindow::linksThroughTheContextMenu()
 {
-    m_home->writeSettings("[Options]\nLinks=0\n");
+    m_gui->home().writeSettings("[Options]\nLinks=0\n");
     TProjectForm *form = open(QStringLiteral("LINK.krv"));
     place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
     QVERIFY(form->project().links().empty());
-    QMenu *popup = m_main->popupMenuRaport();
+    QMenu *popup = m_gui->main().popupMenuRaport();
     QAction *create = popup->findChild<QAction *>(QStringLiteral("CreateLink2"));
     QVERIFY(create);
     create->trigger();
     QVERIFY(editorOf(form)->linkItem(QStringLiteral("ScreenPP1_Ln")));
-    m_answers->push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    m_gui->answers().push([](QWidget *d) { TModalAnswerer::cancel(d); });
     create->trigger();
-    QCOMPARE(m_answers->messages(), QStringList{QStringLiteral("Can not create link. Link already exists.")});
+    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Can not create link. Link already exists.")});
     QCOMPARE(form->project().links().size(), size_t(1));
 }
 
@@ -391,11 +373,11 @@ void TstDiagramWindow::exitEndsTheProgramWithItsToolWindows()
 {
     TProjectForm *form = open(QStringLiteral("demo"));
     QVERIFY(form);
-    trigger("ObjectExplorer1");
+    m_gui->trigger("ObjectExplorer1");
     QVERIFY(editorOf(form)->inspector()->isVisible());
     QVERIFY(TCodeExplorerForm::instance() && TCodeExplorerForm::instance()->isVisible());
-    trigger("Zakocz1");
-    QVERIFY(!m_main->isVisible());
+    m_gui->trigger("Zakocz1");
+    QVERIFY(!m_gui->main().isVisible());
     QVERIFY(!editorOf(form)->inspector()->isVisible());
     QVERIFY(!TCodeExplorerForm::instance() || !TCodeExplorerForm::instance()->isVisible());
     // With no window left visible, the event loop ends.

@@ -2,7 +2,7 @@
 #include "DsnStage.h"
 #include "BoxItem.h"
 #include "LinkItem.h"
-#include "DialogAnswerer.h"
+#include "ModalAnswerer.h"
 #include "ObjectListDialog.h"
 
 #include <QListWidget>
@@ -241,8 +241,8 @@ void TestExplorer::objectListKeys()
     TObjListForm form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Objects"));
     form.setRows({{QStringLiteral("Only"), &box}});
-    TDialogAnswerer answers;
-    answers.expect([&](QWidget *d) {
+    TModalAnswerer answers;
+    answers.push([&](QWidget *d) {
         auto *f = qobject_cast<TObjListForm *>(d);
         QListWidget *list = f->list();
         list->setCurrentRow(0);
@@ -257,7 +257,7 @@ void TestExplorer::objectListKeys()
         else if (how == QLatin1String("escape"))
             QTest::keyClick(f, Qt::Key_Escape);
         else
-            TDialogAnswerer::press(how == QLatin1String("close") ? QStringLiteral("Close") : QStringLiteral("Select"))(d);
+            TModalAnswerer::press(how == QLatin1String("close") ? QStringLiteral("Close") : QStringLiteral("Select"))(d);
     });
     form.exec();
     QCOMPARE(form.chosen() == &box, chosen);

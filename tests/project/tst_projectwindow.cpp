@@ -2,15 +2,15 @@
 #include "CompletionProposal.h"
 #include "SharedResources.h"
 #include "EditorLineBuffer.h"
-#include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
 #include "ProfileFile.h"
 #include "ProjectEdit.h"
 #include "ProjectWindow.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
+#include "TestFiles.h"
 #include "MainWindow.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -84,49 +84,31 @@ private Q_SLOTS:
     void storedPlacementIsApplied();
 
 private:
-    void trigger(const char *action);
     TProjectForm *newProject(const QString &name);
     QStringList sourceLines(TProjectForm *form) const;
 
-    std::unique_ptr<TTestHome> m_home;
-    std::unique_ptr<TWatchdog> m_watchdog;
-    std::unique_ptr<TModalAnswerer> m_answers;
-    std::unique_ptr<TWindowMainForm> m_main;
+    std::unique_ptr<TMainWindowFixture> m_gui;
     QStringList m_diagramLog;
 };
 
 void TstProjectForm::init()
 {
-    m_home = std::make_unique<TTestHome>();
-    m_watchdog = std::make_unique<TWatchdog>();
-    m_answers = std::make_unique<TModalAnswerer>();
     m_diagramLog.clear();
-    m_main = std::make_unique<TWindowMainForm>();
-    m_main->setDiagramMaker([](TProjectForm &) { return std::unique_ptr<TDiagramHooks>(); });
-    m_main->show();
+    m_gui = std::make_unique<TMainWindowFixture>();
+    m_gui->main().setDiagramMaker([](TProjectForm &) { return std::unique_ptr<TDiagramHooks>(); });
 }
 
 void TstProjectForm::cleanup()
 {
-    m_main.reset();
-    m_answers.reset();
-    m_watchdog.reset();
-    m_home.reset();
-}
-
-void TstProjectForm::trigger(const char *action)
-{
-    auto *a = m_main->findChild<QAction *>(QString::fromLatin1(action));
-    QVERIFY2(a, action);
-    a->trigger();
+    m_gui.reset();
 }
 
 TProjectForm *TstProjectForm::newProject(const QString &name)
 {
-    m_answers->push(TModalAnswerer::acceptAfter(
+    m_gui->answers().push(TModalAnswerer::acceptAfter(
         [name](QWidget *dialog) { dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(name); }));
-    trigger("Nowyraport1");
-    return m_main->activeProjectForm();
+    m_gui->trigger("Nowyraport1");
+    return m_gui->main().activeProjectForm();
 }
 
 QStringList TstProjectForm::sourceLines(TProjectForm *form) const
@@ -149,7 +131,7 @@ void TstProjectForm::newCommandNamesTheProject()
     QFETCH(QString, path);
     TProjectForm *form = newProject(typed);
     QVERIFY(form);
-    QCOMPARE(m_answers->seen(), QStringList{QStringLiteral("[New Script Project]")});
+    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[New Script Project]")});
     QCOMPARE(form->projectPath(), path);
     QCOMPARE(form->windowTitle(), path);
     QCOMPARE(form->pageControl()->tabText(0), path);
@@ -159,9 +141,9 @@ void TstProjectForm::newCommandNamesTheProject()
     QCOMPARE(form->editors().constFirst()->objectName(), QStringLiteral("SourceEditor"));
     QVERIFY(!form->isModified());
     QVERIFY(form->designMode());
-    QVERIFY(m_main->isPaletteEnabled(TWindowMainForm::TPalette::Project));
+    QVERIFY(m_gui->main().isPaletteEnabled(TWindowMainForm::TPalette::Project));
     // Nothing is written before the first save.
-    QVERIFY(!QFileInfo::exists(m_home->file(path)));
+    QVERIFY(!QFileInfo::exists(m_gui->home().file(path)));
 }
 
 void TstProjectForm::newCommandRefusals_data()
@@ -177,16 +159,16 @@ void TstProjectForm::newCommandRefusals()
     QFETCH(bool, accept);
     QFETCH(QStringList, seen);
     if (accept)
-        m_answers->push(TModalAnswerer::acceptAfter([](QWidget *) {}));
-    trigger("Nowyraport1");
-    QTRY_COMPARE(m_answers->seen(), seen);
-    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+        m_gui->answers().push(TModalAnswerer::acceptAfter([](QWidget *) {}));
+    m_gui->trigger("Nowyraport1");
+    QTRY_COMPARE(m_gui->answers().seen(), seen);
+    QVERIFY(m_gui->main().mdiArea()->subWindowList().isEmpty());
 }
 
 void TstProjectForm::newCommandOpensAnExistingProject()
 {
     TProject stored;
-    stored.projectPath = m_home->file(QStringLiteral("DEMO.krv"));
+    stored.projectPath = m_gui->home().file(QStringLiteral("DEMO.krv"));
     ProjectFile::OpenProject(stored, stored.projectPath, TOpenMode::Project, TKeyWords());
     ProjectEdit::CreateBox(stored, TBoxKind::Screen, 200, 40, TKeyWords(), true);
     ProjectFile::SaveProject(stored);
@@ -209,21 +191,21 @@ void TstProjectForm::saveAndOpenRoundTrip()
     form->syncPages();
     TEditorLineBuffer *page = form->bufferOf(form->project().pages()[2]);
     page->appendLine(QStringLiteral("\t  trailing blanks stay  "));
-    trigger("WriteReportMenu");
-    const QString file = m_home->file(QStringLiteral("DEMO.krv"));
+    m_gui->trigger("WriteReportMenu");
+    const QString file = m_gui->home().file(QStringLiteral("DEMO.krv"));
     QVERIFY(QFileInfo::exists(file));
     const QStringList source = sourceLines(form);
     const QStringList screen = page->lines();
     QCOMPARE(source.size(), 18);
 
-    QVERIFY(m_main->mdiArea()->currentSubWindow()->close());
-    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(m_gui->main().mdiArea()->currentSubWindow()->close());
+    QVERIFY(m_gui->main().mdiArea()->subWindowList().isEmpty());
 
-    m_answers->push(TModalAnswerer::chooseFile(file));
-    trigger("Otwrz1");
-    TProjectForm *reopened = m_main->activeProjectForm();
+    m_gui->answers().push(TModalAnswerer::chooseFile(file));
+    m_gui->trigger("Otwrz1");
+    TProjectForm *reopened = m_gui->main().activeProjectForm();
     QVERIFY(reopened);
-    QCOMPARE(m_answers->seen(), (QStringList{"[New Script Project]", "[Open]"}));
+    QCOMPARE(m_gui->answers().seen(), (QStringList{"[New Script Project]", "[Open]"}));
     QCOMPARE(reopened->projectPath(), file);
     QCOMPARE(sourceLines(reopened), source);
     QCOMPARE(reopened->pageControl()->count(), 3);
@@ -242,14 +224,14 @@ void TstProjectForm::saveAndOpenRoundTrip()
 void TstProjectForm::boxPageEditorsAreMadeWhenShown()
 {
     TProject stored;
-    const QString file = m_home->file(QStringLiteral("LAZY.krv"));
+    const QString file = m_gui->home().file(QStringLiteral("LAZY.krv"));
     ProjectFile::OpenProject(stored, file, TOpenMode::Project, TKeyWords());
     for (int i = 0; i < 3; ++i)
         ProjectEdit::CreateBox(stored, TBoxKind::Screen, 150, 20 + 40 * i, TKeyWords(), true);
     stored.pages()[3].editor->appendLine(QStringLiteral("echo second"));
     ProjectFile::SaveProject(stored);
 
-    TProjectForm *form = m_main->openProjectWindow(file, TOpenMode::Project);
+    TProjectForm *form = m_gui->main().openProjectWindow(file, TOpenMode::Project);
     QVERIFY(form);
     QTabWidget *tabs = form->pageControl();
     QCOMPARE(tabs->count(), 5);
@@ -270,7 +252,7 @@ void TstProjectForm::boxPageEditorsAreMadeWhenShown()
     QCOMPARE(editor->parentWidget(), tabs->currentWidget());
     QCOMPARE(editor->objectName(), QStringLiteral("SourceEditor4"));
     QCOMPARE(editor->text(), stored.pages()[3].editor->lines().join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    QCOMPARE(editor->contextMenu(), m_main->popupMenuEditor());
+    QCOMPARE(editor->contextMenu(), m_gui->main().popupMenuEditor());
     QVERIFY(!editor->isUndoAvailable());
     QVERIFY(!form->isModified());
 
@@ -302,8 +284,8 @@ void TstProjectForm::saveProjectAsRecaptions()
     QVERIFY(form);
     QTemporaryDir elsewhere;
     const QString path = elsewhere.path() + QStringLiteral("/Mixed Case.krv");
-    m_answers->push(TModalAnswerer::chooseFile(path));
-    trigger("WriteReportAsMenu");
+    m_gui->answers().push(TModalAnswerer::chooseFile(path));
+    m_gui->trigger("WriteReportAsMenu");
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(form->projectPath(), path);
     QCOMPARE(form->windowTitle(), path);
@@ -320,8 +302,8 @@ void TstProjectForm::openInTextMode()
 {
     QTemporaryDir dir;
     const QString script = dir.path() + QStringLiteral("/run.sh");
-    GuiTest::writeFile(script, "#!/bin/sh\r\necho hi\n\tread x\n");
-    TProjectForm *form = m_main->openFile(script);
+    QVERIFY(TestFiles::writeFile(script, "#!/bin/sh\r\necho hi\n\tread x\n"));
+    TProjectForm *form = m_gui->main().openFile(script);
     QVERIFY(form);
     QCOMPARE(form->projectPath(), dir.path() + QStringLiteral("/run.krv"));
     QCOMPARE(form->windowTitle(), form->projectPath());
@@ -352,14 +334,15 @@ void TstProjectForm::openFailures()
     QTemporaryDir dir;
     const QString path = dir.path() + QLatin1Char('/') + name;
     if (!content.isEmpty())
-        GuiTest::writeFile(path, content);
-    TProjectForm *form = m_main->openFile(path);
+        QVERIFY(TestFiles::writeFile(path, content));
+    TProjectForm *form = m_gui->main().openFile(path);
     QCOMPARE(bool(form), windowOpens);
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), windowOpens ? 1 : 0);
-    QCOMPARE(m_answers->messages().size(), 1);
-    QVERIFY2(m_answers->messages().constFirst().startsWith(message), qPrintable(m_answers->messages().constFirst()));
+    QCOMPARE(m_gui->main().mdiArea()->subWindowList().size(), windowOpens ? 1 : 0);
+    QCOMPARE(m_gui->answers().messages().size(), 1);
+    QVERIFY2(m_gui->answers().messages().constFirst().startsWith(message),
+             qPrintable(m_gui->answers().messages().constFirst()));
     if (form) {
-        QVERIFY(m_answers->messages().constFirst().endsWith(path));
+        QVERIFY(m_gui->answers().messages().constFirst().endsWith(path));
         QCOMPARE(form->project().source().count(), 0);
     }
 }
@@ -368,8 +351,8 @@ void TstProjectForm::closingSavesOnlyAModifiedProject()
 {
     TProjectForm *form = newProject(QStringLiteral("demo"));
     QVERIFY(form);
-    const QString file = m_home->file(QStringLiteral("DEMO.krv"));
-    QVERIFY(m_main->mdiArea()->currentSubWindow()->close());
+    const QString file = m_gui->home().file(QStringLiteral("DEMO.krv"));
+    QVERIFY(m_gui->main().mdiArea()->currentSubWindow()->close());
     QVERIFY(!QFileInfo::exists(file));
 
     form = newProject(QStringLiteral("demo"));
@@ -379,7 +362,7 @@ void TstProjectForm::closingSavesOnlyAModifiedProject()
     editor->setCursorPosition(2, 0);
     QTest::keyClicks(editor, QStringLiteral("echo typed"));
     QVERIFY(form->isModified());
-    QVERIFY(m_main->mdiArea()->currentSubWindow()->close());
+    QVERIFY(m_gui->main().mdiArea()->currentSubWindow()->close());
     QVERIFY(QFileInfo::exists(file));
     TProject reread;
     reread.projectPath = file;
@@ -445,9 +428,9 @@ void TstProjectForm::findCommand()
     QVERIFY(form);
     form->showPage(QStringLiteral("SourceEdit"));
     auto findWith = [this](const QString &text) {
-        m_answers->push(TModalAnswerer::acceptAfter(
+        m_gui->answers().push(TModalAnswerer::acceptAfter(
             [text](QWidget *d) { d->findChild<QLineEdit *>(QStringLiteral("FindText"))->setText(text); }));
-        trigger("FindMenu");
+        m_gui->trigger("FindMenu");
     };
     findWith(QStringLiteral("code"));
     QCOMPARE(form->editors().constFirst()->selectedText(), QStringLiteral("code"));
@@ -455,12 +438,12 @@ void TstProjectForm::findCommand()
     form->editors().constFirst()->getSelection(&line, &from, &toLine, &to);
     QCOMPARE(line, 5);
     findWith(QStringLiteral("Code"));
-    QTRY_COMPARE(m_answers->messages(), QStringList{QStringLiteral("Can not find text: Code")});
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Can not find text: Code")});
 }
 
 void TstProjectForm::diagramIsToldOfLoadAndActivation()
 {
-    m_main->setDiagramMaker([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_diagramLog); });
+    m_gui->main().setDiagramMaker([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_diagramLog); });
     TProjectForm *form = newProject(QStringLiteral("demo"));
     QVERIFY(form);
     QCOMPARE(m_diagramLog.mid(0, 4), (QStringList{"activated", "design off", "reload", "design on"}));
@@ -469,7 +452,7 @@ void TstProjectForm::diagramIsToldOfLoadAndActivation()
 
     m_diagramLog.clear();
     TProjectForm *other = newProject(QStringLiteral("other"));
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+    m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
     QVERIFY(m_diagramLog.contains(QStringLiteral("activated")));
     QVERIFY(other != form);
 }
@@ -477,11 +460,11 @@ void TstProjectForm::diagramIsToldOfLoadAndActivation()
 void TstProjectForm::storedPlacementIsApplied()
 {
     TProject stored;
-    stored.projectPath = m_home->file(QStringLiteral("PLACED.krv"));
+    stored.projectPath = m_gui->home().file(QStringLiteral("PLACED.krv"));
     ProjectFile::OpenProject(stored, stored.projectPath, TOpenMode::Project, TKeyWords());
     stored.placement = TWindowPlacement{false, 30, 40, 320, 210};
     ProjectFile::SaveProject(stored);
-    TProjectForm *form = m_main->openFile(stored.projectPath);
+    TProjectForm *form = m_gui->main().openFile(stored.projectPath);
     QVERIFY(form);
     QCOMPARE(form->parentWidget()->geometry(), QRect(40, 30, 320, 210));
     form->parentWidget()->setGeometry(50, 60, 300, 200);

@@ -1,24 +1,15 @@
 #include "ShellRunner.h"
 
-#include <QFile>
+#include "TestFiles.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
-
-bool TShellRunner::writeLines(const QString &path, const QStringList &lines)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (const QString &l : lines)
-        f.write(l.toUtf8() + '\n');
-    return true;
-}
 
 bool TShellRunner::syntaxOk(const QString &shell, const QStringList &lines, QString *error)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("check.sh"));
-    if (!writeLines(path, lines)) {
+    if (!TestFiles::writeLines(path, lines)) {
         *error = QStringLiteral("cannot write ") + path;
         return false;
     }
@@ -35,7 +26,7 @@ bool TShellRunner::syntaxOk(const QString &shell, const QStringList &lines, QStr
 int TShellRunner::run(const QString &shell, const QStringList &lines, const QString &dir, QString *output)
 {
     const QString path = dir + QStringLiteral("/run.sh");
-    if (!writeLines(path, lines))
+    if (!TestFiles::writeLines(path, lines))
         return -1;
     QProcess p;
     p.setWorkingDirectory(dir);

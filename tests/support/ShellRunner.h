@@ -14,6 +14,4 @@ public:
     static bool syntaxOk(const QString &shell, const QStringList &lines, QString *error);
     // Runs the lines as a script in dir; returns the exit code (-1: did not run).
     static int run(const QString &shell, const QStringList &lines, const QString &dir, QString *output);
-    // Writes lines with LF ends; false on failure.
-    static bool writeLines(const QString &path, const QStringList &lines);
 };

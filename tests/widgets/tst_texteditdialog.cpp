@@ -2,9 +2,10 @@
 #include "TextEditDialog.h"
 #include "CompletionProposal.h"
 #include "EditorLineBuffer.h"
-#include "GuiTestSupport.h"
+#include "GuiFixture.h"
 #include "Settings.h"
 #include "SourceEditor.h"
+#include "TestFiles.h"
 
 #include <QAbstractItemView>
 #include <QtTest>
@@ -55,24 +56,18 @@ private Q_SLOTS:
     void dialogShape();
 
 private:
-    std::unique_ptr<TTestHome> m_home;
-    std::unique_ptr<TWatchdog> m_watchdog;
-    std::unique_ptr<TModalAnswerer> m_answers;
+    std::unique_ptr<TGuiFixture> m_gui;
 };
 
 void TstBefAfForm::init()
 {
-    m_home = std::make_unique<TTestHome>();
-    m_watchdog = std::make_unique<TWatchdog>();
-    m_answers = std::make_unique<TModalAnswerer>();
+    m_gui = std::make_unique<TGuiFixture>();
     Settings::LoadStartupSettings(Settings::program());
 }
 
 void TstBefAfForm::cleanup()
 {
-    m_answers.reset();
-    m_watchdog.reset();
-    m_home.reset();
+    m_gui.reset();
 }
 
 void TstBefAfForm::marks_data()
@@ -102,7 +97,7 @@ void TstBefAfForm::marks()
     for (int line : markLines)
         QVERIFY(form.editor()->markersAtLine(line) & (1 << TBefAfForm::MarkMarker));
     // OK without edits gives back the same before and after texts.
-    m_answers->push([](QWidget *w) { static_cast<QDialog *>(w)->accept(); });
+    m_gui->answers().push([](QWidget *w) { static_cast<QDialog *>(w)->accept(); });
     QCOMPARE(form.exec(), int(QDialog::Accepted));
     QCOMPARE(form.beforeText(), before);
     QCOMPARE(form.afterText(), after);
@@ -183,7 +178,7 @@ void TstBefAfForm::captionFollowsGeneratedLine()
     QFETCH(int, column);
     QFETCH(QString, typed);
     QFETCH(QString, caption);
-    m_home->writeSettings(settings);
+    m_gui->home().writeSettings(settings);
     Settings::LoadStartupSettings(Settings::program());
     TBefAfForm form;
     TLabel label;
@@ -222,9 +217,9 @@ void TstBefAfForm::otherLinesLeaveCaptionsAlone()
 
 void TstBefAfForm::completionFromTheList()
 {
-    const QString list = m_home->file(QStringLiteral("words.txt"));
-    GuiTest::writeFile(list, "echo\nexport\nexit\nprintf\n");
-    m_home->writeSettings("[COMPLETETION]\nFile=" + list.toUtf8() + "\n");
+    const QString list = m_gui->home().file(QStringLiteral("words.txt"));
+    QVERIFY(TestFiles::writeFile(list, "echo\nexport\nexit\nprintf\n"));
+    m_gui->home().writeSettings("[COMPLETETION]\nFile=" + list.toUtf8() + "\n");
     Settings::LoadStartupSettings(Settings::program());
     TBefAfForm form;
     TCompletionProposal *c = form.completion();
@@ -259,14 +254,14 @@ void TstBefAfForm::completionFromTheList()
 
 void TstBefAfForm::missingCompletionListIsIgnored()
 {
-    m_home->writeSettings("[COMPLETETION]\nFile=/nonexistent/list.txt\n[Options]\nFontSize=notanumber\n");
+    m_gui->home().writeSettings("[COMPLETETION]\nFile=/nonexistent/list.txt\n[Options]\nFontSize=notanumber\n");
     Settings::LoadStartupSettings(Settings::program());
     TBefAfForm form;
     QVERIFY(form.completion()->items().isEmpty());
     form.show();
     QTest::keyClicks(form.editor(), QStringLiteral("ok"));
     QCOMPARE(form.lines(), QStringList{QStringLiteral("ok")});
-    QVERIFY(m_answers->seen().isEmpty());
+    QVERIFY(m_gui->answers().seen().isEmpty());
 }
 
 void TstBefAfForm::dialogShape()

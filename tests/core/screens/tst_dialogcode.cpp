@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "ShellRunner.h"
 #include "ScreenPage.h"
+#include "ScreenPageFill.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,21 +19,10 @@ QString T(const char *text)
     return QLatin1Char('\t') + QString::fromUtf8(text);
 }
 
-TLinDialog &addWidget(TmPage &page, const QString &className)
-{
-    return *static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
-}
-
-// The reference menu widget: at (20, 36), 291 by 261, two items.
+// The reference menu widget: at (20, 36), 291 by 261, two items, the first checked.
 TLinDialog &exampleWidget(TmPage &page, const QString &className)
 {
-    TLinDialog &w = addWidget(page, className);
-    w.Left = 20;
-    w.Top = 36;
-    w.Height = 261;
-    w.Items = QStringList{"Start", "Stop"};
-    w.Items_id = QStringList{"1", "2"};
-    w.SAction = QStringList{"start_it", "stop_it"};
+    TLinDialog &w = ScreenPageFill::addExampleWidget(page, className);
     w.RChecked = QStringList{"1", "0"};
     return w;
 }
@@ -215,10 +205,10 @@ private Q_SLOTS:
     {
         TmPage page;
         exampleWidget(page, QStringLiteral("TMenuDialog"));
-        addWidget(page, QStringLiteral("TGaugeDialog"));
-        addWidget(page, QStringLiteral("TInputDialog"));
-        addWidget(page, QStringLiteral("TLinDialog"));
-        addWidget(page, QStringLiteral("TInfoDialog")).FunctionName = QStringLiteral("wait_box");
+        ScreenPageFill::addWidget(page, QStringLiteral("TGaugeDialog"));
+        ScreenPageFill::addWidget(page, QStringLiteral("TInputDialog"));
+        ScreenPageFill::addWidget(page, QStringLiteral("TLinDialog"));
+        ScreenPageFill::addWidget(page, QStringLiteral("TInfoDialog")).FunctionName = QStringLiteral("wait_box");
         page.PageCode = QStringList{"stale"};
         page.Comments = QStringList{"stale"};
         GenerateDialogCode(page, TKeyWords());
@@ -230,8 +220,8 @@ private Q_SLOTS:
             QVERIFY(w[size_t(i)]->PrintCode.isEmpty());
 
         TmPage none;
-        addWidget(none, QStringLiteral("TGaugeDialog"));
-        addWidget(none, QStringLiteral("TInputDialog"));
+        ScreenPageFill::addWidget(none, QStringLiteral("TGaugeDialog"));
+        ScreenPageFill::addWidget(none, QStringLiteral("TInputDialog"));
         GenerateDialogCode(none, TKeyWords());
         QVERIFY(none.PageCode.isEmpty() && none.Comments.isEmpty());
     }
@@ -245,7 +235,7 @@ private Q_SLOTS:
         page.appendLine(QStringLiteral("# the user's own line"));
         TmPage screen;
         TLinDialog &menu = exampleWidget(screen, QStringLiteral("TMenuDialog"));
-        addWidget(screen, QStringLiteral("TYesNoDialog"));
+        ScreenPageFill::addWidget(screen, QStringLiteral("TYesNoDialog"));
         QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
         const QStringList first = page.lines();
         // Each missing function leaves the empty line inserted before its skeleton.
@@ -283,7 +273,7 @@ private Q_SLOTS:
         QFETCH(QString, className);
         QFETCH(bool, loaded);
         TmPage page;
-        TLinDialog &w = addWidget(page, className);
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
         if (loaded) {
             w.Clear = w.Beep = w.Beep_after = w.Print_size = w.Print_maxsize = w.Size_err = true;
             w.Separate_output = w.Cr_wrap = w.Tab_correct = w.Print_version = w.No_kill = true;

@@ -2,6 +2,8 @@
 #include "KrvError.h"
 #include "DialogWidget.h"
 #include "ScreenPage.h"
+#include "ScreenPageFill.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,36 +12,6 @@
 using namespace DialogLayout;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-
-TLinDialog &addWidget(TmPage &page, const QString &className)
-{
-    return *static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
-}
-
-TLinDialog &exampleMenu(TmPage &page)
-{
-    TLinDialog &w = addWidget(page, QStringLiteral("TMenuDialog"));
-    w.Left = 20;
-    w.Top = 36;
-    w.Height = 261;
-    w.Items = QStringList{"Start", "Stop"};
-    w.Items_id = QStringList{"1", "2"};
-    w.SAction = QStringList{"start_it", "stop_it"};
-    return w;
-}
 
 // Every stored property, compared one by one.
 void compareWidgets(const TLinDialog &a, const TLinDialog &b)
@@ -86,7 +58,8 @@ private:
     TmPage loadFrom(const QByteArray &file, const QString &box = QStringLiteral("S"))
     {
         const QString p = path(QStringLiteral("load.krv"));
-        writeAll(p, file);
+        if (!TestFiles::writeFile(p, file))
+            qFatal("Cannot write %s", qPrintable(p));
         TmPage page;
         LoadDialogLayout(p, box, page);
         return page;
@@ -102,10 +75,10 @@ private Q_SLOTS:
     void exampleSections()
     {
         TmPage page;
-        exampleMenu(page);
+        ScreenPageFill::addExampleWidget(page, QStringLiteral("TMenuDialog"));
         const QString file = path(QStringLiteral("example.krv"));
         SaveDialogLayout(file, QStringLiteral("Dlg"), page);
-        QCOMPARE(readAll(file),
+        QCOMPARE(TestFiles::readFile(file),
                  QByteArray("[DlgFields]\n1=MenuDialog1\n[DlgCountFields]\nCount=1\n[DlgMenuDialog1]\n"
                             "Beep=0\nBeep_after=0\nClear=0\nPrint_size=0\nPrint_maxsize=0\nSize_err=0\n"
                             "Separate_output=0\nTab_correct=0\nPrint_version=0\nNo_kill=0\nShadow=0\nNo_shadow=0\n"
@@ -135,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QString, className);
         QFETCH(QByteArray, tail);
         TmPage page;
-        TLinDialog &w = addWidget(page, className);
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
         w.DialogText.clear();
         w.Items = QStringList{"a"};
         w.Items_id = QStringList{"x", "beyond Items: not written"};
@@ -146,7 +119,7 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("kind.krv"));
         QFile::remove(file);
         SaveDialogLayout(file, QStringLiteral("S"), page);
-        const QByteArray data = readAll(file);
+        const QByteArray data = TestFiles::readFile(file);
         QVERIFY2(data.endsWith("Tag=0\n" + tail), data.constData());
     }
 
@@ -165,7 +138,7 @@ private Q_SLOTS:
             for (const char *cls : {"TMenuDialog", "TCheckListDialog", "TRadioBoxDialog", "TTextBoxDialog",
                                     "TYesNoDialog", "TMsgDialog", "TInfoDialog", "TGaugeDialog", "TInputDialog",
                                     "TLinDialog"})
-                addWidget(page, QLatin1String(cls));
+                ScreenPageFill::addWidget(page, QLatin1String(cls));
             TLinDialog &menu = *page.widgets()[0];
             menu.Items = QStringList{"Start", "Stop"};
             menu.Items_id = QStringList{"1", "2"};
@@ -209,19 +182,19 @@ private Q_SLOTS:
             compareWidgets(*loaded.widgets()[size_t(i)], *page.widgets()[size_t(i)]);
 
         SaveDialogLayout(second, QStringLiteral("ScreenDialogPP1"), loaded);
-        QCOMPARE(readAll(second), readAll(first));
-        const QByteArray before = readAll(first);
+        QCOMPARE(TestFiles::readFile(second), TestFiles::readFile(first));
+        const QByteArray before = TestFiles::readFile(first);
         SaveDialogLayout(first, QStringLiteral("ScreenDialogPP1"), loaded);
-        QCOMPARE(readAll(first), before);
+        QCOMPARE(TestFiles::readFile(first), before);
     }
 
     void crWrapIsNotStored()
     {
         TmPage page;
-        addWidget(page, QStringLiteral("TMsgDialog")).Cr_wrap = true;
+        ScreenPageFill::addWidget(page, QStringLiteral("TMsgDialog")).Cr_wrap = true;
         const QString file = path(QStringLiteral("crwrap.krv"));
         SaveDialogLayout(file, QStringLiteral("S"), page);
-        QVERIFY(!readAll(file).contains("Cr_wrap"));
+        QVERIFY(!TestFiles::readFile(file).contains("Cr_wrap"));
         TmPage loaded;
         LoadDialogLayout(file, QStringLiteral("S"), loaded);
         QVERIFY(!loaded.widgets().front()->Cr_wrap);
@@ -298,7 +271,7 @@ private Q_SLOTS:
         QFETCH(QStringList, classes);
         QFETCH(bool, fails);
         const QString p = path(QStringLiteral("classes.krv"));
-        writeAll(p, file);
+        QVERIFY(TestFiles::writeFile(p, file));
         TmPage page;
         bool failed = false;
         try {
@@ -330,7 +303,7 @@ private Q_SLOTS:
         const QString motd = path(QStringLiteral("motd"));
         QFile::remove(motd);
         if (exists)
-            writeAll(motd, "line one\nline two\n");
+            QVERIFY(TestFiles::writeFile(motd, "line one\nline two\n"));
         const TmPage page = loadFrom("[SFields]\n1=t\n[SCountFields]\nCount=1\n[St]\nClassName=TTextBoxDialog\n"
                                      "DialogText=\"stored\x01\"\nFileText=" + motd.toUtf8() + "\n");
         const TLinDialog &w = *page.widgets().front();
@@ -341,7 +314,7 @@ private Q_SLOTS:
     void renamedBoxShowsEmptyPage()
     {
         TmPage page;
-        exampleMenu(page);
+        ScreenPageFill::addExampleWidget(page, QStringLiteral("TMenuDialog"));
         const QString file = path(QStringLiteral("renamed.krv"));
         SaveDialogLayout(file, QStringLiteral("ScreenDialogPP1"), page);
         TmPage loaded;
@@ -352,14 +325,14 @@ private Q_SLOTS:
     void deletedWidgetLeavesItsSection()
     {
         TmPage page;
-        exampleMenu(page);
-        addWidget(page, QStringLiteral("TInfoDialog"));
+        ScreenPageFill::addExampleWidget(page, QStringLiteral("TMenuDialog"));
+        ScreenPageFill::addWidget(page, QStringLiteral("TInfoDialog"));
         const QString file = path(QStringLiteral("deleted.krv"));
         QFile::remove(file);
         SaveDialogLayout(file, QStringLiteral("S"), page);
         page.remove(page.widgets().front());
         SaveDialogLayout(file, QStringLiteral("S"), page);
-        const QByteArray data = readAll(file);
+        const QByteArray data = TestFiles::readFile(file);
         QVERIFY(data.contains("[SMenuDialog1]") && data.contains("2=InfoDialog1"));
         TmPage loaded;
         LoadDialogLayout(file, QStringLiteral("S"), loaded);
@@ -382,9 +355,9 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(bool, byte01);
         QFETCH(QString, detail);
-        writeAll(path(QStringLiteral("kept.krv")), "[Other]\nA=1\n");
+        QVERIFY(TestFiles::writeFile(path(QStringLiteral("kept.krv")), "[Other]\nA=1\n"));
         TmPage page;
-        TLinDialog &w = exampleMenu(page);
+        TLinDialog &w = ScreenPageFill::addExampleWidget(page, QStringLiteral("TMenuDialog"));
         if (byte01)
             w.Items[1] = QStringLiteral("St") + QChar(0x01) + QStringLiteral("op");
         try {
@@ -394,7 +367,7 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: ") + file
                                       + QStringLiteral("ScreenDialogPP1") + detail);
         }
-        QCOMPARE(readAll(path(QStringLiteral("kept.krv"))), QByteArray("[Other]\nA=1\n"));
+        QCOMPARE(TestFiles::readFile(path(QStringLiteral("kept.krv"))), QByteArray("[Other]\nA=1\n"));
     }
 };
 

@@ -1,8 +1,8 @@
 #include "DialogPreview.h"
 #include "DialogWidget.h"
 #include "ScreenPage.h"
+#include "TestFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,11 +111,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("motd"));
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("Welcome\r\nto the host\n");
-        }
+        QVERIFY(TestFiles::writeFile(file, "Welcome\r\nto the host\n"));
         TLinDialog w(TDialogKind::TextBox, QStringLiteral("TextBoxDialog1"));
         w.setFileText(file);
         QCOMPARE(w.FileText(), file);

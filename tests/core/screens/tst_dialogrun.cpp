@@ -6,21 +6,13 @@
 #include "Settings.h"
 #include "TmuxSession.h"
 #include "ScreenPage.h"
+#include "ScreenPageFill.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 // Generated list widgets run the real dialog in a terminal: a key press
 // chooses an item, and the choice reaches the script.
@@ -67,25 +59,24 @@ private Q_SLOTS:
         const TKeyWords words;
         ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
         TmPage page;
-        auto *w = static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
-        w->Left = 20;
-        w->Top = 36;
-        w->Height = 261;
-        w->DialogText = QStringList{"Pick one"};
-        w->Items = QStringList{"Start", "Stop", "Quit"};
-        w->Items_id = QStringList{"a", "b", "c"};
-        w->SAction = QStringList{"echo start > action.txt", "echo stop > action.txt", "echo quit > action.txt"};
-        w->RChecked = QStringList{"0", "0", "1"};
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
+        w.Left = 20;
+        w.Top = 36;
+        w.Height = 261;
+        w.DialogText = QStringList{"Pick one"};
+        w.Items = QStringList{"Start", "Stop", "Quit"};
+        w.Items_id = QStringList{"a", "b", "c"};
+        w.SAction = QStringList{"echo start > action.txt", "echo stop > action.txt", "echo quit > action.txt"};
+        w.RChecked = QStringList{"0", "0", "1"};
         QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
 
         QTemporaryDir dir;
         PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
-        QFile run(dir.filePath(QStringLiteral("run.sh")));
-        QVERIFY(run.open(QIODevice::WriteOnly));
         // mktemp makes its file in TMPDIR: the script must leave it empty.
-        run.write("mkdir tmp\nTMPDIR=\"$PWD/tmp\"\nexport TMPDIR\n. ./ScreenDialogPP1\n" + w->functionName().toUtf8()
-                  + "\nprintf '%s' \"$choice\" > choice.txt\nexec sleep 60\n");
-        run.close();
+        QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")),
+                                     "mkdir tmp\nTMPDIR=\"$PWD/tmp\"\nexport TMPDIR\n. ./ScreenDialogPP1\n"
+                                         + w.functionName().toUtf8()
+                                         + "\nprintf '%s' \"$choice\" > choice.txt\nexec sleep 60\n"));
 
         TTmuxSession tmux;
         QVERIFY(tmux.start(shell + QStringLiteral(" run.sh"), dir.path()));
@@ -94,8 +85,8 @@ private Q_SLOTS:
         QVERIFY(tmux.sendKeys(keys));
         const QString choiceFile = dir.filePath(QStringLiteral("choice.txt"));
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(choiceFile), qPrintable(tmux.capture().join('\n')), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(readAll(choiceFile), choice, 5000);
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("action.txt"))), action);
+        QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(choiceFile), choice, 5000);
+        QCOMPARE(TestFiles::readFile(dir.filePath(QStringLiteral("action.txt"))), action);
         QVERIFY(QDir(dir.filePath(QStringLiteral("tmp"))).exists());
         QVERIFY(QDir(dir.filePath(QStringLiteral("tmp"))).isEmpty());
     }

@@ -9,7 +9,9 @@
 #include "Settings.h"
 #include "ShellRunner.h"
 #include "ScreenPage.h"
+#include "ScreenPageFill.h"
 #include "ScreenElement.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,42 +27,21 @@ struct CliResult {
     QString err;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void fillScreen(TmPage &page)
 {
     const struct {
         int tag, top, left;
         const char *caption;
     } elements[] = {{0, 18, 20, "Name:"}, {1, 18, 120, "NAME"}, {0, 54, 0, "Bye"}};
-    for (const auto &e : elements) {
-        TmText *t = page.addText(page.freeName(TmText::ClassName));
-        t->Tag = e.tag;
-        t->Top = e.top;
-        t->Left = e.left;
-        t->Caption = QLatin1String(e.caption);
-        t->initNewElement();
-    }
-}
-
-TLinDialog &addWidget(TmPage &page, const QString &className)
-{
-    return *static_cast<TLinDialog *>(page.add(TLinDialog::create(className, page.freeName(className))));
+    for (const auto &e : elements)
+        ScreenPageFill::addText(page, e.tag, e.top, e.left, QLatin1String(e.caption))->initNewElement();
 }
 
 void fillDialogs(TmPage &page)
 {
-    TLinDialog &menu = addWidget(page, QStringLiteral("TMenuDialog"));
-    menu.Height = 261;
-    menu.Items = QStringList{"Start", "Stop"};
-    menu.Items_id = QStringList{"1", "2"};
-    menu.SAction = QStringList{"start_it", "stop_it"};
-    addWidget(page, QStringLiteral("TYesNoDialog")).Top = 90;
-    addWidget(page, QStringLiteral("TGaugeDialog"));
+    ScreenPageFill::addStartStopWidget(page, QStringLiteral("TMenuDialog"));
+    ScreenPageFill::addWidget(page, QStringLiteral("TYesNoDialog")).Top = 90;
+    ScreenPageFill::addWidget(page, QStringLiteral("TGaugeDialog"));
 }
 
 } // namespace
@@ -144,9 +125,9 @@ private Q_SLOTS:
         TmPage again;
         QVERIFY(ScreenLayout::LoadScreenLayout(m_project, QStringLiteral("ScreenPP1"), again));
         QCOMPARE(again.count(), 3);
-        const QByteArray before = readAll(m_project);
+        const QByteArray before = TestFiles::readFile(m_project);
         QCOMPARE(cli({"regen", "P.krv"}).code, 0);
-        QCOMPARE(readAll(m_project), before);
+        QCOMPARE(TestFiles::readFile(m_project), before);
 
         // The exported scripts parse.
         const QString out = m_work.filePath(QStringLiteral("out"));
@@ -190,11 +171,11 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, message);
-        const QByteArray before = readAll(m_project);
+        const QByteArray before = TestFiles::readFile(m_project);
         const CliResult r = cli(args);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
-        QCOMPARE(readAll(m_project), before);
+        QCOMPARE(TestFiles::readFile(m_project), before);
     }
 
     void unreadableLayoutKeepsWhatWasRead()

@@ -7,7 +7,9 @@
 #include "Settings.h"
 #include "ShellRunner.h"
 #include "ScreenPage.h"
+#include "ScreenPageFill.h"
 #include "ScreenElement.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +33,7 @@ struct Elem {
 void fill(TmPage &page, const QList<Elem> &elements)
 {
     for (const Elem &e : elements) {
-        TmText *t = page.addText(page.freeName(TmText::ClassName));
-        t->Tag = e.tag;
-        t->Top = e.top;
-        t->Left = e.left;
-        t->Caption = e.caption;
+        TmText *t = ScreenPageFill::addText(page, e.tag, e.top, e.left, e.caption);
         t->Color = e.color;
         t->fontColor = e.fontColor;
         t->Field = e.field;
@@ -85,9 +83,7 @@ private:
         QFile::remove(ansiPath());
         if (table.isNull())
             return;
-        QFile f(ansiPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(table);
+        QVERIFY(TestFiles::writeFile(ansiPath(), table));
     }
 
 private Q_SLOTS:

@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "ScreenPage.h"
 #include "ScreenElement.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,19 +13,6 @@
 using namespace ScreenLayout;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 struct Element {
     QString name;
@@ -119,11 +107,12 @@ private Q_SLOTS:
         t->fontColor = 0x123456;
         const QString file = path(QStringLiteral("example.krv"));
         SaveScreenLayout(file, QStringLiteral("Menu"), page);
-        QCOMPARE(readAll(file), QByteArray("[MenuFields]\n1=mText1\n[MenuCountFields]\nCount=1\n"
-                                           "[MenumText1]\nLeft=50\nTop=18\nWidth=65\nHeight=18\nColor=clBlue\n"
-                                           "Caption=Hello\nTextAttribute=\\033[0;1\nFontName=Microsoft Sans Serif\n"
-                                           "FontSize=10\nFontColor=$00123456\nClassName=TmText\nClassParent=TmPage\n"
-                                           "NameParent=mPage1\nTag=0\n"));
+        QCOMPARE(TestFiles::readFile(file),
+                 QByteArray("[MenuFields]\n1=mText1\n[MenuCountFields]\nCount=1\n"
+                            "[MenumText1]\nLeft=50\nTop=18\nWidth=65\nHeight=18\nColor=clBlue\n"
+                            "Caption=Hello\nTextAttribute=\\033[0;1\nFontName=Microsoft Sans Serif\n"
+                            "FontSize=10\nFontColor=$00123456\nClassName=TmText\nClassParent=TmPage\n"
+                            "NameParent=mPage1\nTag=0\n"));
     }
 
     void roundTrip_data()
@@ -172,20 +161,20 @@ private Q_SLOTS:
             QCOMPARE(t.fontSize, e.fontSize);
         }
         SaveScreenLayout(second, QStringLiteral("ScreenPP1"), loaded);
-        QCOMPARE(readAll(second), readAll(first));
-        const QByteArray before = readAll(first);
+        QCOMPARE(TestFiles::readFile(second), TestFiles::readFile(first));
+        const QByteArray before = TestFiles::readFile(first);
         SaveScreenLayout(first, QStringLiteral("ScreenPP1"), loaded);
-        QCOMPARE(readAll(first), before);
+        QCOMPARE(TestFiles::readFile(first), before);
     }
 
     void keepsOtherSections()
     {
         const QString file = path(QStringLiteral("project.krv"));
-        writeAll(file, "; kept\n[Window]\nMax=0\n\n[ScreenPP1]\nTitle=Screen\n");
+        QVERIFY(TestFiles::writeFile(file, "; kept\n[Window]\nMax=0\n\n[ScreenPP1]\nTitle=Screen\n"));
         TmPage page;
         page.addText(QStringLiteral("mText1"))->Caption = QStringLiteral("A");
         SaveScreenLayout(file, QStringLiteral("ScreenPP1"), page);
-        const QByteArray data = readAll(file);
+        const QByteArray data = TestFiles::readFile(file);
         QVERIFY(data.startsWith("; kept\n[Window]\nMax=0\n\n[ScreenPP1]\nTitle=Screen\n[ScreenPP1Fields]\n1=mText1\n"));
     }
 
@@ -209,7 +198,7 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(int, tag);
         const QString file = path(QStringLiteral("defaults.krv"));
-        writeAll(file, "[SFields]\n1=e\n[SCountFields]\nCount=1\n[Se]\n" + section);
+        QVERIFY(TestFiles::writeFile(file, "[SFields]\n1=e\n[SCountFields]\nCount=1\n[Se]\n" + section));
         TmPage page;
         QVERIFY(LoadScreenLayout(file, QStringLiteral("S"), page));
         QCOMPARE(page.count(), 1);
@@ -229,8 +218,9 @@ private Q_SLOTS:
     void badColourStopsReading()
     {
         const QString file = path(QStringLiteral("badcolour.krv"));
-        writeAll(file, "[SFields]\n1=a\n2=b\n3=c\n[SCountFields]\nCount=3\n"
-                       "[Sa]\nCaption=first\n[Sb]\nLeft=30\nColor=notacolour\nCaption=second\n[Sc]\nCaption=third\n");
+        QVERIFY(TestFiles::writeFile(file,
+                                     "[SFields]\n1=a\n2=b\n3=c\n[SCountFields]\nCount=3\n"
+                                     "[Sa]\nCaption=first\n[Sb]\nLeft=30\nColor=notacolour\nCaption=second\n[Sc]\nCaption=third\n"));
         TmPage page;
         QVERIFY(!LoadScreenLayout(file, QStringLiteral("S"), page));
         QCOMPARE(page.count(), 2);
@@ -266,7 +256,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QFETCH(QStringList, captions);
         const QString p = path(QStringLiteral("odd.krv"));
-        writeAll(p, file);
+        QVERIFY(TestFiles::writeFile(p, file));
         TmPage page;
         QVERIFY(LoadScreenLayout(p, QStringLiteral("S"), page));
         QStringList gotNames, gotCaptions;

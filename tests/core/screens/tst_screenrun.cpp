@@ -5,7 +5,9 @@
 #include "Settings.h"
 #include "TmuxSession.h"
 #include "ScreenPage.h"
+#include "ScreenPageFill.h"
 #include "ScreenElement.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,23 +64,17 @@ private Q_SLOTS:
         ProjectEdit::CreateBox(project, TBoxKind::Screen, 0, 0, keys, false);
         TmPage page;
         for (const Placed &p : screen()) {
-            TmText *t = page.addText(page.freeName(TmText::ClassName));
-            t->Tag = p.tag;
-            t->Top = p.top;
-            t->Left = p.left;
-            t->Caption = p.tag == 1 ? (p.top == 36 ? QStringLiteral("NAME") : QStringLiteral("AGE"))
-                                    : QLatin1String(p.caption);
+            const QString caption = p.tag == 1 ? (p.top == 36 ? QStringLiteral("NAME") : QStringLiteral("AGE"))
+                                               : QLatin1String(p.caption);
+            TmText *t = ScreenPageFill::addText(page, p.tag, p.top, p.left, caption);
             t->initNewElement();
             t->fontColor = p.tag == 1 ? Colors::clWhite : Colors::clYellow;
         }
         QVERIFY(ScreenCode::WriteScreenSource(project, QStringLiteral("ScreenPP1"), page, keys).isEmpty());
         QTemporaryDir dir;
         PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
-        {
-            QFile run(dir.filePath(QStringLiteral("run.sh")));
-            QVERIFY(run.open(QIODevice::WriteOnly));
-            run.write(". ./ScreenPP1\nScreenPP1\nprintf '%s|%s\\n' \"$NAME\" \"$AGE\" > result.txt\nexec sleep 60\n");
-        }
+        QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")),
+                                     ". ./ScreenPP1\nScreenPP1\nprintf '%s|%s\\n' \"$NAME\" \"$AGE\" > result.txt\nexec sleep 60\n"));
 
         TTmuxSession tmux;
         QVERIFY(tmux.start(shell + QStringLiteral(" run.sh"), dir.path()));
@@ -89,9 +85,9 @@ private Q_SLOTS:
         QVERIFY(tmux.waitForText(QStringLiteral("Bye")));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("result.txt"))), 10000);
 
-        QFile result(dir.filePath(QStringLiteral("result.txt")));
-        QVERIFY(result.open(QIODevice::ReadOnly));
-        QCOMPARE(result.readAll(), QByteArray("alice|42\n"));
+        QByteArray result;
+        QVERIFY(TestFiles::readFile(dir.filePath(QStringLiteral("result.txt")), &result));
+        QCOMPARE(result, QByteArray("alice|42\n"));
 
         const QStringList screenLines = tmux.capture();
         const QString all = screenLines.join(QLatin1Char('\n'));

@@ -1,13 +1,12 @@
-#include "GuiTestSupport.h"
+#include "ModalAnswerer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QtTest>
 
 TModalAnswerer::TModalAnswerer(int stuckMs, QObject *parent)
     : QObject(parent)
@@ -34,6 +33,12 @@ QStringList TModalAnswerer::messages() const
     return out;
 }
 
+void TModalAnswerer::clear()
+{
+    m_seen.clear();
+    m_records.clear();
+}
+
 QString TModalAnswerer::describe(QWidget *modal)
 {
     if (auto *box = qobject_cast<QMessageBox *>(modal))
@@ -54,6 +59,19 @@ void TModalAnswerer::cancel(QWidget *modal)
     } else {
         modal->close();
     }
+}
+
+TModalAnswerer::THandler TModalAnswerer::press(const QString &buttonText)
+{
+    return [buttonText](QWidget *modal) {
+        for (QAbstractButton *b : modal->findChildren<QAbstractButton *>()) {
+            if (b->text().remove(QLatin1Char('&')) == buttonText) {
+                b->click();
+                return;
+            }
+        }
+        qFatal("No button %s in %s", qPrintable(buttonText), qPrintable(describe(modal)));
+    };
 }
 
 TModalAnswerer::THandler TModalAnswerer::chooseFile(const QString &path)
@@ -100,6 +118,8 @@ void TModalAnswerer::poll()
         return;
     modal->setProperty("answered", true);
     m_seen << describe(modal);
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    m_records.append({modal->windowTitle(), box ? box->text() : QString()});
     THandler handler = m_handlers.isEmpty() ? THandler(&TModalAnswerer::cancel) : m_handlers.takeFirst();
     // Answered from the event loop: a dialog the answer opens in turn gets
     // answered by this timer meanwhile.
@@ -112,51 +132,3 @@ void TModalAnswerer::poll()
             modal->setProperty("answered", false);
     });
 }
-
-TTestHome::TTestHome()
-{
-    m_previous = qgetenv("KORVALEN_HOME");
-    qputenv("KORVALEN_HOME", m_dir.path().toLocal8Bit());
-}
-
-TTestHome::~TTestHome()
-{
-    if (m_previous.isEmpty())
-        qunsetenv("KORVALEN_HOME");
-    else
-        qputenv("KORVALEN_HOME", m_previous);
-}
-
-void TTestHome::writeSettings(const QByteArray &text) const
-{
-    GuiTest::writeFile(file(QStringLiteral("KRV.ini")), text);
-}
-
-TWatchdog::TWatchdog(int ms)
-    : m_timer(std::make_unique<QTimer>())
-{
-    m_timer->setSingleShot(true);
-    QObject::connect(m_timer.get(), &QTimer::timeout, [] { qFatal("Watchdog: the test function hangs"); });
-    m_timer->start(ms);
-}
-
-TWatchdog::~TWatchdog() = default;
-
-namespace GuiTest {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        qFatal("Cannot write %s", qPrintable(path));
-}
-
-} // namespace GuiTest

@@ -1,0 +1,5 @@
+#include "GuiFixture.h"
+
+TGuiFixture::TGuiFixture() = default;
+
+TGuiFixture::~TGuiFixture() = default;
