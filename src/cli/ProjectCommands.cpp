@@ -182,7 +182,9 @@ std::vector<TCliCommand> projectCommands()
         {QStringLiteral("add"), QStringLiteral("add PROJECT screen|dialog|function [--title TEXT]"),
          QStringLiteral("Add one box to an existing project and print its name."), cmdAdd},
         {QStringLiteral("delete"), QStringLiteral("delete PROJECT BOX"),
-         QStringLiteral("Delete a box with its page or function text and its link."), cmdDelete},
+         QStringLiteral("Delete a box with its page or function text and its link. A deleted screen's stored "
+                        "layout gets an element count of 0, so a new box of the same name starts empty."),
+         cmdDelete},
         {QStringLiteral("info"), QStringLiteral("info PROJECT"),
          QStringLiteral("List the pages (name, caption, editor, line count), the boxes (name, class, title, link) "
                         "and each screen's stored elements or widgets."),

@@ -42,6 +42,9 @@ void DeleteBox(TProject &project, const QString &name)
         throw TKrvError(QStringLiteral("ERROR: No box named %1.").arg(name));
     project.modified = true;
     if (box->hasPage()) {
+        // Its layout sections stay in the file; the next save hides them
+        // from a new box that takes this name.
+        project.recordDeletedScreen(name);
         // The page's file is no longer written: an include of it would stop
         // the script under dash ("cannot open").
         if (const TProjectPage *page = project.findPage(name + ProjectNames::PageSuffix))

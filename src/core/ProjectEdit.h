@@ -19,7 +19,8 @@ QString namePrefix(TBoxKind kind);
 // A non-empty title replaces the name as the box's first title.
 TMTableBox &CreateBox(TProject &project, TBoxKind kind, int left, int top, const TKeyWords &keys,
                       bool links, const QString &title = QString());
-// Removes a box with its page (or its function text) and its link. Raises
+// Removes a box with its page (or its function text) and its link; a Screen
+// or DialogScreen box's name is recorded in the project's deleted screens. Raises
 // TKrvError CannotDeleteMain for the main box and an error for an unknown name.
 void DeleteBox(TProject &project, const QString &name);
 // The link from the main box to the box; raises TKrvError LinkExists when

@@ -26,6 +26,8 @@ const QString kTableCount = QStringLiteral("TableCount");
 const QString kEditors = QStringLiteral("Editors");
 const QString kCount = QStringLiteral("Count");
 const QString kItems = QStringLiteral("Items");
+// The layout section of a screen that names how many elements it has.
+const QString kCountFields = QStringLiteral("CountFields");
 
 QString fileNameOf(const QString &path)
 {
@@ -170,7 +172,7 @@ void OpenProject(TProject &project, const QString &path, TOpenMode mode, const T
     project.pages()[1].caption = name + QStringLiteral(".Source");
 }
 
-void SaveProject(const TProject &project)
+void SaveProject(TProject &project)
 {
     TProfileFile f(project.projectPath);
     const QString file = f.fileName();
@@ -232,7 +234,13 @@ void SaveProject(const TProject &project)
         f.writeString(l->name, QStringLiteral("NameSecondTableBox"), l->secondBox);
         f.writeString(l->name, QStringLiteral("Color"), ColorText::ColorToString(l->color));
     }
+    // A screen never designed has no layout to hide.
+    for (const QString &name : project.deletedScreens()) {
+        if (f.sectionExists(name + kCountFields))
+            f.writeInteger(name + kCountFields, kCount, 0);
+    }
     f.commit();
+    project.clearDeletedScreens();
 }
 
 void LoadProject(TProject &project, const Progress &progress)

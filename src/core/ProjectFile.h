@@ -27,7 +27,10 @@ void OpenProject(TProject &project, const QString &path, TOpenMode mode, const T
                  const Progress &progress = {});
 // Writes the project into the file at its project path, keeping sections it
 // does not write. Nothing reaches the disk unless the whole save succeeds.
-void SaveProject(const TProject &project);
+// For each deleted screen whose layout the file holds, Count of its
+// "CountFields" section becomes 0 (its other keys stay), so a new box of that
+// name starts empty; the record of deleted screens is cleared after the write.
+void SaveProject(TProject &project);
 // Fills a fresh project from its file. Raises TKrvError naming the file for
 // a file that is not a whole, consistent project; the project is unchanged then.
 void LoadProject(TProject &project, const Progress &progress = {});

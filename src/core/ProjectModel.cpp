@@ -57,6 +57,12 @@ std::shared_ptr<TLineBuffer> TProject::newBuffer() const
     return std::make_shared<TMemoryLineBuffer>();
 }
 
+void TProject::recordDeletedScreen(const QString &name)
+{
+    if (!m_deletedScreens.contains(name))
+        m_deletedScreens << name;
+}
+
 TMTableBox *TProject::findBox(const QString &name) const
 {
     for (const auto &b : m_boxes) {

@@ -165,6 +165,16 @@ public:
     void removePage(const QString &name);
     std::shared_ptr<TLineBuffer> newBuffer() const;
 
+    // Screen and dialog screen boxes deleted since the last save: their
+    // layout sections stay in the project file, and the save hides them from
+    // a new box that takes the same name. A designer that writes the new
+    // box's own layout first takes the name off.
+    const QStringList &deletedScreens() const { return m_deletedScreens; }
+    void recordDeletedScreen(const QString &name);
+    bool screenDeleted(const QString &name) const { return m_deletedScreens.contains(name); }
+    void forgetDeletedScreen(const QString &name) { m_deletedScreens.removeAll(name); }
+    void clearDeletedScreens() { m_deletedScreens.clear(); }
+
     void setMetricsProvider(MetricsProvider provider) { m_metrics = std::move(provider); }
     TBoxListMetrics metrics(const TMTableBox &box) const;
     void updateLink(TMTableLink &link) const;
@@ -176,4 +186,5 @@ private:
     std::vector<std::unique_ptr<TMTableBox>> m_boxes;
     std::vector<std::unique_ptr<TMTableLink>> m_links;
     std::vector<TProjectPage> m_pages;
+    QStringList m_deletedScreens; // in deletion order, each name once
 };

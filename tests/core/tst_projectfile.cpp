@@ -24,6 +24,9 @@ private Q_SLOTS:
     void badInput();
     void unwritablePath();
     void deletedBoxSectionStays();
+    void deletedScreenCountZeroed_data();
+    void deletedScreenCountZeroed();
+    void deletedScreensRecord();
     void mainBoxReusedAndMoved();
     void windowPlacement_data();
     void windowPlacement();
@@ -215,6 +218,107 @@ void TstProjectFile::deletedBoxSectionStays()
     QVERIFY(q.findBox(QStringLiteral("FunctionPP1")));
     QCOMPARE(q.pages().size(), size_t(2));
     QCOMPARE(q.links().size(), size_t(1));
+}
+
+void TstProjectFile::deletedScreenCountZeroed_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("designed"); // the box's layout sections are in the file
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<int>("count");     // Count of its CountFields section after the save; -1: none
+    QTest::newRow("designed screen") << int(TBoxKind::Screen) << true << true << 0;
+    QTest::newRow("screen never designed: nothing written") << int(TBoxKind::Screen) << false << true << -1;
+    QTest::newRow("designed dialog screen") << int(TBoxKind::ScreenDialog) << true << true << 0;
+    QTest::newRow("function box: a section of its name kept") << int(TBoxKind::Function) << true << false << 3;
+}
+
+void TstProjectFile::deletedScreenCountZeroed()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, designed);
+    QFETCH(bool, recorded);
+    QFETCH(int, count);
+    QFile::remove(path(QStringLiteral("z.krv")));
+    TProject p;
+    ProjectFile::OpenProject(p, path(QStringLiteral("z.krv")), TOpenMode::Project, m_keys);
+    const QString name = ProjectEdit::CreateBox(p, TBoxKind(kind), 150, 5, m_keys, true).name;
+    ProjectFile::SaveProject(p);
+    if (designed) {
+        TProfileFile layout(path(QStringLiteral("z.krv")));
+        layout.writeString(name + QStringLiteral("Fields"), QStringLiteral("1"), QStringLiteral("a"));
+        layout.writeInteger(name + QStringLiteral("CountFields"), QStringLiteral("Count"), 3);
+        layout.writeString(name + QStringLiteral("CountFields"), QStringLiteral("Other"), QStringLiteral("kept"));
+        layout.writeString(name + QStringLiteral("a"), QStringLiteral("Caption"), QStringLiteral("old"));
+        layout.commit();
+    }
+    ProjectEdit::DeleteBox(p, name);
+    QCOMPARE(p.screenDeleted(name), recorded);
+    ProjectFile::SaveProject(p);
+    QVERIFY(p.deletedScreens().isEmpty());
+
+    const TProfileFile f(path(QStringLiteral("z.krv")));
+    QCOMPARE(f.readInteger(name + QStringLiteral("CountFields"), QStringLiteral("Count"), -1), count);
+    QCOMPARE(f.sectionExists(name + QStringLiteral("CountFields")), designed);
+    if (designed) {
+        QCOMPARE(f.readString(name + QStringLiteral("CountFields"), QStringLiteral("Other"), QString()),
+                 QStringLiteral("kept"));
+        QCOMPARE(f.readString(name + QStringLiteral("Fields"), QStringLiteral("1"), QString()), QStringLiteral("a"));
+        QCOMPARE(f.readString(name + QStringLiteral("a"), QStringLiteral("Caption"), QString()), QStringLiteral("old"));
+    }
+    // A later save leaves a count written since alone: the record is spent.
+    TProfileFile later(path(QStringLiteral("z.krv")));
+    later.writeInteger(name + QStringLiteral("CountFields"), QStringLiteral("Count"), 5);
+    later.commit();
+    ProjectFile::SaveProject(p);
+    QCOMPARE(TProfileFile(path(QStringLiteral("z.krv"))).readInteger(name + QStringLiteral("CountFields"),
+                                                                      QStringLiteral("Count"), -1), 5);
+}
+
+void TstProjectFile::deletedScreensRecord()
+{
+    TProject p = makeDemo(QStringLiteral("rec.krv"));
+    ProjectEdit::CreateBox(p, TBoxKind::ScreenDialog, 400, 5, m_keys, false);
+    ProjectFile::SaveProject(p);
+    {
+        TProfileFile layout(path(QStringLiteral("rec.krv")));
+        layout.writeInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 2);
+        layout.writeInteger(QStringLiteral("ScreenDialogPP1CountFields"), QStringLiteral("Count"), 1);
+        layout.commit();
+    }
+    QVERIFY(p.deletedScreens().isEmpty());
+    QVERIFY(!p.screenDeleted(QStringLiteral("ScreenPP1")));
+
+    // Deleted twice under the same name: recorded once, in deletion order.
+    ProjectEdit::DeleteBox(p, QStringLiteral("ScreenDialogPP1"));
+    ProjectEdit::DeleteBox(p, QStringLiteral("ScreenPP1"));
+    QCOMPARE(ProjectEdit::CreateBox(p, TBoxKind::Screen, 0, 0, m_keys, false).name, QStringLiteral("ScreenPP1"));
+    ProjectEdit::DeleteBox(p, QStringLiteral("ScreenPP1"));
+    ProjectEdit::DeleteBox(p, QStringLiteral("FunctionPP1"));
+    QCOMPARE(p.deletedScreens(), (QStringList{"ScreenDialogPP1", "ScreenPP1"}));
+    QVERIFY(!p.screenDeleted(QStringLiteral("FunctionPP1")));
+
+    // A save that fails keeps the record and the file.
+    const QByteArray before = readFile(QStringLiteral("rec.krv"));
+    p.mainBox()->items = {QStringLiteral("bad \x01 byte")};
+    QVERIFY_THROWS_EXCEPTION(TKrvError, ProjectFile::SaveProject(p));
+    QCOMPARE(readFile(QStringLiteral("rec.krv")), before);
+    QCOMPARE(p.deletedScreens().size(), 2);
+
+    // Forgetting one name spares its layout at the next save.
+    p.mainBox()->items.clear();
+    p.forgetDeletedScreen(QStringLiteral("ScreenDialogPP1"));
+    p.forgetDeletedScreen(QStringLiteral("NeverDeleted"));
+    QCOMPARE(p.deletedScreens(), QStringList{QStringLiteral("ScreenPP1")});
+    ProjectFile::SaveProject(p);
+    QVERIFY(p.deletedScreens().isEmpty());
+    const TProfileFile f(path(QStringLiteral("rec.krv")));
+    QCOMPARE(f.readInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), -1), 0);
+    QCOMPARE(f.readInteger(QStringLiteral("ScreenDialogPP1CountFields"), QStringLiteral("Count"), -1), 1);
+
+    // A project opened from the file starts with no record.
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("rec.krv")), TOpenMode::Project, m_keys);
+    QVERIFY(q.deletedScreens().isEmpty());
 }
 
 void TstProjectFile::mainBoxReusedAndMoved()

@@ -43,9 +43,10 @@ std::vector<Ordered> inScreenOrder(const TmPage &page)
     return order;
 }
 
-// Puts the cursor back on the row a read just ended (its Enter moved it
-// down) at the element's column: cursor up, then column absolute.
-QString backToReadRow(const TAnsiCodes &codes, int column)
+// Puts the cursor back on the row the last printed line ended (its newline,
+// or the Enter of a read, moved it down) at the element's column: cursor up,
+// then column absolute.
+QString backToRow(const TAnsiCodes &codes, int column)
 {
     return codes.esc + QStringLiteral("1A") + codes.esc + QString::number(qMax(0, column) + 1)
            + QLatin1Char('G');
@@ -117,16 +118,20 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
     // Printed width of the current row's echo line, escapes not counted, so a
     // joined element lands on its own column.
     int rowWidth = 0;
-    // The last line is a read command: joining it would print the command.
-    bool lastIsRead = false;
+    // The last line cannot take the next element of its row: joining a read
+    // command would print the command, and the user's own lines are not echo
+    // lines at all.
+    bool cannotJoin = false;
 
     for (const Ordered &o : inScreenOrder(page)) {
         const TmText &e = *o.element;
-        const bool newRow = first || e.Top > previousTop || code.isEmpty();
-        first = false;
-        previousTop = e.Top;
         if (!e.isLabel() && !e.isReadField())
             continue;
+        // Only coded elements count: one that prints nothing must not make
+        // the next element of its row join the row above.
+        const bool newRow = first || e.Top > previousTop;
+        first = false;
+        previousTop = e.Top;
 
         const QString colour = BuildColourEscape(codes, e);
         const int column = ScreenGeometry::column(e.Left);
@@ -136,6 +141,7 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
             for (; cursorRow < row; ++cursorRow)
                 code << blank;
             ++cursorRow;
+            code << e.BeforePrint;
             if (e.isLabel())
                 code << open + spaces(column) + colour + e.Caption + reset + Q;
             else if (column > 0)
@@ -143,8 +149,11 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
             else
                 code << keys.read + SP + e.Caption;
             rowWidth = column + int(caption.size());
-        } else if (lastIsRead) {
-            const QString place = backToReadRow(codes, column);
+        } else if (cannotJoin || !e.BeforePrint.isEmpty()) {
+            // A line of its own: the last line ended the row with a newline,
+            // so the element goes back up to its row at its column.
+            code << e.BeforePrint;
+            const QString place = backToRow(codes, column);
             if (e.isLabel())
                 code << open + place + colour + e.Caption + reset + Q;
             else
@@ -164,7 +173,8 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
             }
             rowWidth = qMax(rowWidth, column) + int(caption.size());
         }
-        lastIsRead = e.isReadField();
+        code << e.AfterPrint;
+        cannotJoin = e.isReadField() || !e.AfterPrint.isEmpty();
     }
 }
 

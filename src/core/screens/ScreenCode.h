@@ -29,7 +29,11 @@ QString BuildColourEscape(const TAnsiCodes &codes, const TmText &element);
 // of the 32-bit value, so negative values sort after all others.
 QString SortKey(int value);
 
-// Fills the page's PageCode with the screen's lines (no indent). Raises
+// Fills the page's PageCode with the screen's lines (no indent). Each
+// element's BeforePrint lines come right before its own line(s), its
+// AfterPrint lines right after them (after the read of a read field); such an
+// element, and one following after lines on its row, gets a printed line of
+// its own that moves back to its row and column. Raises
 // TKrvError CannotGenerate when the code table cannot be read; PageCode then
 // holds the lines made so far.
 void GenerateScreenCode(TmPage &page, const TKeyWords &keys);

@@ -29,9 +29,10 @@ public:
     int fontSize = 10;                  // display only
     TColor fontColor = Colors::clBlack; // foreground
 
-    // Memory only: the element's own code line, tagged as owned by it, and
-    // the lines the user attached before and after it in the text dialog.
+    // Memory only: the element's own code line, tagged as owned by it.
     TMemoryLineBuffer PrintCode;
+    // Shell lines the user attached above and below the own code line in the
+    // text dialog; stored with the layout and put around the generated code.
     QStringList BeforePrint;
     QStringList AfterPrint;
     bool autoSize = false;
@@ -45,4 +46,14 @@ public:
     QString ownCodeLine(const TKeyWords &keys) const;
     // PrintCode becomes the own code line, tagged PEdit 1 with this element.
     void fillPrintCode(const TKeyWords &keys);
+
+    // The caption an edited own code line stands for: the inverse of
+    // ownCodeLine, so captionFromCodeLine(ownCodeLine(keys), keys) == Caption.
+    // Leading spaces beyond the element's column indent belong to the caption.
+    QString captionFromCodeLine(const QString &line, const TKeyWords &keys) const;
+    // The same for a line of either kind. Up to `indent` leading spaces of a
+    // label's text are taken as the column indent; a negative indent (the
+    // column unknown) takes them all.
+    static QString captionFromCodeLine(const QString &line, bool readField, const TKeyWords &keys,
+                                       int indent = -1);
 };

@@ -1,6 +1,7 @@
 #include "ScreenLayout.h"
 
 #include "ColorText.h"
+#include "GlobalUnit.h"
 #include "KrvError.h"
 #include "ProfileFile.h"
 #include "ScreenPage.h"
@@ -13,6 +14,8 @@ namespace {
 const QString kFields = QStringLiteral("Fields");
 const QString kCountFields = QStringLiteral("CountFields");
 const QString kCount = QStringLiteral("Count");
+const QString kBeforePrint = QStringLiteral("BeforePrint");
+const QString kAfterPrint = QStringLiteral("AfterPrint");
 
 void writeElement(TProfileFile &f, const QString &s, const TmText &t)
 {
@@ -30,6 +33,19 @@ void writeElement(TProfileFile &f, const QString &s, const TmText &t)
     f.writeString(s, QStringLiteral("ClassParent"), TmPage::ClassName);
     f.writeString(s, QStringLiteral("NameParent"), TmPage::PageName);
     f.writeInteger(s, QStringLiteral("Tag"), t.Tag);
+    // Written even when empty, so a save clears lines stored before.
+    f.writeString(s, kBeforePrint, GlobalUnit::PackLines(t.BeforePrint));
+    f.writeString(s, kAfterPrint, GlobalUnit::PackLines(t.AfterPrint));
+}
+
+// Raises TKrvError for a value that opens a quote it never closes: a cut
+// file, whose last line would reach the generated code unfinished.
+QStringList readPacked(const TProfileFile &f, const QString &s, const QString &key)
+{
+    const QString raw = f.readRawString(s, key, QString());
+    if (raw.startsWith(QLatin1Char('"')) && (raw.size() < 2 || !raw.endsWith(QLatin1Char('"'))))
+        throw TKrvError(QStringLiteral("The value of %1 in section [%2] is cut off").arg(key, s));
+    return GlobalUnit::UnpackLines(f.readString(s, key, QString()));
 }
 
 // Raises TKrvError for a text that is neither a colour name nor a number.
@@ -51,6 +67,9 @@ void readElement(const TProfileFile &f, const QString &s, TmText &t)
     t.fontSize = f.readInteger(s, QStringLiteral("FontSize"), 10);
     t.fontColor = readColor(f, s, QStringLiteral("FontColor"), QStringLiteral("clBlack"));
     t.Tag = f.readInteger(s, QStringLiteral("Tag"), 0);
+    // Files written before these keys existed read as no lines.
+    t.BeforePrint = readPacked(f, s, kBeforePrint);
+    t.AfterPrint = readPacked(f, s, kAfterPrint);
 }
 
 } // namespace
@@ -58,8 +77,14 @@ void readElement(const TProfileFile &f, const QString &s, TmText &t)
 void SaveScreenLayout(const QString &projectFile, const QString &boxName, const TmPage &page)
 {
     try {
-        TProfileFile f(projectFile);
         const std::vector<TmText *> texts = page.texts();
+        // A line holding byte 01 would split into two when read back.
+        for (const TmText *t : texts) {
+            if (GlobalUnit::FirstUnpackableLine(t->BeforePrint) >= 0
+                || GlobalUnit::FirstUnpackableLine(t->AfterPrint) >= 0)
+                throw TKrvError(CannotWriteConfig);
+        }
+        TProfileFile f(projectFile);
         int counter = 0;
         for (const TmText *t : texts)
             f.writeString(boxName + kFields, QString::number(++counter), t->Name);

@@ -144,6 +144,79 @@ private Q_SLOTS:
         }
     }
 
+    // The lines the user typed around elements reach the regenerated page.
+    void regenCarriesPrintLines()
+    {
+        TmPage screen;
+        fillScreen(screen);
+        screen.texts()[0]->BeforePrint = QStringList{QStringLiteral("asked=0")};
+        screen.texts()[1]->BeforePrint = QStringList{QStringLiteral("if [ \"$asked\" = 0 ]; then")};
+        screen.texts()[1]->AfterPrint = QStringList{QStringLiteral("fi"), QStringLiteral("asked=1")};
+        screen.texts()[2]->AfterPrint = QStringList{QStringLiteral(": bye")};
+        ScreenLayout::SaveScreenLayout(m_project, QStringLiteral("ScreenPP1"), screen);
+
+        const CliResult r = cli({"regen", "P.krv", "ScreenPP1"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t11 lines\n"));
+        ScreenCode::GenerateScreenCode(screen, TKeyWords());
+        QStringList body;
+        for (const QString &l : screen.PageCode)
+            body << QLatin1Char('\t') + l;
+        const QStringList page = pageLines(QStringLiteral("ScreenPP1Tab"));
+        QCOMPARE(page, (QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{"} + body + QStringList{"}"}));
+        // The read field has a line of its own between its user lines.
+        const qsizetype read = page.indexOf(QStringLiteral("\tread NAME"));
+        QVERIFY(read > 0);
+        QCOMPARE(page.mid(read - 2, 5),
+                 (QStringList{"\tif [ \"$asked\" = 0 ]; then",
+                              "\tprintf '%b\\n' \"\\033[1A\\033[13G\\033[0;42;30m\\c\\033[0;0m\"", "\tread NAME",
+                              "\tfi", "\tasked=1"}));
+        QCOMPARE(page.at(page.size() - 2), QStringLiteral("\t: bye"));
+
+        const QString out = m_work.filePath(QStringLiteral("printout"));
+        QVERIFY(QDir().mkpath(out));
+        QCOMPARE(cli({"export", "P.krv", "printout"}).code, 0);
+        bool ok = false;
+        const QStringList exported = ProjectFile::ReadTextLines(out + QStringLiteral("/ScreenPP1"), &ok);
+        QVERIFY(ok);
+        QCOMPARE(exported, page);
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, exported, &error), qPrintable(shell + ": " + error));
+        }
+    }
+
+    // A deleted screen's layout must not come back in the next box of its name.
+    void deletedScreenStartsEmpty_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("screen") << "ScreenPP1" << "screen" << "ScreenPP1\t0 elements\t0 lines\n";
+        QTest::newRow("dialog screen") << "ScreenDialogPP1" << "dialog" << "ScreenDialogPP1\t0 widgets\t0 functions\n";
+    }
+    void deletedScreenStartsEmpty()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, kind);
+        QFETCH(QString, listed);
+        QCOMPARE(cli({"delete", "P.krv", box}).code, 0);
+        QCOMPARE(TProfileFile(m_project).readInteger(box + QStringLiteral("CountFields"), QStringLiteral("Count"), -1), 0);
+        const CliResult added = cli({"add", "P.krv", kind});
+        QCOMPARE(added.out, box + QLatin1Char('\n'));
+        TmPage page;
+        if (kind == QLatin1String("screen"))
+            QVERIFY(ScreenLayout::LoadScreenLayout(m_project, box, page));
+        else
+            DialogLayout::LoadDialogLayout(m_project, box, page);
+        QCOMPARE(page.count(), 0);
+        const CliResult r = cli({"regen", "P.krv", box});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, listed);
+        QVERIFY(cli({"info", "P.krv"}).out.contains(box + QLatin1Char('\t')));
+    }
+
     void regenOnlyTheNamedBoxes()
     {
         const QStringList dialogBefore = pageLines(QStringLiteral("ScreenDialogPP1Tab"));

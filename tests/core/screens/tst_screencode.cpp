@@ -28,6 +28,8 @@ struct Elem {
     TColor color = Colors::clWhite;
     TColor fontColor = Colors::clBlack;
     QString field = QStringLiteral("\\033[0");
+    QStringList before = {};
+    QStringList after = {};
 };
 
 void fill(TmPage &page, const QList<Elem> &elements)
@@ -37,6 +39,8 @@ void fill(TmPage &page, const QList<Elem> &elements)
         t->Color = e.color;
         t->fontColor = e.fontColor;
         t->Field = e.field;
+        t->BeforePrint = e.before;
+        t->AfterPrint = e.after;
     }
 }
 
@@ -240,6 +244,72 @@ private Q_SLOTS:
                            QStringLiteral("read B"),
                            QStringLiteral("printf '%b\\n' \"\\033[1A\\033[21G\\033[0;48;37mz\\033[0;0m\"")};
     }
+    // The user's lines around an element; every escape Field;48;37m.
+    void printLines_data()
+    {
+        QTest::addColumn<QList<Elem>>("elements");
+        QTest::addColumn<QStringList>("lines");
+        const QString label = QStringLiteral("printf '%b\\n' \"%1\\033[0;48;37m%2\\033[0;0m\"");
+        const QString field = QStringLiteral("printf '%b\\n' \"%1\\033[0;48;37m\\c\\033[0;0m\"");
+        const QString blank = QStringLiteral("printf '%b\\n' \" \"");
+        const QString w = QStringLiteral("\\033[0;48;37m");
+        auto back = [](int column) { return QStringLiteral("\\033[1A\\033[%1G").arg(column + 1); };
+        const Elem plain = {0, 0, 0, "A"};
+        QTest::newRow("label starting a row: after the blank lines, around its line")
+            << QList<Elem>{{0, 36, 30, "A", Colors::clWhite, Colors::clBlack, "\\033[0", {"b1", "b2"}, {"a1"}}}
+            << QStringList{blank, blank, "b1", "b2", label.arg("   ", "A"), "a1"};
+        QTest::newRow("read field starting a row in column 0: after lines follow the read")
+            << QList<Elem>{{1, 0, 0, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}}}
+            << QStringList{"b", "read V", "a"};
+        QTest::newRow("read field starting a row in a column")
+            << QList<Elem>{{1, 0, 20, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}}}
+            << QStringList{"b", field.arg("  "), "read V", "a"};
+        QTest::newRow("label with before lines on a shared row: a line of its own")
+            << QList<Elem>{plain, {0, 0, 100, "B", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}}}
+            << QStringList{label.arg("", "A"), "b", label.arg(back(10), "B")};
+        QTest::newRow("label after one with after lines: a line of its own")
+            << QList<Elem>{{0, 0, 0, "A", Colors::clWhite, Colors::clBlack, "\\033[0", {}, {"a"}}, {0, 0, 50, "B"}}
+            << QStringList{label.arg("", "A"), "a", label.arg(back(5), "B")};
+        QTest::newRow("read field with before lines on a shared row")
+            << QList<Elem>{plain, {1, 0, 70, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}}}
+            << QStringList{label.arg("", "A"), "b", field.arg(back(7)), "read V", "a"};
+        QTest::newRow("read field after one with after lines")
+            << QList<Elem>{{1, 0, 0, "U", Colors::clWhite, Colors::clBlack, "\\033[0", {}, {"a"}}, {1, 0, 40, "V"}}
+            << QStringList{"read U", "a", field.arg(back(4)), "read V"};
+        QTest::newRow("joining goes on after a line of its own")
+            << QList<Elem>{plain, {0, 0, 100, "BB", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}}, {0, 0, 150, "C"}}
+            << QStringList{label.arg("", "A"), "b",
+                           QStringLiteral("printf '%b\\n' \"%1%2BB\\033[0;0m   %2C\\033[0;0m\"").arg(back(10), w)};
+        QTest::newRow("element joined onto a line keeps its after lines below it")
+            << QList<Elem>{plain, {0, 0, 30, "B", Colors::clWhite, Colors::clBlack, "\\033[0", {}, {"a"}}, {0, 18, 0, "C"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"%1A\\033[0;0m  %1B\\033[0;0m\"").arg(w), "a",
+                           label.arg("", "C")};
+        QTest::newRow("rows further down keep their place")
+            << QList<Elem>{{0, 18, 0, "A", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}},
+                           {1, 18, 30, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}},
+                           {0, 72, 0, "D"}}
+            << QStringList{blank, "b", label.arg("", "A"), "a", "b", field.arg(back(3)), "read V", "a", blank, blank,
+                           label.arg("", "D")};
+        QTest::newRow("lines kept as typed, elements of other tags add none")
+            << QList<Elem>{{2, 0, 0, "x", Colors::clWhite, Colors::clBlack, "\\033[0", {"skipped"}, {"skipped"}},
+                           {0, 0, 0, "A", Colors::clWhite, Colors::clBlack, "\\033[0", {"\tif true; then", ""},
+                            {"fi  "}}}
+            << QStringList{"\tif true; then", "", label.arg("", "A"), "fi  "};
+        // Only coded elements open a row.
+        QTest::newRow("a row opened by an element of another tag does not join the row above")
+            << QList<Elem>{plain, {2, 18, 0, "x"}, {0, 18, 50, "B"}}
+            << QStringList{label.arg("", "A"), label.arg("     ", "B")};
+    }
+    void printLines()
+    {
+        QFETCH(QList<Elem>, elements);
+        QFETCH(QStringList, lines);
+        TmPage page;
+        fill(page, elements);
+        GenerateScreenCode(page, TKeyWords());
+        QCOMPARE(page.PageCode, lines);
+    }
+
     void rules()
     {
         QFETCH(QList<Elem>, elements);
@@ -353,6 +423,14 @@ private Q_SLOTS:
             << QList<Elem>{{0, 0, 0, "Name:"}, {1, 0, 60, "NAME"}, {0, 0, 300, "ok"}, {1, 0, 400, "X"},
                            {1, 36, 0, "Y"}, {0, 36, 10, "after"}, {0, 72, 0, "it's (fine) & ; | $HOME"}};
         QTest::newRow("negative positions") << QList<Elem>{{0, -40, -30, "a"}, {1, -40, 20, "B"}};
+        // Blocks opened before an element and closed after it wrap exactly its lines.
+        const QString attr = QStringLiteral("\\033[0");
+        QTest::newRow("user lines wrapping elements")
+            << QList<Elem>{{0, 0, 0, "A", Colors::clWhite, Colors::clBlack, attr, {"if true; then"}, {"fi"}},
+                           {1, 0, 50, "V", Colors::clWhite, Colors::clBlack, attr, {"while :; do"}, {"break", "done"}},
+                           {0, 0, 90, "B", Colors::clWhite, Colors::clBlack, attr, {"case $V in", "*)"}, {";;", "esac"}},
+                           {0, 0, 120, "C"},
+                           {1, 36, 0, "W", Colors::clWhite, Colors::clBlack, attr, {"{"}, {"}"}}};
     }
     void generatedFunctionsParse()
     {
@@ -387,6 +465,41 @@ private Q_SLOTS:
         QCOMPARE(TShellRunner::run(shell, script, dir.path(), &output), 0);
         QVERIFY2(output.contains(QStringLiteral("[alice][bob]")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("\x1b[1A\x1b[31G\x1b[0;48;37mok")), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("read")) && !output.contains(QStringLiteral("\\033")),
+                 qPrintable(output));
+    }
+
+    // The user's lines run in place: before lines ahead of the element,
+    // after lines once its read has read the answer.
+    void printLinesRun_data()
+    {
+        QTest::addColumn<QString>("shell");
+        for (const QString &s : TShellRunner::shells())
+            QTest::newRow(qPrintable(s)) << s;
+    }
+    void printLinesRun()
+    {
+        QFETCH(QString, shell);
+        const QString attr = QStringLiteral("\\033[0");
+        auto log = [](const char *what) { return QStringLiteral("echo \"%1 $NAME $MORE\" >> log").arg(QLatin1String(what)); };
+        TmPage page;
+        fill(page, {{0, 0, 0, "Name:", Colors::clWhite, Colors::clBlack, attr, {log("before label")}, {log("after label")}},
+                    {1, 0, 60, "NAME", Colors::clWhite, Colors::clBlack, attr, {log("before read")}, {log("after read")}},
+                    {0, 0, 300, "ok", Colors::clWhite, Colors::clBlack, attr, {"if [ \"$NAME\" = alice ]; then"}, {"fi"}},
+                    {0, 0, 400, "hidden", Colors::clWhite, Colors::clBlack, attr, {"if false; then"}, {"fi"}},
+                    {1, 18, 0, "MORE", Colors::clWhite, Colors::clBlack, attr, {}, {log("after more")}}});
+        GenerateScreenCode(page, TKeyWords());
+        QTemporaryDir dir;
+        QStringList script = screenPage(page.PageCode);
+        script << "ScreenPP1 <<'EOF'" << "alice" << "bob" << "EOF";
+        QString output;
+        QCOMPARE(TShellRunner::run(shell, script, dir.path(), &output), 0);
+        QFile logFile(dir.filePath(QStringLiteral("log")));
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QCOMPARE(logFile.readAll(), QByteArray("before label  \nafter label  \nbefore read  \nafter read alice \n"
+                                               "after more alice bob\n"));
+        QVERIFY2(output.contains(QStringLiteral("\x1b[1A\x1b[31G\x1b[0;48;37mok")), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("hidden")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("read")) && !output.contains(QStringLiteral("\\033")),
                  qPrintable(output));
     }

@@ -1,5 +1,10 @@
+#include "DialogLayout.h"
+#include "DialogWidget.h"
+#include "GlobalUnit.h"
 #include "KrvError.h"
 #include "ProfileFile.h"
+#include "ProjectEdit.h"
+#include "ProjectFile.h"
 #include "ScreenLayout.h"
 #include "Settings.h"
 #include "ScreenPage.h"
@@ -107,12 +112,225 @@ private Q_SLOTS:
         t->fontColor = 0x123456;
         const QString file = path(QStringLiteral("example.krv"));
         SaveScreenLayout(file, QStringLiteral("Menu"), page);
-        QCOMPARE(TestFiles::readFile(file),
-                 QByteArray("[MenuFields]\n1=mText1\n[MenuCountFields]\nCount=1\n"
-                            "[MenumText1]\nLeft=50\nTop=18\nWidth=65\nHeight=18\nColor=clBlue\n"
-                            "Caption=Hello\nTextAttribute=\\033[0;1\nFontName=Microsoft Sans Serif\n"
-                            "FontSize=10\nFontColor=$00123456\nClassName=TmText\nClassParent=TmPage\n"
-                            "NameParent=mPage1\nTag=0\n"));
+        QCOMPARE(TestFiles::readFile(file), QByteArray("[MenuFields]\n1=mText1\n[MenuCountFields]\nCount=1\n"
+                                           "[MenumText1]\nLeft=50\nTop=18\nWidth=65\nHeight=18\nColor=clBlue\n"
+                                           "Caption=Hello\nTextAttribute=\\033[0;1\nFontName=Microsoft Sans Serif\n"
+                                           "FontSize=10\nFontColor=$00123456\nClassName=TmText\nClassParent=TmPage\n"
+                                           "NameParent=mPage1\nTag=0\nBeforePrint=\"\"\nAfterPrint=\"\"\n"));
+
+        // Lines are packed as box items are: each ended by byte 01, the whole quoted.
+        t->BeforePrint = QStringList{QStringLiteral("clear"), QStringLiteral("n=1")};
+        t->AfterPrint = QStringList{QStringLiteral("sleep 1")};
+        SaveScreenLayout(file, QStringLiteral("Menu"), page);
+        const QByteArray data = TestFiles::readFile(file);
+        QVERIFY2(data.endsWith("Tag=0\nBeforePrint=\"clear\x01n=1\x01\"\nAfterPrint=\"sleep 1\x01\"\n"), data.constData());
+        QCOMPARE(TProfileFile(file).keys(QStringLiteral("MenumText1")),
+                 (QStringList{"Left", "Top", "Width", "Height", "Color", "Caption", "TextAttribute", "FontName",
+                              "FontSize", "FontColor", "ClassName", "ClassParent", "NameParent", "Tag",
+                              "BeforePrint", "AfterPrint"}));
+    }
+
+    // Lines saved over stale ones come back exactly, and the stored value is
+    // what GlobalUnit::PackLines makes of them.
+    void printLinesRoundTrip_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("none: a re-save clears the stale lines") << QStringList{} << QStringList{};
+        QTest::newRow("before only") << QStringList{"clear"} << QStringList{};
+        QTest::newRow("after only") << QStringList{} << QStringList{"sleep 2", "tput cup 0 0"};
+        QTest::newRow("blanks, quotes and signs kept")
+            << QStringList{"  indented", "trailing  ", "", "\t", "echo \"quoted\" = ; [x]"}
+            << QStringList{"\"", "if [ \"$A\" = 1 ]; then", "fi", "caf\u00e9"};
+    }
+    void printLinesRoundTrip()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const QString file = path(QStringLiteral("print.krv"));
+        QFile::remove(file);
+        TmPage page;
+        TmText *t = page.addText(QStringLiteral("mText1"));
+        t->BeforePrint = QStringList{QStringLiteral("stale before")};
+        t->AfterPrint = QStringList{QStringLiteral("stale after"), QStringLiteral("stale 2")};
+        SaveScreenLayout(file, QStringLiteral("S"), page);
+        t->BeforePrint = before;
+        t->AfterPrint = after;
+        SaveScreenLayout(file, QStringLiteral("S"), page);
+
+        const TProfileFile f(file);
+        QCOMPARE(f.readRawString(QStringLiteral("SmText1"), QStringLiteral("BeforePrint"), QStringLiteral("?")),
+                 GlobalUnit::PackLines(before));
+        QCOMPARE(f.readRawString(QStringLiteral("SmText1"), QStringLiteral("AfterPrint"), QStringLiteral("?")),
+                 GlobalUnit::PackLines(after));
+        // Loaded into a fresh page and over an element that holds other lines.
+        TmPage fresh, stale;
+        TmText *old = stale.addText(QStringLiteral("mText1"));
+        old->BeforePrint = QStringList{QStringLiteral("old")};
+        old->AfterPrint = QStringList{QStringLiteral("old")};
+        for (TmPage *loaded : {&fresh, &stale}) {
+            QVERIFY(LoadScreenLayout(file, QStringLiteral("S"), *loaded));
+            QCOMPARE(loaded->count(), 1);
+            QCOMPARE(loaded->texts().front()->BeforePrint, before);
+            QCOMPARE(loaded->texts().front()->AfterPrint, after);
+        }
+    }
+
+    void readPrintLines_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("older file without the keys") << QByteArray() << true << QStringList{} << QStringList{};
+        QTest::newRow("bare empty values") << QByteArray("BeforePrint=\nAfterPrint=\n") << true << QStringList{}
+                                           << QStringList{};
+        QTest::newRow("quoted empty values") << QByteArray("BeforePrint=\"\"\nAfterPrint=\"\"\n") << true
+                                             << QStringList{} << QStringList{};
+        QTest::newRow("keys in any case and order")
+            << QByteArray("afterprint=\"b\x01\"\nBEFOREPRINT=\"a\x01\x01\"\n") << true << QStringList{"a", ""}
+            << QStringList{"b"};
+        QTest::newRow("text after the last byte 01 dropped")
+            << QByteArray("BeforePrint=\"a\x01rest\"\n") << true << QStringList{"a"} << QStringList{};
+        QTest::newRow("cut value ends the reading")
+            << QByteArray("BeforePrint=\"a\x01" "b\x01\n") << false << QStringList{} << QStringList{};
+    }
+    void readPrintLines()
+    {
+        QFETCH(QByteArray, keys);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const QString file = path(QStringLiteral("readprint.krv"));
+        QVERIFY(TestFiles::writeFile(file, "[SFields]\n1=a\n2=b\n[SCountFields]\nCount=2\n[Sa]\nCaption=A\nTag=1\n" + keys
+                                               + "[Sb]\nCaption=B\n"));
+        TmPage page;
+        QCOMPARE(LoadScreenLayout(file, QStringLiteral("S"), page), ok);
+        // A cut value stops the reading at its element.
+        QCOMPARE(page.count(), ok ? 2 : 1);
+        const TmText &t = *page.texts().front();
+        QCOMPARE(t.Caption, QStringLiteral("A"));
+        QCOMPARE(t.Tag, 1);
+        if (ok) {
+            QCOMPARE(t.BeforePrint, before);
+            QCOMPARE(t.AfterPrint, after);
+            QVERIFY(page.texts()[1]->BeforePrint.isEmpty() && page.texts()[1]->AfterPrint.isEmpty());
+        }
+    }
+
+    // A line the file cannot hold refuses the whole save.
+    void unstorablePrintLines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("byte 01 before") << QStringList{QStringLiteral("a\x01" "b")} << QStringList{};
+        QTest::newRow("byte 01 after") << QStringList{} << QStringList{QStringLiteral("ok"), QStringLiteral("\x01")};
+        QTest::newRow("line break after") << QStringList{} << QStringList{QStringLiteral("a\nb")};
+    }
+    void unstorablePrintLines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const QString file = path(QStringLiteral("unstorable.krv"));
+        QVERIFY(TestFiles::writeFile(file, "[Window]\nMax=0\n"));
+        TmPage page;
+        page.addText(QStringLiteral("mText1"))->Caption = QStringLiteral("first");
+        TmText *t = page.addText(QStringLiteral("mText2"));
+        t->BeforePrint = before;
+        t->AfterPrint = after;
+        try {
+            SaveScreenLayout(file, QStringLiteral("S"), page);
+            QFAIL("no error raised");
+        } catch (const TKrvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: ") + file + QStringLiteral("S"));
+        }
+        QCOMPARE(TestFiles::readFile(file), QByteArray("[Window]\nMax=0\n"));
+    }
+
+    // The caption an edited own code line gives; a label at left 30 stands
+    // in column 3, so its line carries three indent spaces.
+    void captionFromCodeLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("caption");
+        const QString echo = QStringLiteral("printf '%b\\n' ");
+        QTest::newRow("label") << echo + "\"   Hello\"" << 0 << 30 << "Hello";
+        QTest::newRow("label in column 0") << echo + "\"Hello\"" << 0 << 0 << "Hello";
+        QTest::newRow("empty caption") << echo + "\"   \"" << 0 << 30 << "";
+        QTest::newRow("spaces inside the caption") << echo + "\"   Total due: 3 \"" << 0 << 30 << "Total due: 3 ";
+        QTest::newRow("leading spaces beyond the indent kept") << echo + "\"     x\"" << 0 << 30 << "  x";
+        QTest::newRow("fewer spaces than the indent") << echo + "\" x\"" << 0 << 30 << "x";
+        QTest::newRow("tabs removed") << "\t" + echo + "\"\t   Hi\"\t" << 0 << 30 << "Hi";
+        QTest::newRow("edited line without quotes") << echo + "   Hello" << 0 << 30 << "Hello";
+        QTest::newRow("echo word removed") << "\"   Hello\"" << 0 << 30 << "Hello";
+        QTest::newRow("echo word removed, no quotes") << "   Hello" << 0 << 30 << "Hello";
+        QTest::newRow("blanks after the closing quote") << echo + "\"   Hi\"  " << 0 << 30 << "Hi";
+        QTest::newRow("quotes inside the caption kept") << echo + "\"say \"hi\"\"" << 0 << 0 << "say \"hi\"";
+        QTest::newRow("echo word elsewhere kept") << "\"printf '%b\\n' x\"" << 0 << 0 << "printf '%b\\n' x";
+        QTest::newRow("echo word alone") << echo.trimmed() << 0 << 30 << "";
+        QTest::newRow("read field") << "read NAME" << 1 << 120 << "NAME";
+        QTest::newRow("read field, tabs") << "\tread\t NAME\t" << 1 << 0 << "NAME";
+        QTest::newRow("read field, read word removed") << "NAME" << 1 << 0 << "NAME";
+        QTest::newRow("read field, read word without space") << "readNAME" << 1 << 0 << "readNAME";
+        QTest::newRow("read field, only one space removed") << "read  NAME" << 1 << 0 << " NAME";
+        QTest::newRow("read field, read word alone") << "read" << 1 << 0 << "";
+        QTest::newRow("read field keeps quotes and spaces") << "read \"  A\" " << 1 << 30 << "\"  A\" ";
+    }
+    void captionFromCodeLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, tag);
+        QFETCH(int, left);
+        QFETCH(QString, caption);
+        TmText t;
+        t.Tag = tag;
+        t.Left = left;
+        QCOMPARE(t.captionFromCodeLine(line, TKeyWords()), caption);
+        QCOMPARE(TmText::captionFromCodeLine(line, tag == 1, TKeyWords(), left / 10), caption);
+    }
+
+    // captionFromCodeLine undoes ownCodeLine for every echo word.
+    void captionRoundTrip_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("echo");
+        QTest::addColumn<QString>("captionWithoutColumn"); // the static form, column unknown
+        const QString printf = QStringLiteral("printf '%b\\n'");
+        QTest::newRow("empty") << "" << 0 << 50 << printf << "";
+        QTest::newRow("word") << "Name:" << 0 << 20 << printf << "Name:";
+        QTest::newRow("spaces") << "First name and last" << 0 << 99 << printf << "First name and last";
+        QTest::newRow("leading and trailing spaces") << "  x  " << 0 << 40 << printf << "x  ";
+        QTest::newRow("quotes") << "\"a\" \"" << 0 << 0 << printf << "\"a\" \"";
+        QTest::newRow("negative left") << " y" << 0 << -35 << printf << "y";
+        QTest::newRow("echo -e") << "Hi there" << 0 << 70 << "echo -e" << "Hi there";
+        QTest::newRow("caption starting with the echo word") << "echo -e x" << 0 << 0 << "echo -e" << "echo -e x";
+        QTest::newRow("empty echo word") << " a" << 0 << 10 << "" << "a";
+        QTest::newRow("read field") << "NAME" << 1 << 120 << printf << "NAME";
+        QTest::newRow("read field, empty") << "" << 1 << 0 << printf << "";
+    }
+    void captionRoundTrip()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, tag);
+        QFETCH(int, left);
+        QFETCH(QString, echo);
+        QFETCH(QString, captionWithoutColumn);
+        TKeyWords keys;
+        keys.echo = echo;
+        TmText t;
+        t.Tag = tag;
+        t.Left = left;
+        t.Caption = caption;
+        const QString line = t.ownCodeLine(keys);
+        QCOMPARE(t.captionFromCodeLine(line, keys), caption);
+        QCOMPARE(TmText::captionFromCodeLine(line, tag == 1, keys), captionWithoutColumn);
+        // And the line made from the result is the line edited.
+        t.Caption = t.captionFromCodeLine(line, keys);
+        QCOMPARE(t.ownCodeLine(keys), line);
     }
 
     void roundTrip_data()
@@ -314,6 +532,102 @@ private Q_SLOTS:
         TmPage loaded;
         QVERIFY(LoadScreenLayout(file, QStringLiteral("Renamed"), loaded));
         QCOMPARE(loaded.count(), 0);
+    }
+
+    // A deleted screen's sections stay in the file; a new box that takes its
+    // name must not show the old elements.
+    void deletedScreenDoesNotHauntNewBox_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("designerWritesFirst"); // the new box designed before the save
+        QTest::addColumn<bool>("saveBeforeNewBox");
+        QTest::newRow("screen: new box, then save") << false << false << false;
+        QTest::newRow("screen: save, new box, save") << false << false << true;
+        QTest::newRow("screen: new box designed before the save") << false << true << false;
+        QTest::newRow("dialog screen: new box, then save") << true << false << false;
+        QTest::newRow("dialog screen: new box designed before the save") << true << true << false;
+    }
+    void deletedScreenDoesNotHauntNewBox()
+    {
+        QFETCH(bool, dialog);
+        QFETCH(bool, designerWritesFirst);
+        QFETCH(bool, saveBeforeNewBox);
+        const TKeyWords keys;
+        const TBoxKind kind = dialog ? TBoxKind::ScreenDialog : TBoxKind::Screen;
+        const QString name = dialog ? QStringLiteral("ScreenDialogPP1") : QStringLiteral("ScreenPP1");
+        const QString file = path(QStringLiteral("haunt.krv"));
+        QFile::remove(file);
+        auto save = [&](const TmPage &page) {
+            if (dialog)
+                DialogLayout::SaveDialogLayout(file, name, page);
+            else
+                SaveScreenLayout(file, name, page);
+        };
+        auto load = [&](TmPage &page) {
+            if (dialog)
+                DialogLayout::LoadDialogLayout(file, name, page);
+            else
+                QVERIFY(LoadScreenLayout(file, name, page));
+        };
+        auto makePage = [&](TmPage &page, const QString &caption) {
+            if (dialog) {
+                page.add(TLinDialog::create(QStringLiteral("TYesNoDialog"), QStringLiteral("YesNoDialog1")));
+                static_cast<TLinDialog *>(page.child(0))->Title = caption;
+            } else {
+                page.addText(QStringLiteral("mText1"))->Caption = caption;
+            }
+        };
+        auto titleOf = [&](const TmPage &page) {
+            return dialog ? static_cast<TLinDialog *>(page.child(0))->Title : page.texts().front()->Caption;
+        };
+
+        TProject project;
+        ProjectFile::OpenProject(project, file, TOpenMode::Project, keys);
+        QCOMPARE(ProjectEdit::CreateBox(project, kind, 150, 5, keys, true).name, name);
+        ProjectFile::SaveProject(project);
+        TmPage designed;
+        makePage(designed, QStringLiteral("old"));
+        save(designed);
+
+        ProjectEdit::DeleteBox(project, name);
+        QVERIFY(project.screenDeleted(name));
+        QCOMPARE(project.deletedScreens(), QStringList{name});
+        if (saveBeforeNewBox) {
+            ProjectFile::SaveProject(project);
+            QVERIFY(!project.screenDeleted(name));
+        }
+        QCOMPARE(ProjectEdit::CreateBox(project, kind, 150, 5, keys, true).name, name);
+        if (designerWritesFirst) {
+            // The designer opens on the new box: it starts empty, and its
+            // own layout takes the name off the record.
+            QCOMPARE(project.screenDeleted(name), !saveBeforeNewBox);
+            TmPage fresh;
+            makePage(fresh, QStringLiteral("new"));
+            save(fresh);
+            project.forgetDeletedScreen(name);
+            QVERIFY(!project.screenDeleted(name));
+        }
+        ProjectFile::SaveProject(project);
+        QVERIFY(project.deletedScreens().isEmpty());
+
+        TmPage loaded;
+        load(loaded);
+        if (designerWritesFirst) {
+            QCOMPARE(loaded.count(), 1);
+            QCOMPARE(titleOf(loaded), QStringLiteral("new"));
+        } else {
+            QCOMPARE(loaded.count(), 0);
+        }
+        // Only the count changed: the old sections and keys stay.
+        const TProfileFile f(file);
+        QCOMPARE(f.readInteger(name + QStringLiteral("CountFields"), QStringLiteral("Count"), -1),
+                 designerWritesFirst ? 1 : 0);
+        QVERIFY(f.valueExists(name + QStringLiteral("Fields"), QStringLiteral("1")));
+        QVERIFY(f.sectionExists(name + (dialog ? QStringLiteral("YesNoDialog1") : QStringLiteral("mText1"))));
+        // The project still opens with the new box.
+        TProject reopened;
+        ProjectFile::OpenProject(reopened, file, TOpenMode::Project, keys);
+        QVERIFY(reopened.findBox(name));
     }
 
     void missingFileGivesEmptyPage()
