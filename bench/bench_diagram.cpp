@@ -38,6 +38,7 @@ public:
     void setModified() override {}
     void gotoFunction(const QString &) override {}
     void showChildWindow(QWidget *) override {}
+    void openDesigner(const QString &) override {}
     QString pressedPaletteClass() const override { return QString(); }
     void releasePalette() override {}
     void refreshExplorer() override {}

@@ -5,6 +5,7 @@
 #include "KrvError.h"
 #include "Messages.h"
 #include "ProjectWindow.h"
+#include "ScreenDesigners.h"
 #include "ScreenWindow.h"
 #include "Settings.h"
 #include "SharedResources.h"
@@ -156,6 +157,8 @@ TProjectForm *TWindowMainForm::openProjectWindow(const QString &path, TOpenMode 
         delete form;
         return nullptr;
     }
+    connect(form, &TProjectForm::designerRequested, this,
+            [this, form](const QString &boxName) { openDesigner(*form, boxName); });
     addChildWindow(form);
     form->applyPlacement();
     return form;
@@ -171,8 +174,27 @@ void TWindowMainForm::subWindowActivated(QMdiSubWindow *sub)
     if (!sub || sub == m_lastActive)
         return;
     m_lastActive = sub;
+    // A designer's palette is on while it is the active window, the project
+    // palette while a project window is.
+    auto *screen = qobject_cast<TScreenWindow *>(sub->widget());
+    const bool text = screen && screen->screenKind() == TScreenWindow::TKind::TextScreen;
+    const bool dialog = screen && screen->screenKind() == TScreenWindow::TKind::DialogScreen;
+    setPaletteEnabled(TPalette::TextScreen, text);
+    setPaletteVisible(TPalette::TextScreen, true);
+    setPaletteEnabled(TPalette::DialogScreen, dialog);
     if (auto *form = qobject_cast<TProjectForm *>(sub->widget()))
         form->formActivate();
+    else if (screen)
+        screen->windowActivated();
+}
+
+void TWindowMainForm::openDesigner(TProjectForm &form, const QString &boxName)
+{
+    QWidget *designer = ScreenDesigners::open(form, this, boxName);
+    if (!designer)
+        return;
+    form.adoptDesigner(boxName, designer);
+    addChildWindow(designer);
 }
 
 void TWindowMainForm::fillWindowMenu()

@@ -147,6 +147,8 @@ private:
     void createPopupMenus();
     void fillWindowMenu();
     void subWindowActivated(QMdiSubWindow *sub);
+    // The designer of the project window's box, made and shown.
+    void openDesigner(TProjectForm &form, const QString &boxName);
     void tile(Qt::Orientation orientation);
     void setupCommand();
     // The shared save dialog: the chosen path, or empty when cancelled.

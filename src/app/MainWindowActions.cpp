@@ -208,6 +208,9 @@ void TWindowMainForm::createPalettes()
             b->setObjectName(name);
             b->setIcon(Icons::icon(picture));
             b->setToolTip(hint);
+            // Icon-only buttons: assistive technology reads this name.
+            const bool arrow = !name.endsWith(QLatin1String("Button"));
+            b->setAccessibleName(!hint.isEmpty() ? hint : arrow ? QStringLiteral("Arrow") : name.chopped(6));
             b->setCheckable(true);
             b->setAutoRaise(true);
             bar->addWidget(b);

@@ -305,7 +305,7 @@ void LoadProject(TProject &project, const Progress &progress)
         b.name = f.readString(kTables, str(i), QString());
         claim(b.name, QStringLiteral("Box %1").arg(i));
         requireSection(f, b.name);
-        const QString cls = f.readString(b.name, QStringLiteral("ClassName"), QStringLiteral("TMTableBox"));
+        const QString cls = f.readString(b.name, QStringLiteral("ClassName"), BoxClass::name(TBoxKind::Table));
         if (!BoxClass::fromName(cls, &b.kind))
             fail(file, QStringLiteral("Unknown class name %1 of box %2").arg(cls, b.name));
         b.left = f.readInteger(b.name, QStringLiteral("Left"), 0);

@@ -77,6 +77,8 @@ enum TMLinkSign { lsNone = 0, lsUnit = 1, lsInfinity = 2 };
 // A link from the first box to the second, ends named by box name (empty:
 // no box). Bounds, points and visibility are computed by UpdatePosition.
 struct TMTableLink {
+    static inline const QString ClassName = QStringLiteral("TMTableLink");
+
     QString name;
     QString firstBox;
     QString secondBox;

@@ -7,13 +7,6 @@ TDesignItem::TDesignItem(QGraphicsItem *parent)
 {
 }
 
-QString TDesignItem::className() const
-{
-    const QString full = QString::fromLatin1(metaObject()->className());
-    const qsizetype colon = full.lastIndexOf(QLatin1Char(':'));
-    return colon < 0 ? full : full.mid(colon + 1);
-}
-
 void TDesignItem::setName(const QString &name)
 {
     if (name == objectName())

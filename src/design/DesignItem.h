@@ -23,9 +23,9 @@ public:
 
     explicit TDesignItem(QGraphicsItem *parent = nullptr);
 
-    // The name classes are registered under ("TScreenPP"); the C++ class name
-    // without namespace unless a subclass says otherwise.
-    virtual QString className() const;
+    // The name the class is registered, copied and stored under ("TScreenPP").
+    // Each class spells its own: renaming a C++ class must not change a file.
+    virtual QString className() const = 0;
     QString name() const { return objectName(); }
     void setName(const QString &name);
 

@@ -23,6 +23,13 @@ QMetaType typeOf(const TDesignItem &item, const QString &property)
     return i < 0 ? QMetaType() : mo->property(i).metaType();
 }
 
+bool writable(const TDesignItem &item, const QString &property)
+{
+    const QMetaObject *mo = item.metaObject();
+    const int i = mo->indexOfProperty(property.toLatin1().constData());
+    return i >= 0 && mo->property(i).isWritable();
+}
+
 bool textEditable(QMetaType type)
 {
     const int id = type.id();
@@ -46,6 +53,15 @@ TDsnInspector::TDsnInspector(QWidget *parent)
 }
 
 TDsnInspector::~TDsnInspector() = default;
+
+void TDsnInspector::showAlone()
+{
+    static QPointer<TDsnInspector> shown;
+    if (shown && shown != this)
+        shown->hide();
+    shown = this;
+    show();
+}
 
 void TDsnInspector::setProperties(const QList<TDsnPropertyRow> &rows)
 {
@@ -110,13 +126,15 @@ void TDsnInspector::refresh()
         if (type.id() == QMetaType::Bool) {
             row.combo = new QComboBox(cell);
             row.combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
+            row.combo->setAccessibleName(want.title);
             connect(row.combo, &QComboBox::activated, this,
                     [this, property](int index) { commit(property, index ? QStringLiteral("True") : QStringLiteral("False")); });
             h->addWidget(row.combo);
         } else {
             row.edit = new QLineEdit(cell);
             row.edit->setFrame(false);
-            row.edit->setReadOnly(!textEditable(type));
+            row.edit->setReadOnly(!textEditable(type) || !writable(*sel.first(), property));
+            row.edit->setAccessibleName(want.title);
             QLineEdit *edit = row.edit;
             connect(edit, &QLineEdit::editingFinished, this, [this, property, edit] {
                 if (edit->isModified()) {
@@ -129,6 +147,7 @@ void TDsnInspector::refresh()
         if (want.button) {
             row.button = new QToolButton(cell);
             row.button->setText(QStringLiteral("..."));
+            row.button->setAccessibleName(want.title + QStringLiteral(" ..."));
             connect(row.button, &QToolButton::clicked, this, [this, property] { buttonPressed(property); });
             h->addWidget(row.button);
         }

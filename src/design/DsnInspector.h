@@ -41,6 +41,9 @@ public:
     QList<TDesignItem *> selection() const;
     // Rebuilds the rows from the stage's selection.
     void refresh();
+    // Shows this inspector and hides the one shown so before: only the
+    // active window's inspector is on screen.
+    void showAlone();
 
     QTableWidget *grid() const { return m_grid; }
     QStringList rowTitles() const;

@@ -88,6 +88,7 @@ public:
     // Where pasting goes when nothing is selected; null: the surface.
     void setPasteContainer(TDesignItem *container) { m_pasteContainer = container; }
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
+    QMenu *popupMenu() const { return m_popup; }
 
     TDsnHandleFrame *handleFrame(const TDesignItem *item) const { return m_frames.value(item); }
 

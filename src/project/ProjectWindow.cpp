@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHash>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabBar>
@@ -73,6 +74,14 @@ TProjectForm::~TProjectForm()
 {
     // Pages going away with the window must not reach this half-gone object.
     m_pages->disconnect(this);
+    for (const QPointer<QWidget> &w : std::as_const(m_designers)) {
+        if (!w)
+            continue;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            delete sub;
+        else
+            delete w.data();
+    }
     for (const QPointer<TSourceEditor> &editor : m_unplacedEditors) {
         if (editor && !editor->parent())
             delete editor.data();
@@ -187,6 +196,59 @@ void TProjectForm::syncPages()
     std::erase_if(m_unplacedEditors, [](const QPointer<TSourceEditor> &e) { return !e || e->parent(); });
     if (!shown.isEmpty() && m_project->pageIndex(shown) < 0)
         showPage(ProjectNames::DiagramPage);
+    closeDesigners(true);
+}
+
+void TProjectForm::openDesigner(const QString &boxName)
+{
+    if (QWidget *open = designerOf(boxName)) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget());
+        if (sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        else
+            open->activateWindow();
+        return;
+    }
+    Q_EMIT designerRequested(boxName);
+}
+
+void TProjectForm::adoptDesigner(const QString &boxName, QWidget *designer)
+{
+    m_designers.insert(boxName, designer);
+}
+
+QWidget *TProjectForm::designerOf(const QString &boxName) const
+{
+    return m_designers.value(boxName).data();
+}
+
+QList<QWidget *> TProjectForm::designers() const
+{
+    QList<QWidget *> out;
+    for (const QPointer<QWidget> &w : m_designers) {
+        if (w)
+            out << w.data();
+    }
+    return out;
+}
+
+void TProjectForm::closeDesigners(bool onlyGone)
+{
+    for (auto it = m_designers.begin(); it != m_designers.end();) {
+        QPointer<QWidget> w = it.value();
+        const bool close = w && (!onlyGone || !m_project->findBox(it.key()));
+        if (!w || close)
+            it = m_designers.erase(it);
+        else
+            ++it;
+        if (!close)
+            continue;
+        // Closing the frame closes the designer, which runs its closing steps.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            sub->close();
+        else
+            w->close();
+    }
 }
 
 void TProjectForm::showPage(const QString &pageName)
@@ -308,6 +370,8 @@ void TProjectForm::showEvent(QShowEvent *event)
 
 void TProjectForm::closeEvent(QCloseEvent *event)
 {
+    // Designers first: what they write back belongs to the project.
+    closeDesigners(false);
     setDesignMode(false);
     if (isModified())
         saveProject();

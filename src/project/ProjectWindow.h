@@ -7,6 +7,7 @@
 #include "ProjectModel.h"
 #include "SourceEditor.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -78,6 +79,18 @@ public:
     bool generateTextFiles(const QString &folder);
     bool runScript();
 
+    // Designer windows: at most one per box, owned by this window. Two on
+    // one box would overwrite each other's layout and code.
+    void openDesigner(const QString &boxName);
+    void adoptDesigner(const QString &boxName, QWidget *designer);
+    QWidget *designerOf(const QString &boxName) const;
+    QList<QWidget *> designers() const;
+
+Q_SIGNALS:
+    // No designer is open for the box: the main window makes one and hands
+    // it to adoptDesigner().
+    void designerRequested(const QString &boxName);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -96,6 +109,9 @@ private:
     void storePlacement();
     bool writePages(const QString &folder);
     void forgetUndo();
+    // Closes the designers (they run their closing steps); with onlyGone,
+    // those whose box no longer exists.
+    void closeDesigners(bool onlyGone);
 
     TMainFrame *m_mainForm;
     TProjectTabs *m_pages;
@@ -104,6 +120,7 @@ private:
     std::unique_ptr<TProject> m_project;
     std::unique_ptr<TDiagramHooks> m_hooks; // declared after the model: goes first
     QPointer<TSourceEditor> m_currentEditor;
+    QHash<QString, QPointer<QWidget>> m_designers;
     bool m_designMode = false;
     bool m_fromFile = false;
 };

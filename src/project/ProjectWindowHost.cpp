@@ -52,6 +52,11 @@ void TProjectWindowHost::showChildWindow(QWidget *window)
     sub->show();
 }
 
+void TProjectWindowHost::openDesigner(const QString &boxName)
+{
+    m_form.openDesigner(boxName);
+}
+
 QString TProjectWindowHost::pressedPaletteClass() const
 {
     return m_form.mainFrame() ? m_form.mainFrame()->pressedPaletteClass() : QString();

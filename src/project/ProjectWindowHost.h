@@ -19,6 +19,7 @@ public:
     void setModified() override;
     void gotoFunction(const QString &title) override;
     void showChildWindow(QWidget *window) override;
+    void openDesigner(const QString &boxName) override;
     QString pressedPaletteClass() const override;
     void releasePalette() override;
     void refreshExplorer() override;

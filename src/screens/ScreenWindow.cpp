@@ -1,3 +1,213 @@
 #include "ScreenWindow.h"
 
-TScreenWindow::~TScreenWindow() = default;
+#include "DsnInspector.h"
+#include "DsnRegister.h"
+#include "DsnStage.h"
+#include "DsnSwitch.h"
+#include "MainFrame.h"
+#include "ProjectModel.h"
+#include "ProjectWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
+                             QWidget *parent)
+    : QWidget(parent)
+    , m_projectWindow(projectWindow)
+    , m_mainFrame(mainFrame)
+    , m_boxName(boxName)
+    , m_stage(new TDsnStage(this))
+    , m_switch(new TDsnSwitch(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stage);
+    m_stage->setObjectName(QStringLiteral("DsnStageP"));
+    m_stage->setAccessibleName(QStringLiteral("Design surface"));
+    m_stage->installEventFilter(this);
+    m_stage->viewport()->installEventFilter(this);
+    if (m_mainFrame)
+        m_stage->setPopupMenu(m_mainFrame->popupMenuRaport());
+
+    m_inspector = new TDsnInspector(this);
+    m_inspector->setObjectName(QStringLiteral("DsnInspector1"));
+    m_inspector->setWindowTitle(QStringLiteral("Object Inspector"));
+    m_inspector->setAccessibleName(QStringLiteral("Object Inspector"));
+    m_inspector->setHeadings(QStringLiteral("Properties"), QStringLiteral("Values"));
+    m_inspector->move(15, 50);
+    m_inspector->resize(230, 400);
+}
+
+TScreenWindow::~TScreenWindow()
+{
+    m_switch->switchOff();
+    delete m_inspector.data();
+}
+
+QString TScreenWindow::projectPath() const
+{
+    return m_projectWindow ? m_projectWindow->projectPath() : QString();
+}
+
+bool TScreenWindow::boxExists() const
+{
+    return m_projectWindow && m_projectWindow->project().findBox(m_boxName);
+}
+
+void TScreenWindow::attachRegister(TDsnPalette *palette)
+{
+    m_register = new TDsnRegister(m_stage, palette, m_inspector, this);
+    m_switch->addRegister(m_register);
+    if (m_mainFrame)
+        m_stage->setPlacingCheck([this] { return !m_mainFrame->pressedPalettePrototype().isEmpty(); });
+}
+
+void TScreenWindow::takeBoxCaption()
+{
+    // A box's caption is its name: the project file keeps no other.
+    if (boxExists())
+        setWindowTitle(m_boxName);
+}
+
+void TScreenWindow::cutSelection()
+{
+    m_stage->cutSelection();
+}
+
+void TScreenWindow::copySelection()
+{
+    m_stage->copySelection();
+}
+
+void TScreenWindow::pasteSelection()
+{
+    m_stage->pasteSelection();
+}
+
+void TScreenWindow::deleteSelection()
+{
+    m_stage->deleteSelection();
+}
+
+void TScreenWindow::setDesignMode(bool on)
+{
+    if (on)
+        m_switch->switchOn();
+    else
+        m_switch->switchOff();
+}
+
+void TScreenWindow::windowActivated()
+{
+    if (m_mainFrame)
+        m_mainFrame->setPaletteEnabled(TMainFrame::TPalette::Project, false);
+    takeBoxCaption();
+    if (m_switch->isOn() && m_inspector)
+        m_inspector->showAlone();
+}
+
+void TScreenWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setDesignMode(false);
+    setDesignMode(true);
+    if (m_mainFrame)
+        m_mainFrame->setPaletteEnabled(TMainFrame::TPalette::Project, false);
+}
+
+void TScreenWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        setDesignMode(false);
+        // A deleted box's designer goes without writing.
+        if (boxExists())
+            closingSteps();
+        if (m_inspector)
+            m_inspector->hide();
+    }
+    event->accept();
+}
+
+bool TScreenWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_stage || watched == m_stage->viewport())
+        && m_stage->designMode() && stageKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TScreenWindow::stageKey(QKeyEvent *event)
+{
+    const QSize step = m_stage->grid().width() > 1 ? m_stage->grid() : QSize(10, 18);
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        if (event->modifiers() & Qt::ControlModifier)
+            return false; // the menu's Ctrl+Del
+        deleteSelection();
+        return true;
+    case Qt::Key_Left:
+        moveSelection(-step.width(), 0, shift);
+        return true;
+    case Qt::Key_Right:
+        moveSelection(step.width(), 0, shift);
+        return true;
+    case Qt::Key_Up:
+        moveSelection(0, -step.height(), shift);
+        return true;
+    case Qt::Key_Down:
+        moveSelection(0, step.height(), shift);
+        return true;
+    case Qt::Key_Escape:
+        if (m_mainFrame)
+            m_mainFrame->releasePalette();
+        return true;
+    case Qt::Key_Tab:
+        selectNext(false);
+        return true;
+    case Qt::Key_Backtab:
+        selectNext(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TScreenWindow::moveSelection(int dx, int dy, bool size)
+{
+    for (TDesignItem *item : m_stage->selection()) {
+        bool allow = size ? item->canSize() : item->canMove();
+        if (allow)
+            Q_EMIT m_stage->moveQuery(item, &allow);
+        if (!allow)
+            continue;
+        QRect g = item->geometry();
+        if (size)
+            g.setSize(QSize(qMax(1, g.width() + dx), qMax(1, g.height() + dy)));
+        else
+            g.translate(qMax(-g.left(), dx), qMax(-g.top(), dy));
+        item->setGeometry(g);
+    }
+}
+
+void TScreenWindow::selectNext(bool backwards)
+{
+    QList<TDesignItem *> candidates;
+    for (TDesignItem *item : m_stage->objects()) {
+        TDsnSelectAnswer answer;
+        Q_EMIT m_stage->selectQuery(item, &answer);
+        if (answer.selectable)
+            candidates << item;
+    }
+    if (candidates.isEmpty())
+        return;
+    const TDesignItem *current = m_stage->selection().value(0);
+    const int at = candidates.indexOf(const_cast<TDesignItem *>(current));
+    const int n = int(candidates.size());
+    const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
+    m_stage->selectOne(candidates[next]);
+}

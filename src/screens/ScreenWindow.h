@@ -1,27 +1,77 @@
 #pragma once
 
+#include "DsnInspector.h"
+#include "DsnStage.h"
+#include "ProjectWindow.h"
+
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
-// What the main window's commands ask of a text screen window (TScreenForm)
-// or a dialog screen window (TScreenDialogForm). Those windows derive from
-// this class; the main window routes its commands to them by kind.
+class QCloseEvent;
+class TDsnRegister;
+class TDsnSwitch;
+class TMainFrame;
+
+// The shared base of the two screen designers (TScreenForm,
+// TScreenDialogForm): one box's screen on a design stage, its switch and
+// inspector, the keys a designer's users expect, and what the main window's
+// commands ask of it. The designer belongs to its project window.
 class TScreenWindow : public QWidget
 {
     Q_OBJECT
 public:
     enum class TKind { TextScreen, DialogScreen };
 
-    explicit TScreenWindow(QWidget *parent = nullptr) : QWidget(parent) {}
+    TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
+                  QWidget *parent = nullptr);
     ~TScreenWindow() override;
 
     virtual TKind screenKind() const = 0;
     // "Save Project": generate the screen's code into its box's page.
     virtual void saveScreen() = 0;
-    virtual void cutSelection() = 0;
-    virtual void copySelection() = 0;
-    virtual void pasteSelection() = 0;
-    virtual void deleteSelection() = 0;
-    virtual void setDesignMode(bool on) = 0;
     // Refreshes its element list and shows the object list for it.
     virtual void viewObjectList() = 0;
+    virtual void cutSelection();
+    virtual void copySelection();
+    virtual void pasteSelection();
+    virtual void deleteSelection();
+    virtual void setDesignMode(bool on);
+    // The window became the active child: palettes and caption follow.
+    virtual void windowActivated();
+
+    QString boxName() const { return m_boxName; }
+    QString projectPath() const;
+    TProjectForm *projectWindow() const { return m_projectWindow; }
+    TMainFrame *mainFrame() const { return m_mainFrame; }
+    TDsnStage *stage() const { return m_stage; }
+    TDsnInspector *inspector() const { return m_inspector; }
+    TDsnSwitch *designSwitch() const { return m_switch; }
+    // False once the box was deleted: the window then closes without writing.
+    bool boxExists() const;
+
+protected:
+    // Builds the register once the subclass has its palette.
+    void attachRegister(class TDsnPalette *palette);
+    // Takes the box's caption as the window caption.
+    void takeBoxCaption();
+    // Layout written, code regenerated if the user agrees; the window goes after.
+    virtual void closingSteps() = 0;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool stageKey(class QKeyEvent *event);
+    void moveSelection(int dx, int dy, bool size);
+    void selectNext(bool backwards);
+
+    QPointer<TProjectForm> m_projectWindow;
+    TMainFrame *m_mainFrame;
+    QString m_boxName;
+    TDsnStage *m_stage;
+    TDsnSwitch *m_switch;
+    QPointer<TDsnInspector> m_inspector;
+    TDsnRegister *m_register = nullptr;
+    bool m_closed = false;
 };

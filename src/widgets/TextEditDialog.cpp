@@ -155,7 +155,7 @@ void TBefAfForm::followCaption()
         const TEditObjectPtr tag = m_buffer->tag(line);
         if (!m_follower || !tag || tag->PEdit != 1 || !tag->PParent)
             return;
-        m_follower(tag->PParent, GlobalUnit::StripEcho(m_buffer->line(line), Settings::program().keys.echo));
+        m_follower(tag->PParent, m_buffer->line(line));
     } catch (...) {
     }
 }

@@ -22,8 +22,9 @@ class TBefAfForm : public QDialog
 public:
     static constexpr int MarkMarker = 1;
     static constexpr int GeneratedMarker = 2;
-    // What a changed generated line means for its element (a label's caption).
-    using TCaptionFollower = std::function<void(void *element, const QString &caption)>;
+    // Told the text of a generated line the user changed and the element it
+    // belongs to: the element takes what the line now means (its caption).
+    using TCaptionFollower = std::function<void(void *element, const QString &line)>;
 
     explicit TBefAfForm(QWidget *owner = nullptr);
     ~TBefAfForm() override;

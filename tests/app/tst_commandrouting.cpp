@@ -119,7 +119,7 @@ private:
 class TFakeScreen : public TScreenWindow
 {
 public:
-    TFakeScreen(TKind kind, QStringList *log) : m_kind(kind), m_log(log) {}
+    TFakeScreen(TKind kind, QStringList *log) : TScreenWindow(nullptr, nullptr, QString()), m_kind(kind), m_log(log) {}
     TKind screenKind() const override { return m_kind; }
     void saveScreen() override { add("save"); }
     void cutSelection() override { add("cut"); }
@@ -130,6 +130,7 @@ public:
     void viewObjectList() override { add("objects"); }
 
 protected:
+    void closingSteps() override {}
     void closeEvent(QCloseEvent *event) override
     {
         add("close");

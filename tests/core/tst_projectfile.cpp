@@ -298,10 +298,10 @@ void TstProjectFile::deletedScreensRecord()
     QVERIFY(!p.screenDeleted(QStringLiteral("FunctionPP1")));
 
     // A save that fails keeps the record and the file.
-    const QByteArray before = readFile(QStringLiteral("rec.krv"));
+    const QByteArray before = TestFiles::readFile(QStringLiteral("rec.krv"));
     p.mainBox()->items = {QStringLiteral("bad \x01 byte")};
     QVERIFY_THROWS_EXCEPTION(TKrvError, ProjectFile::SaveProject(p));
-    QCOMPARE(readFile(QStringLiteral("rec.krv")), before);
+    QCOMPARE(TestFiles::readFile(QStringLiteral("rec.krv")), before);
     QCOMPARE(p.deletedScreens().size(), 2);
 
     // Forgetting one name spares its layout at the next save.

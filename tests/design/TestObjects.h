@@ -17,6 +17,7 @@ class TTestBox : public TDesignItem
     Q_PROPERTY(int Tag READ tag WRITE setTag)
 
 public:
+    QString className() const override { return QStringLiteral("TTestBox"); }
     using TDesignItem::TDesignItem;
 
     QString caption() const { return m_caption; }
@@ -55,6 +56,7 @@ class TTestPage : public TDesignItem
     Q_OBJECT
 
 public:
+    QString className() const override { return QStringLiteral("TTestPage"); }
     using TDesignItem::TDesignItem;
     bool acceptsChildren() const override { return true; }
     bool canMove() const override { return false; }

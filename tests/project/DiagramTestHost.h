@@ -35,6 +35,7 @@ public:
         children.append(window);
         window->show();
     }
+    void openDesigner(const QString &boxName) override { designers.append(boxName); }
     QString pressedPaletteClass() const override { return pressed; }
     void releasePalette() override
     {
@@ -63,6 +64,7 @@ public:
     bool modified = false;
     QStringList functions;
     QList<QPointer<QWidget>> children;
+    QStringList designers;
     QString pressed;
     int releases = 0;
     int explorerRefreshes = 0;

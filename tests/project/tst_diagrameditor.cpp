@@ -339,10 +339,10 @@ void TestDiagramEditor::linkEditMode()
 void TestDiagramEditor::doubleClick_data()
 {
     QTest::addColumn<QString>("cls");
-    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("designer");
     QTest::addColumn<QString>("function");
-    QTest::newRow("screen") << "TScreenPP" << "TScreenForm" << "";
-    QTest::newRow("dialog screen") << "TScreenDialogPP" << "TScreenDialogForm" << "";
+    QTest::newRow("screen") << "TScreenPP" << "ScreenPP1" << "";
+    QTest::newRow("dialog screen") << "TScreenDialogPP" << "ScreenDialogPP1" << "";
     QTest::newRow("function") << "TFunctionPP" << "" << "FunctionPP1";
     QTest::newRow("main box") << "" << "" << "";
 }
@@ -350,7 +350,7 @@ void TestDiagramEditor::doubleClick_data()
 void TestDiagramEditor::doubleClick()
 {
     QFETCH(QString, cls);
-    QFETCH(QString, window);
+    QFETCH(QString, designer);
     QFETCH(QString, function);
 
     QPointF point(30, 60);
@@ -363,22 +363,11 @@ void TestDiagramEditor::doubleClick()
         QTest::mouseDClick(m_stage->viewport(), Qt::LeftButton, Qt::NoModifier, m_stage->mapFromScene(point));
     }
     QCOMPARE(m_host->functions, (function.isEmpty() ? QStringList() : QStringList{function, function}));
-    const QList<QWidget *> opened = m_editor->openedWindows();
-    if (window.isEmpty()) {
-        QVERIFY(opened.isEmpty());
-        return;
-    }
-    // Each double-click opens a further window.
-    QCOMPARE(opened.size(), 2);
-    for (QWidget *w : opened) {
-        QCOMPARE(w->objectName(), window);
-        QCOMPARE(w->windowTitle(), m_stage->selection().first()->name());
-        QVERIFY(w->isVisible());
-    }
-    // They belong to the project window.
-    QPointer<QWidget> first = opened.first();
-    m_editor.reset();
-    QVERIFY(!first);
+    // Each double-click asks the project window for the box's designer; the
+    // project window keeps one per box.
+    QCOMPARE(m_host->designers, (designer.isEmpty() ? QStringList() : QStringList{designer, designer}));
+    if (!designer.isEmpty())
+        QCOMPARE(m_stage->selection().first()->name(), designer);
 }
 
 void TestDiagramEditor::moveAndClicks()

@@ -162,13 +162,16 @@ void TstBefAfForm::captionFollowsGeneratedLine_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
+    // The element is told the whole line as it now reads; what the line
+    // means for its caption is the element's business.
     QTest::newRow("echo -e") << QByteArray("[Key]\nEcho=echo -e\n") << "\techo -e \"Tal\"" << 13 << "Total"
-                             << " \"TalTotal\"";
-    QTest::newRow("echo keyword in any case") << QByteArray("[Key]\nEcho=echo -e\n") << "\tECHO -E \"x\"" << 11
-                                              << "y" << " \"xy\"";
-    QTest::newRow("printf default") << QByteArray() << "\tprintf '%b\\n' \"A\"" << 17 << "B" << " \"AB\"";
-    QTest::newRow("every tab goes") << QByteArray("[Key]\nEcho=echo -e\n[Options]\nTabsToSpaces=0\nSmartTabs=0\n")
-                                    << "\techo -e\t\"T\"" << 10 << "\t" << "\"T\"";
+                             << "\techo -e \"TalTotal\"";
+    QTest::newRow("echo keyword in upper case") << QByteArray("[Key]\nEcho=echo -e\n") << "\tECHO -E \"x\"" << 11
+                                                << "y" << "\tECHO -E \"xy\"";
+    QTest::newRow("printf default") << QByteArray() << "\tprintf '%b\\n' \"A\"" << 17 << "B"
+                                    << "\tprintf '%b\\n' \"AB\"";
+    QTest::newRow("a typed tab") << QByteArray("[Key]\nEcho=echo -e\n[Options]\nTabsToSpaces=0\nSmartTabs=0\n")
+                                 << "\techo -e\t\"T\"" << 10 << "\t" << "\techo -e\t\"\tT\"";
 }
 
 void TstBefAfForm::captionFollowsGeneratedLine()

@@ -79,6 +79,14 @@ TAnsiCodes TAnsiCodes::load(const QString &path)
     return t;
 }
 
+QList<TColor> TAnsiCodes::tableColors()
+{
+    QList<TColor> out;
+    for (int i = 0; i < 8; ++i)
+        out << kColours[i].value;
+    return out;
+}
+
 QString TAnsiCodes::backgroundKey(TColor color)
 {
     return QLatin1String(kColours[colourIndex(color)].bgKey);

@@ -2,6 +2,7 @@
 
 #include "ColorText.h"
 
+#include <QList>
 #include <QString>
 
 // The escape-code table ansi.ini: background and foreground codes by colour
@@ -21,6 +22,9 @@ public:
     static TAnsiCodes load();
     static TAnsiCodes load(const QString &path);
 
+    // The eight colours that have codes: black, red, green, yellow, blue,
+    // magenta, cyan, white. Any other prints in the terminal's default colour.
+    static QList<TColor> tableColors();
     // Keys of "BG" and "FR" for a colour, by exact value.
     static QString backgroundKey(TColor color);
     static QString foregroundKey(TColor color);

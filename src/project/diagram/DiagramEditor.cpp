@@ -22,13 +22,6 @@
 
 namespace {
 
-// The editor of the project window last activated: only its inspector shows.
-QPointer<TDiagramEditor> &activeEditor()
-{
-    static QPointer<TDiagramEditor> editor;
-    return editor;
-}
-
 // Colours as the inspector takes them: 0x00BBGGRR.
 TColor toTColor(const QColor &c)
 {
@@ -80,15 +73,6 @@ TDiagramEditor::~TDiagramEditor()
     m_stage->setBackgroundLayer({});
     m_host->project().setMetricsProvider({});
     m_switch->switchOff();
-    // Designer windows belong to the project window and go with it.
-    for (const QPointer<QWidget> &w : std::as_const(m_windows)) {
-        if (!w)
-            continue;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-            delete sub;
-        else
-            delete w.data();
-    }
     clearItems();
     delete m_inspector.data();
     // The stage is normally owned by the page it is shown on.
@@ -130,16 +114,6 @@ Diagram::TMTableLink *TDiagramEditor::linkItem(const QString &name) const
 {
     const ::TMTableLink *model = m_host->project().findLink(name);
     return model ? m_links.value(model) : nullptr;
-}
-
-QList<QWidget *> TDiagramEditor::openedWindows() const
-{
-    QList<QWidget *> out;
-    for (const QPointer<QWidget> &w : m_windows) {
-        if (w)
-            out.append(w);
-    }
-    return out;
 }
 
 void TDiagramEditor::clearItems()
@@ -259,13 +233,8 @@ void TDiagramEditor::setDesignMode(bool on)
 
 void TDiagramEditor::windowActivated()
 {
-    if (activeEditor() != this) {
-        if (activeEditor() && activeEditor()->inspector())
-            activeEditor()->inspector()->hide();
-        activeEditor() = this;
-        if (m_switch->isOn())
-            m_inspector->show();
-    }
+    if (m_switch->isOn())
+        m_inspector->showAlone();
     m_linkEdit = false;
     QList<TDesignItem *> keep;
     for (TDesignItem *item : m_stage->selection()) {
@@ -365,7 +334,7 @@ void TDiagramEditor::DsnStagePCoverDblClick(TDesignItem *)
     switch (box->kind()) {
     case TBoxKind::Screen:
     case TBoxKind::ScreenDialog:
-        openDesigner(box);
+        m_host->openDesigner(box->name());
         break;
     case TBoxKind::Function:
         m_host->gotoFunction(box->title());
@@ -373,27 +342,6 @@ void TDiagramEditor::DsnStagePCoverDblClick(TDesignItem *)
     case TBoxKind::Table:
         break;
     }
-}
-
-void TDiagramEditor::openDesigner(Diagram::TMTableBox *box)
-{
-    // Until the screen designers exist, a window of the right class and caption.
-    const bool dialog = box->kind() == TBoxKind::ScreenDialog;
-    auto *window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setObjectName(dialog ? QStringLiteral("TScreenDialogForm") : QStringLiteral("TScreenForm"));
-    window->setWindowTitle(dialog ? QStringLiteral("Screen Dialog") : QStringLiteral("Screen"));
-    if (dialog) {
-        window->move(252, 120);
-        window->resize(542, 484);
-    } else {
-        window->resize(600, 420);
-    }
-    window->setProperty("screenBox", box->name());
-    window->setProperty("projectPath", m_host->projectPath());
-    window->setWindowTitle(box->caption());
-    m_windows.append(window);
-    m_host->showChildWindow(window);
 }
 
 void TDiagramEditor::DsnStagePClick(const QPointF &)

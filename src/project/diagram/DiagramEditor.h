@@ -57,8 +57,6 @@ public:
     TDesignItem *selectedObject() const { return m_selected; }
     Diagram::TMTableBox *boxItem(const QString &name) const { return m_boxes.value(name); }
     Diagram::TMTableLink *linkItem(const QString &name) const;
-    // Designer windows opened by double-click that are still open.
-    QList<QWidget *> openedWindows() const;
 
     void DsnStagePControlCreate(TDesignItem *object);
     void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
@@ -80,7 +78,6 @@ private:
     void removeLinkItem(Diagram::TMTableLink *link);
     void paintLinks(QPainter *painter, const QRectF &sceneRect) const;
     void dragFinished();
-    void openDesigner(Diagram::TMTableBox *box);
     void showMessage(const QString &text);
     bool confirm(const QString &text, const QString &caption);
 
@@ -95,6 +92,5 @@ private:
     QHash<const ::TMTableLink *, Diagram::TMTableLink *> m_links;
     QPointer<TDesignItem> m_selected;
     bool m_linkEdit = false;
-    QList<QPointer<QWidget>> m_windows;
     QList<QPointer<Diagram::TMTableLink>> m_liveLinks;
 };

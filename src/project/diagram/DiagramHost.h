@@ -26,6 +26,9 @@ public:
     virtual void gotoFunction(const QString &title) = 0;
     // Shows a window as a child of the main window.
     virtual void showChildWindow(QWidget *window) = 0;
+    // The designer of a Screen or DialogScreen box: the open one brought to
+    // the front, else a new one.
+    virtual void openDesigner(const QString &boxName) = 0;
     // "TScreenPP", "TScreenDialogPP", "TFunctionPP", or empty for the arrow.
     virtual QString pressedPaletteClass() const = 0;
     virtual void releasePalette() = 0;

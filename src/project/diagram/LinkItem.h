@@ -28,7 +28,7 @@ public:
     TMTableLink(TProject *project, ::TMTableLink *model);
     ~TMTableLink() override;
 
-    QString className() const override { return QStringLiteral("TMTableLink"); }
+    QString className() const override { return ::TMTableLink::ClassName; }
     ::TMTableLink *model() const { return m_model; }
 
     TMTableBox *firstTableBox() const { return m_first; }

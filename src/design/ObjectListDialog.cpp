@@ -2,6 +2,7 @@
 
 #include "DesignItem.h"
 #include "DsnStage.h"
+#include "ProjectModel.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -43,9 +44,8 @@ void TObjListForm::BuildObjectList(const TDsnStage &stage)
 {
     QList<Row> rows;
     for (TDesignItem *item : stage.objects()) {
-        const QString cls = item->className();
-        if (cls == QLatin1String("TScreenPP") || cls == QLatin1String("TFunctionPP")
-            || cls == QLatin1String("TScreenDialogPP"))
+        TBoxKind kind;
+        if (BoxClass::fromName(item->className(), &kind) && kind != TBoxKind::Table)
             rows.append({item->property("Title").toString(), item});
     }
     setRows(rows);

@@ -1,0 +1,295 @@
+#include "ScreenElementItem.h"
+
+#include "AnsiCodes.h"
+#include "ColorText.h"
+#include "ScreenElement.h"
+#include "ScreenGeometry.h"
+#include "ScreenPage.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+using ScreenGeometry::ColumnWidth;
+using ScreenGeometry::RowHeight;
+
+QColor paintColor(TColor c)
+{
+    return QColor::fromRgb(ColorText::ColorToRgb(c));
+}
+
+struct TLook {
+    bool bold = false;
+    bool underline = false;
+    bool blink = false;
+    bool reverse = false;
+};
+
+// The attributes a text attribute asks for: the codes after the introducer.
+TLook lookOf(const QString &field, const TAnsiCodes &codes)
+{
+    TLook look;
+    QString rest = field;
+    if (rest.startsWith(codes.esc))
+        rest = rest.mid(codes.esc.size());
+    for (const QString &code : rest.split(codes.sep, Qt::SkipEmptyParts)) {
+        look.bold = look.bold || code == codes.bold;
+        look.underline = look.underline || code == codes.underline;
+        look.blink = look.blink || code == codes.blink;
+        look.reverse = look.reverse || code == codes.revers;
+    }
+    return look;
+}
+
+const TAnsiCodes &defaultCodes()
+{
+    static const TAnsiCodes codes;
+    return codes;
+}
+
+} // namespace
+
+TScreenElementItem::TScreenElementItem()
+    : m_own(std::make_unique<TmText>())
+{
+    m_model = m_own.get();
+    syncGeometry();
+}
+
+TScreenElementItem::TScreenElementItem(TmText *model)
+    : m_model(model)
+{
+    setName(model->Name);
+    syncGeometry();
+}
+
+TScreenElementItem::~TScreenElementItem() = default;
+
+QString TScreenElementItem::className() const
+{
+    return TmText::ClassName;
+}
+
+void TScreenElementItem::bind(TmPage &page)
+{
+    if (!m_own)
+        return;
+    m_own->Name = name();
+    m_model = static_cast<TmText *>(page.add(std::move(m_own)));
+}
+
+void TScreenElementItem::setAnsiCodes(const TAnsiCodes *codes)
+{
+    m_codes = codes;
+    update();
+}
+
+QFont TScreenElementItem::cellFont()
+{
+    // Whatever the monospace font's own advance, a character takes one cell.
+    static const QFont font = [] {
+        QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f.setFamilies({QStringLiteral("DejaVu Sans Mono"), f.family()});
+        f.setPixelSize(14);
+        f.setStyleHint(QFont::TypeWriter);
+        const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('M'));
+        f.setLetterSpacing(QFont::AbsoluteSpacing, ColumnWidth - advance);
+        return f;
+    }();
+    return font;
+}
+
+QString TScreenElementItem::caption() const
+{
+    return m_model->Caption;
+}
+
+void TScreenElementItem::setCaption(const QString &caption)
+{
+    if (caption == m_model->Caption)
+        return;
+    m_model->Caption = caption;
+    fitToCaption();
+    changed();
+}
+
+int TScreenElementItem::color() const
+{
+    return int(m_model->Color);
+}
+
+void TScreenElementItem::setColor(int color)
+{
+    m_model->Color = TColor(color);
+    changed();
+}
+
+QFont TScreenElementItem::font() const
+{
+    QFont f(m_model->fontName);
+    if (m_model->fontSize > 0)
+        f.setPointSize(m_model->fontSize);
+    return f;
+}
+
+void TScreenElementItem::setFont(const QFont &font)
+{
+    // The stored name and size are display data only; the page keeps its cells.
+    m_model->fontName = font.family();
+    if (font.pointSize() > 0)
+        m_model->fontSize = font.pointSize();
+    changed();
+}
+
+QString TScreenElementItem::field() const
+{
+    return m_model->Field;
+}
+
+void TScreenElementItem::setField(const QString &field)
+{
+    m_model->Field = field;
+    changed();
+}
+
+int TScreenElementItem::fontColor() const
+{
+    return int(m_model->fontColor);
+}
+
+void TScreenElementItem::setFontColor(int color)
+{
+    m_model->fontColor = TColor(color);
+    changed();
+}
+
+int TScreenElementItem::tag() const
+{
+    return m_model->Tag;
+}
+
+void TScreenElementItem::setTag(int tag)
+{
+    m_model->Tag = tag;
+    changed();
+}
+
+QStringList TScreenElementItem::beforePrint() const
+{
+    return m_model->BeforePrint;
+}
+
+void TScreenElementItem::setBeforePrint(const QStringList &lines)
+{
+    m_model->BeforePrint = lines;
+}
+
+QStringList TScreenElementItem::afterPrint() const
+{
+    return m_model->AfterPrint;
+}
+
+void TScreenElementItem::setAfterPrint(const QStringList &lines)
+{
+    m_model->AfterPrint = lines;
+}
+
+bool TScreenElementItem::autoSize() const
+{
+    return m_model->autoSize;
+}
+
+void TScreenElementItem::setAutoSize(bool on)
+{
+    m_model->autoSize = on;
+    fitToCaption();
+}
+
+QString TScreenElementItem::ansiColors() const
+{
+    const QList<TColor> coded = TAnsiCodes::tableColors();
+    auto describe = [&](TColor c, const QString &key) {
+        return coded.contains(c) ? key : QStringLiteral("no ANSI code (terminal default)");
+    };
+    return QStringLiteral("Background: %1; Text: %2")
+        .arg(describe(m_model->Color, TAnsiCodes::backgroundKey(m_model->Color)),
+             describe(m_model->fontColor, TAnsiCodes::foregroundKey(m_model->fontColor)));
+}
+
+QStringList TScreenElementItem::colorProperties() const
+{
+    return {QStringLiteral("Color"), QStringLiteral("FontColor")};
+}
+
+QRect TScreenElementItem::readGeometry() const
+{
+    return QRect(m_model->Left, m_model->Top, m_model->Width, m_model->Height);
+}
+
+void TScreenElementItem::writeGeometry(const QRect &rect)
+{
+    m_model->Left = rect.left();
+    m_model->Top = rect.top();
+    m_model->Width = rect.width();
+    m_model->Height = rect.height();
+}
+
+void TScreenElementItem::nameUpdated()
+{
+    m_model->Name = name();
+}
+
+void TScreenElementItem::fitToCaption()
+{
+    if (!m_model->autoSize)
+        return;
+    QRect g = geometry();
+    g.setWidth(qMax(1, int(m_model->Caption.size())) * ColumnWidth);
+    g.setHeight(RowHeight);
+    setGeometry(g);
+}
+
+void TScreenElementItem::changed()
+{
+    notifyChanged();
+}
+
+QRect TScreenElementItem::cellRect() const
+{
+    // Only the cell a position falls in reaches the terminal.
+    const int x = ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left;
+    const int y = ScreenGeometry::rows(m_model->Top) * RowHeight - m_model->Top;
+    return QRect(x, y, m_model->Width, m_model->Height);
+}
+
+QRectF TScreenElementItem::boundingRect() const
+{
+    return TDesignItem::boundingRect().united(QRectF(cellRect()));
+}
+
+void TScreenElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const TLook look = lookOf(m_model->Field, m_codes ? *m_codes : defaultCodes());
+    QColor back = paintColor(m_model->Color);
+    QColor fore = paintColor(m_model->fontColor);
+    if (look.reverse)
+        std::swap(back, fore);
+    const QRect r = cellRect();
+    painter->fillRect(r, back);
+    QFont f = cellFont();
+    f.setBold(look.bold);
+    f.setUnderline(look.underline);
+    // A read field shows the variable it reads into, slanted.
+    f.setItalic(m_model->isReadField());
+    painter->setFont(f);
+    painter->setPen(fore);
+    painter->setClipRect(r);
+    painter->drawText(QRect(r.left(), r.top(), r.width(), RowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                      m_model->Caption);
+    if (look.blink) {
+        painter->setPen(QPen(fore, 1, Qt::DotLine));
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}

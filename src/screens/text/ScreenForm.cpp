@@ -1,0 +1,419 @@
+#include "ScreenForm.h"
+
+#include "ColorText.h"
+#include "DsnClassRegistry.h"
+#include "DsnInspector.h"
+#include "DsnSwitch.h"
+#include "FontAttributeDialog.h"
+#include "KrvError.h"
+#include "MainFrame.h"
+#include "Messages.h"
+#include "ObjectListDialog.h"
+#include "ProjectWindow.h"
+#include "ScreenCode.h"
+#include "ScreenElement.h"
+#include "ScreenElementItem.h"
+#include "ScreenGeometry.h"
+#include "ScreenLayout.h"
+#include "ScreenPageItem.h"
+#include "ScreenPalette.h"
+#include "ScreenSizeDialog.h"
+#include "Settings.h"
+#include "TextEditDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor paintColor(int c)
+{
+    return QColor::fromRgb(ColorText::ColorToRgb(TColor(c)));
+}
+
+// Colours as the model holds them: 0x00BBGGRR.
+TColor toTColor(const QColor &c)
+{
+    return TColor((c.blue() << 16) | (c.green() << 8) | c.red());
+}
+
+TScreenElementItem *elementOf(TDesignItem *object)
+{
+    return qobject_cast<TScreenElementItem *>(object);
+}
+
+const QSize kCell(ScreenGeometry::ColumnWidth, ScreenGeometry::RowHeight);
+
+} // namespace
+
+TScreenForm::TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName, QWidget *parent)
+    : TScreenWindow(projectWindow, mainFrame, boxName, parent)
+    , m_palette(std::make_unique<TScreenPalette>(mainFrame))
+{
+    setObjectName(QStringLiteral("TScreenForm"));
+    setWindowTitle(Caption);
+    resize(600, 420);
+    TDsnClassRegistry::instance().registerClass(TmText::ClassName, [] { return new TScreenElementItem; });
+    try {
+        m_codes = TAnsiCodes::load();
+    } catch (const TKrvError &) {
+        // The page then shows attributes by the default table.
+    }
+    createToolBar();
+
+    TDsnStage *s = stage();
+    s->setSurfaceColor(QColor(96, 96, 96));
+    s->setGrid(kCell);
+    s->setRubberBandPen(QPen(Qt::lightGray, 1, Qt::DotLine));
+    m_pageItem = new TScreenPageItem(&m_page);
+    s->addObject(m_pageItem);
+    s->setPasteContainer(m_pageItem);
+    inspector()->setProperties({
+        {QStringLiteral("Caption"), QStringLiteral("Text"), false},
+        {QStringLiteral("Color"), QStringLiteral("Background Color"), true},
+        {QStringLiteral("Top"), QStringLiteral("Top"), false},
+        {QStringLiteral("Left"), QStringLiteral("Left"), false},
+        {QStringLiteral("Width"), QStringLiteral("Width"), false},
+        {QStringLiteral("Height"), QStringLiteral("Height"), false},
+        {QStringLiteral("Font"), QStringLiteral("Font"), true},
+        {QStringLiteral("Field"), QStringLiteral("Text Attribute"), true},
+        {QStringLiteral("AnsiColors"), QStringLiteral("ANSI Colours"), false},
+    });
+    inspector()->setColumnWidths(80, 100);
+    attachRegister(m_palette.get());
+
+    connect(s, &TDsnStage::controlCreated, this, &TScreenForm::DsnStagePControlCreate);
+    connect(s, &TDsnStage::controlPasted, this, &TScreenForm::DsnStagePControlPasted);
+    connect(s, &TDsnStage::selectQuery, this, &TScreenForm::DsnStagePSelectQuery);
+    connect(s, &TDsnStage::deleteQuery, this, &TScreenForm::DsnStagePDeleteQuery);
+    connect(s, &TDsnStage::moveQuery, this, &TScreenForm::DsnStagePMoveQuery);
+    connect(s, &TDsnStage::coverDblClick, this, &TScreenForm::DsnStagePCoverDblClick);
+    connect(inspector(), &TDsnInspector::buttonClicked, this, &TScreenForm::DsnInspector1BtnClick);
+    setPageSize(m_page.columns, m_page.rows);
+}
+
+TScreenForm::~TScreenForm()
+{
+    // The elements go while the page they show still exists.
+    m_tearingDown = true;
+    delete m_pageItem;
+}
+
+void TScreenForm::createToolBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ScreenToolBar"));
+    bar->setAccessibleName(QStringLiteral("Screen tools"));
+    m_gridAction = bar->addAction(QStringLiteral("Cell Grid"));
+    m_gridAction->setObjectName(QStringLiteral("CellGrid"));
+    m_gridAction->setCheckable(true);
+    m_gridAction->setChecked(true);
+    m_gridAction->setToolTip(QStringLiteral("Show the terminal's cells"));
+    connect(m_gridAction, &QAction::toggled, this, [this](bool on) { m_pageItem->setGridVisible(on); });
+    m_snapAction = bar->addAction(QStringLiteral("Snap to Cells"));
+    m_snapAction->setObjectName(QStringLiteral("SnapToCells"));
+    m_snapAction->setCheckable(true);
+    m_snapAction->setChecked(true);
+    m_snapAction->setToolTip(QStringLiteral("Place, move and size by whole cells"));
+    connect(m_snapAction, &QAction::toggled, this, [this](bool on) { stage()->setGrid(on ? kCell : QSize(1, 1)); });
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, bar);
+}
+
+TScreenForm *TScreenForm::OpenScreen(const QString &boxName, TProjectForm *projectWindow, TMainFrame *mainFrame)
+{
+    auto *form = new TScreenForm(projectWindow, mainFrame, boxName);
+    form->loadLayout();
+    form->takeBoxCaption();
+    return form;
+}
+
+void TScreenForm::loadLayout()
+{
+    TProjectForm *project = projectWindow();
+    if (!project)
+        return;
+    const QString file = projectPath();
+    // A deleted box's sections are not this box's, even under its name.
+    if (project->project().screenDeleted(boxName()) || !QFileInfo::exists(file))
+        return;
+    if (mainFrame())
+        mainFrame()->beginProgress(0);
+    // Errors end the reading silently: what was read stays.
+    ScreenLayout::LoadScreenLayout(file, boxName(), m_page);
+    for (TmText *t : m_page.texts())
+        addElementItem(t);
+    if (mainFrame())
+        mainFrame()->endProgress();
+}
+
+TScreenElementItem *TScreenForm::addElementItem(TmText *element)
+{
+    auto *item = new TScreenElementItem(element);
+    stage()->addObject(item, m_pageItem);
+    item->setAnsiCodes(&m_codes);
+    TmText *model = element;
+    connect(item, &QObject::destroyed, this, [this, model] {
+        if (!m_tearingDown)
+            m_page.remove(model);
+    });
+    return item;
+}
+
+void TScreenForm::adopt(TScreenElementItem *item)
+{
+    // Made on the surface outside the page: the page takes it where it is.
+    if (item->designParent() != m_pageItem) {
+        const QPointF at = m_pageItem->mapFromScene(item->scenePos());
+        item->setParentItem(m_pageItem);
+        item->setPos(at);
+        QRect g = item->geometry();
+        g.moveTopLeft(QPoint(qMax(0, int(at.x())), qMax(0, int(at.y()))));
+        item->setGeometry(g);
+    }
+    item->bind(m_page);
+    item->setAnsiCodes(&m_codes);
+    TmText *model = item->model();
+    connect(item, &QObject::destroyed, this, [this, model] {
+        if (!m_tearingDown)
+            m_page.remove(model);
+    });
+}
+
+TScreenElementItem *TScreenForm::elementItem(const QString &name) const
+{
+    return elementOf(stage()->findObject(name));
+}
+
+QList<TScreenElementItem *> TScreenForm::elementItems() const
+{
+    QList<TScreenElementItem *> out;
+    for (TDesignItem *o : stage()->objects()) {
+        if (TScreenElementItem *e = elementOf(o))
+            out << e;
+    }
+    return out;
+}
+
+void TScreenForm::setPageSize(int columns, int rows)
+{
+    m_page.columns = columns;
+    m_page.rows = rows;
+    m_pageItem->updateSize();
+    stage()->setSurfaceSize(QSize(columns * kCell.width(), rows * kCell.height()));
+    stage()->updateSceneRect();
+    stage()->viewport()->update();
+}
+
+void TScreenForm::windowActivated()
+{
+    TScreenWindow::windowActivated();
+}
+
+// ---- stage events ----------------------------------------------------------
+
+void TScreenForm::DsnStagePControlCreate(TDesignItem *object)
+{
+    TScreenElementItem *item = elementOf(object);
+    if (!item)
+        return;
+    adopt(item);
+    // Height one row, sized to its text, attribute "\033[0"; read fields green.
+    item->model()->initNewElement();
+    item->setHeight(kCell.height());
+    item->setAutoSize(true);
+    item->notifyChanged();
+    stage()->selectOne(item);
+}
+
+void TScreenForm::DsnStagePControlPasted(TDesignItem *object)
+{
+    if (TScreenElementItem *item = elementOf(object))
+        adopt(item);
+}
+
+void TScreenForm::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)
+{
+    // The page is no target; a rubber band may start on it.
+    answer->selectable = object && object != m_pageItem;
+}
+
+void TScreenForm::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
+{
+    *allow = object && object != m_pageItem;
+}
+
+void TScreenForm::DsnStagePMoveQuery(TDesignItem *object, bool *allow)
+{
+    *allow = object && object != m_pageItem;
+}
+
+void TScreenForm::DsnStagePCoverDblClick(TDesignItem *object)
+{
+    designSwitch()->switchOn();
+    if (TScreenElementItem *item = elementOf(object))
+        editElementText(item);
+    else if (object == m_pageItem)
+        editScreenSize();
+}
+
+void TScreenForm::editElementText(TScreenElementItem *item)
+{
+    TmText *e = item->model();
+    const TKeyWords &keys = Settings::program().keys;
+    e->fillPrintCode(keys);
+    TBefAfForm dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Text"));
+    // The own line tells the caption: the caption is what the line prints or reads into.
+    dialog.setCaptionFollower([item, &keys](void *element, const QString &line) {
+        auto *text = static_cast<TmText *>(element);
+        item->setCaption(text->captionFromCodeLine(line, keys));
+    });
+    QStringList own;
+    QList<TEditObjectPtr> tags;
+    for (int i = 0; i < e->PrintCode.count(); ++i) {
+        own << e->PrintCode.line(i);
+        tags << e->PrintCode.tag(i);
+    }
+    dialog.appendLines(e->BeforePrint, {}, true, 1);
+    dialog.appendLines(own, tags, true, 2);
+    dialog.appendLines(e->AfterPrint);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    item->setBeforePrint(dialog.beforeText());
+    item->setAfterPrint(dialog.afterText());
+}
+
+void TScreenForm::editScreenSize()
+{
+    TScreenSizeDialog dialog(this);
+    dialog.setSize(m_page.columns, m_page.rows);
+    int columns = 0, rows = 0;
+    if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
+        setPageSize(columns, rows);
+}
+
+void TScreenForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value)
+{
+    if (selection.isEmpty())
+        return;
+    if (property == QLatin1String("Color"))
+        chooseColor(selection.first(), value);
+    else if (property == QLatin1String("Font"))
+        chooseFont(selection);
+    else if (property == QLatin1String("Field"))
+        chooseAttribute(selection.first(), value);
+}
+
+void TScreenForm::chooseColor(TDesignItem *first, QString *value)
+{
+    // The colours with an ANSI code come first to hand.
+    const QList<TColor> coded = TAnsiCodes::tableColors();
+    for (int i = 0; i < coded.size(); ++i)
+        QColorDialog::setCustomColor(i, paintColor(int(coded[i])));
+    const QColor chosen = QColorDialog::getColor(paintColor(first->property("Color").toInt()), this,
+                                                 QStringLiteral("Background Color"));
+    if (chosen.isValid())
+        *value = QString::number(toTColor(chosen));
+}
+
+void TScreenForm::chooseFont(const QList<TDesignItem *> &selection)
+{
+    auto *first = elementOf(selection.first());
+    if (!first)
+        return;
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, first->font(), this);
+    if (!ok)
+        return;
+    for (TDesignItem *o : selection) {
+        if (TScreenElementItem *e = elementOf(o))
+            e->setFont(font);
+    }
+    // The terminal takes the text's colour from here: the font dialog has none.
+    const QList<TColor> coded = TAnsiCodes::tableColors();
+    for (int i = 0; i < coded.size(); ++i)
+        QColorDialog::setCustomColor(i, paintColor(int(coded[i])));
+    const QColor colour = QColorDialog::getColor(paintColor(first->fontColor()), this, QStringLiteral("Font Color"));
+    if (!colour.isValid())
+        return;
+    for (TDesignItem *o : selection) {
+        if (TScreenElementItem *e = elementOf(o))
+            e->setFontColor(int(toTColor(colour)));
+    }
+}
+
+void TScreenForm::chooseAttribute(TDesignItem *first, QString *value)
+{
+    TFontAttributeDialog dialog(this);
+    const QString field = first->property("Field").toString();
+    QString rest = field.startsWith(m_codes.esc) ? field.mid(m_codes.esc.size()) : field;
+    const QStringList codes = rest.split(m_codes.sep, Qt::SkipEmptyParts);
+    dialog.bold()->setChecked(codes.contains(m_codes.bold));
+    dialog.underline()->setChecked(codes.contains(m_codes.underline));
+    dialog.blink()->setChecked(codes.contains(m_codes.blink));
+    dialog.revers()->setChecked(codes.contains(m_codes.revers));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    *value = ScreenCode::BuildTextAttribute(m_codes, dialog.bold()->isChecked(), dialog.underline()->isChecked(),
+                                            dialog.blink()->isChecked(), dialog.revers()->isChecked());
+}
+
+// ---- commands and closing ---------------------------------------------------
+
+void TScreenForm::viewObjectList()
+{
+    TObjListForm form(this);
+    QList<TObjListForm::Row> rows;
+    for (TScreenElementItem *e : elementItems())
+        rows << TObjListForm::Row(e->name(), e);
+    form.setRows(rows);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (TDesignItem *chosen = form.chosen(); chosen && stage()->objects().contains(chosen))
+        stage()->selectOne(chosen);
+}
+
+void TScreenForm::saveScreen()
+{
+    WriteScreenSource();
+}
+
+void TScreenForm::WriteScreenSource()
+{
+    TProjectForm *project = projectWindow();
+    if (!project)
+        return;
+    const QStringList messages =
+        ScreenCode::WriteScreenSource(project->project(), boxName(), m_page, Settings::program().keys);
+    // The function changed: a close without saving must not lose it.
+    project->setModified();
+    for (const QString &m : messages)
+        Messages::show(this, m);
+}
+
+void TScreenForm::closingSteps()
+{
+    TProjectForm *project = projectWindow();
+    try {
+        ScreenLayout::SaveScreenLayout(projectPath(), boxName(), m_page);
+        if (project)
+            project->project().forgetDeletedScreen(boxName());
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+    }
+    const auto answer = QMessageBox::question(this, WriteChangesCaption, WriteChangesQuestion,
+                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    if (answer != QMessageBox::Ok)
+        return;
+    try {
+        WriteScreenSource();
+    } catch (...) {
+        Messages::show(this, CannotWriteSource);
+    }
+}

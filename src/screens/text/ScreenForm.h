@@ -1,0 +1,82 @@
+#pragma once
+
+#include "AnsiCodes.h"
+#include "DsnStage.h"
+#include "ScreenPage.h"
+#include "ScreenWindow.h"
+
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class TScreenElementItem;
+class TScreenPageItem;
+class TScreenPalette;
+
+// TScreenForm: the text screen designer. One Screen box's page of labels and
+// read fields on a terminal-like surface; on closing the layout goes into
+// the project file and, if the user agrees, the screen's shell function into
+// the box's page.
+class TScreenForm : public TScreenWindow
+{
+    Q_OBJECT
+public:
+    static inline const QString Caption = QStringLiteral("Screen");
+    static inline const QString WriteChangesQuestion = QStringLiteral("Write changes ?");
+    static inline const QString WriteChangesCaption = QStringLiteral("Screen source");
+    static inline const QString CannotWriteSource = QStringLiteral("Can not write source component.");
+
+    TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName, QWidget *parent = nullptr);
+    ~TScreenForm() override;
+
+    // A designer for the box with its stored layout, not yet shown.
+    static TScreenForm *OpenScreen(const QString &boxName, TProjectForm *projectWindow, TMainFrame *mainFrame);
+
+    TKind screenKind() const override { return TKind::TextScreen; }
+    void saveScreen() override;
+    void viewObjectList() override;
+    void windowActivated() override;
+    // Generates the screen's function into the box's page.
+    void WriteScreenSource();
+
+    TmPage &page() { return m_page; }
+    TScreenPageItem *pageItem() const { return m_pageItem; }
+    TScreenElementItem *elementItem(const QString &name) const;
+    QList<TScreenElementItem *> elementItems() const;
+    TScreenPalette *palette() const { return m_palette.get(); }
+    QAction *gridAction() const { return m_gridAction; }
+    QAction *snapAction() const { return m_snapAction; }
+    // The page takes a new size in cells; the surface follows.
+    void setPageSize(int columns, int rows);
+
+    void DsnStagePControlCreate(TDesignItem *object);
+    void DsnStagePControlPasted(TDesignItem *object);
+    void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
+    void DsnStagePDeleteQuery(TDesignItem *object, bool *allow);
+    void DsnStagePMoveQuery(TDesignItem *object, bool *allow);
+    void DsnStagePCoverDblClick(TDesignItem *object);
+    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+
+protected:
+    void closingSteps() override;
+
+private:
+    void createToolBar();
+    void loadLayout();
+    // The item joins the page model and the window's bookkeeping.
+    void adopt(TScreenElementItem *item);
+    TScreenElementItem *addElementItem(TmText *element);
+    void editElementText(TScreenElementItem *item);
+    void editScreenSize();
+    void chooseColor(TDesignItem *first, QString *value);
+    void chooseFont(const QList<TDesignItem *> &selection);
+    void chooseAttribute(TDesignItem *first, QString *value);
+
+    TmPage m_page;
+    TAnsiCodes m_codes;
+    std::unique_ptr<TScreenPalette> m_palette;
+    TScreenPageItem *m_pageItem = nullptr;
+    QAction *m_gridAction = nullptr;
+    QAction *m_snapAction = nullptr;
+    bool m_tearingDown = false;
+};

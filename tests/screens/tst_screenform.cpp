@@ -1,0 +1,674 @@
+#include "DiagramEditor.h"
+#include "DsnInspector.h"
+#include "DsnStage.h"
+#include "FontAttributeDialog.h"
+#include "MainWindowFixture.h"
+#include "MainWindow.h"
+#include "ObjectListDialog.h"
+#include "ProfileFile.h"
+#include "ProjectEdit.h"
+#include "ProjectWindow.h"
+#include "ScreenElement.h"
+#include "ScreenElementItem.h"
+#include "ScreenForm.h"
+#include "ScreenLayout.h"
+#include "ScreenPageItem.h"
+#include "ScreenSizeDialog.h"
+#include "TextEditDialog.h"
+#include "SourceEditor.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+// The text screen designer inside the real main and project windows, driven
+// with the mouse and keys.
+class TstScreenForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opensOncePerBoxWithItsPalette();
+    void paletteMakesNamedElements_data();
+    void paletteMakesNamedElements();
+    void pageIsNeitherSelectedMovedNorDeleted();
+    void inspectorRowsAndValues();
+    void attributeDialogBuildsTheAttribute_data();
+    void attributeDialogBuildsTheAttribute();
+    void colourAndFontButtons();
+    void screenSizeDialog();
+    void textDialogCaptionFollowsTheOwnLine_data();
+    void textDialogCaptionFollowsTheOwnLine();
+    void keysMoveSizeSelectAndDelete();
+    void pastedElementsJoinThePage();
+    void closingWritesTheLayoutAndAsks_data();
+    void closingWritesTheLayoutAndAsks();
+    void saveProjectRegeneratesWithoutTheLayout();
+    void reopeningShowsTheSameElements();
+    void closingTheProjectClosesItsDesignersFirst();
+    void deletedBoxLeavesNoLayoutBehind();
+    void objectListAndCommandRouting();
+    void everyControlHasAnAccessibleName();
+
+private:
+    TProjectForm *newProject(const QString &name);
+    TScreenForm *openDesigner(TProjectForm *form, const QString &box = QStringLiteral("ScreenPP1"));
+    TScreenElementItem *place(TScreenForm *screen, const QString &button, const QPoint &cell);
+    void click(TScreenForm *screen, const QPointF &scenePos, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void doubleClick(TScreenForm *screen, const QPointF &scenePos);
+    void key(TScreenForm *screen, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void trigger(const char *action);
+
+    std::unique_ptr<TMainWindowFixture> m_fixture;
+    TWindowMainForm *m_main = nullptr;
+    TModalAnswerer *m_answers = nullptr;
+};
+
+void TstScreenForm::init()
+{
+    m_fixture = std::make_unique<TMainWindowFixture>(QByteArray(), QSize(1200, 900));
+    m_main = &m_fixture->main();
+    m_answers = &m_fixture->answers();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+}
+
+void TstScreenForm::cleanup()
+{
+    m_fixture.reset();
+}
+
+TProjectForm *TstScreenForm::newProject(const QString &name)
+{
+    TProjectForm *form = m_main->openProjectWindow(m_fixture->home().file(name), TOpenMode::Project);
+    if (!form)
+        return nullptr;
+    ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 300, 40, Settings::program().keys, true);
+    form->syncPages();
+    form->diagram()->reload();
+    return form;
+}
+
+TScreenForm *TstScreenForm::openDesigner(TProjectForm *form, const QString &box)
+{
+    form->openDesigner(box);
+    auto *screen = qobject_cast<TScreenForm *>(form->designerOf(box));
+    if (screen) {
+        qobject_cast<QMdiSubWindow *>(screen->parentWidget())->resize(700, 600);
+        QTest::qWait(1);
+    }
+    return screen;
+}
+
+void TstScreenForm::click(TScreenForm *screen, const QPointF &scenePos, Qt::KeyboardModifiers mods)
+{
+    TDsnStage *stage = screen->stage();
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, mods, stage->mapFromScene(scenePos));
+}
+
+void TstScreenForm::doubleClick(TScreenForm *screen, const QPointF &scenePos)
+{
+    TDsnStage *stage = screen->stage();
+    const QPoint at = stage->mapFromScene(scenePos);
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void TstScreenForm::key(TScreenForm *screen, Qt::Key k, Qt::KeyboardModifiers mods)
+{
+    screen->stage()->setFocus();
+    QTest::keyClick(screen->stage(), k, mods);
+}
+
+TScreenElementItem *TstScreenForm::place(TScreenForm *screen, const QString &button, const QPoint &cell)
+{
+    QToolBar *bar = m_main->paletteBar(TMainFrame::TPalette::TextScreen);
+    auto *b = bar->findChild<QToolButton *>(button);
+    if (!b || !bar->isEnabled())
+        return nullptr;
+    b->click();
+    // A little inside the cell: placing snaps to it.
+    click(screen, QPointF(cell.x() * 10 + 3, cell.y() * 18 + 4));
+    return qobject_cast<TScreenElementItem *>(screen->stage()->selection().value(0));
+}
+
+void TstScreenForm::trigger(const char *action)
+{
+    m_fixture->trigger(action);
+}
+
+void TstScreenForm::opensOncePerBoxWithItsPalette()
+{
+    TProjectForm *form = newProject(QStringLiteral("ONE.krv"));
+    QVERIFY(form);
+    // Through the diagram, as a user does it.
+    auto *editor = dynamic_cast<TDiagramEditor *>(form->diagram());
+    QVERIFY(editor);
+    TDsnStage *diagram = editor->stage();
+    const QPoint box = diagram->mapFromScene(QPointF(340, 90));
+    QTest::mouseClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QTest::mouseDClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    auto *screen = qobject_cast<TScreenForm *>(m_main->activeChild());
+    QVERIFY(screen);
+    QCOMPARE(screen->objectName(), QStringLiteral("TScreenForm"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("ScreenPP1"));
+    QCOMPARE(screen->page().Name, QStringLiteral("mPage1"));
+    QVERIFY(screen->stage()->designMode());
+    QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::Project));
+    QVERIFY(m_main->isPaletteEnabled(TMainFrame::TPalette::TextScreen));
+
+    // A second double-click brings the same window back.
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+    QVERIFY(m_main->isPaletteEnabled(TMainFrame::TPalette::Project));
+    QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::TextScreen));
+    QTest::mouseClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QTest::mouseDClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QCOMPARE(m_main->activeChild(), screen);
+    QCOMPARE(form->designers().size(), 1);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+}
+
+void TstScreenForm::paletteMakesNamedElements_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("color");
+    QTest::newRow("label") << "TmTextButton" << 0 << "Dpst_TmText" << int(Colors::clWhite);
+    QTest::newRow("read field") << "TmTextXButton" << 1 << "Dpst_TmTextX" << int(Colors::clGreen);
+}
+
+void TstScreenForm::paletteMakesNamedElements()
+{
+    QFETCH(QString, button);
+    QFETCH(int, tag);
+    QFETCH(QString, caption);
+    QFETCH(int, color);
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("PAL.krv")));
+    QVERIFY(screen);
+    TScreenElementItem *first = place(screen, button, QPoint(5, 2));
+    QVERIFY(first);
+    QCOMPARE(first->name(), QStringLiteral("mText1"));
+    const TmText *t = first->model();
+    QCOMPARE(t->Tag, tag);
+    QCOMPARE(t->Caption, caption);
+    QCOMPARE(int(t->Color), color);
+    QCOMPARE(t->Field, QStringLiteral("\\033[0"));
+    QCOMPARE(t->Left, 50);
+    QCOMPARE(t->Top, 36);
+    QCOMPARE(t->Height, 18);
+    QVERIFY(t->autoSize);
+    QCOMPARE(t->Width, int(caption.size()) * 10);
+    // The palette is back at its arrow; the page model holds the element.
+    QVERIFY(m_main->pressedPalettePrototype().isEmpty());
+    QCOMPARE(screen->page().findChild(QStringLiteral("mText1")), static_cast<const TScreenControl *>(t));
+
+    TScreenElementItem *second = place(screen, button, QPoint(0, 5));
+    QVERIFY(second);
+    QCOMPARE(second->name(), QStringLiteral("mText2"));
+    // Deleting the first frees its name for the next.
+    screen->stage()->selectOne(first);
+    trigger("DeleteMenu");
+    QCOMPARE(screen->page().count(), 1);
+    QCOMPARE(place(screen, button, QPoint(0, 8))->name(), QStringLiteral("mText1"));
+}
+
+void TstScreenForm::pageIsNeitherSelectedMovedNorDeleted()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("PAGE.krv")));
+    QVERIFY(screen);
+    TScreenPageItem *page = screen->pageItem();
+    const QRect before = page->geometry();
+    click(screen, QPointF(200, 100));
+    QVERIFY(screen->stage()->selection().isEmpty());
+    // A drag on the page draws a band; the page stays.
+    QWidget *vp = screen->stage()->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, screen->stage()->mapFromScene(QPointF(200, 100)));
+    QTest::mouseMove(vp, screen->stage()->mapFromScene(QPointF(260, 160)));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, screen->stage()->mapFromScene(QPointF(260, 160)));
+    QCOMPARE(page->geometry(), before);
+    screen->stage()->selectOne(page);
+    bool allow = true;
+    screen->DsnStagePDeleteQuery(page, &allow);
+    QVERIFY(!allow);
+    screen->DsnStagePMoveQuery(page, &allow);
+    QVERIFY(!allow);
+    trigger("DeleteMenu");
+    QVERIFY(screen->stage()->objects().contains(page));
+    QCOMPARE(page->geometry(), QRect(0, 0, 800, 432));
+}
+
+void TstScreenForm::inspectorRowsAndValues()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("INS.krv")));
+    QVERIFY(place(screen, QStringLiteral("TmTextButton"), QPoint(1, 1)));
+    TDsnInspector *inspector = screen->inspector();
+    QVERIFY(inspector->isVisible());
+    QCOMPARE(inspector->windowTitle(), QStringLiteral("Object Inspector"));
+    QCOMPARE(inspector->rowTitles(),
+             (QStringList{"Text", "Background Color", "Top", "Left", "Width", "Height", "Font", "Text Attribute",
+                          "ANSI Colours"}));
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Name:")));
+    TmText *t = screen->elementItem(QStringLiteral("mText1"))->model();
+    QCOMPARE(t->Caption, QStringLiteral("Name:"));
+    // Auto-sized to its text.
+    QCOMPARE(t->Width, 50);
+    QVERIFY(inspector->setValueText(QStringLiteral("Color"), QStringLiteral("clMaroon")));
+    QCOMPARE(t->Color, Colors::clMaroon);
+    QVERIFY(inspector->valueText(QStringLiteral("AnsiColors")).contains(QStringLiteral("no ANSI code")));
+    QVERIFY(inspector->setValueText(QStringLiteral("Color"), QStringLiteral("clBlue")));
+    QCOMPARE(inspector->valueText(QStringLiteral("AnsiColors")), QStringLiteral("Background: BLUE_BG; Text: BLACK"));
+    QVERIFY(!inspector->setValueText(QStringLiteral("AnsiColors"), QStringLiteral("x")));
+    // The name is not shown.
+    QVERIFY(!inspector->hasRow(QStringLiteral("Name")));
+}
+
+void TstScreenForm::attributeDialogBuildsTheAttribute_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("bold and blink") << QStringList{"Bold", "Blink"} << true << "\\033[0;1;5";
+    QTest::newRow("every attribute") << QStringList{"Standard", "Bold", "Underline", "Blink", "Revers"} << true
+                                     << "\\033[0;1;4;5;7";
+    QTest::newRow("standard only") << QStringList{"Standard"} << true << "\\033[0";
+    QTest::newRow("cancel") << QStringList{"Bold"} << false << "\\033[0";
+}
+
+void TstScreenForm::attributeDialogBuildsTheAttribute()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(bool, accept);
+    QFETCH(QString, field);
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("ATT.krv")));
+    TScreenElementItem *a = place(screen, QStringLiteral("TmTextButton"), QPoint(1, 1));
+    TScreenElementItem *b = place(screen, QStringLiteral("TmTextButton"), QPoint(1, 3));
+    screen->stage()->setSelection({a, b});
+    QString caption;
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<TFontAttributeDialog *>(modal);
+        QVERIFY(d);
+        caption = d->windowTitle();
+        for (const QString &t : ticks)
+            d->findChild<QCheckBox *>(t)->click();
+        if (accept)
+            d->accept();
+        else
+            d->reject();
+    });
+    QVERIFY(screen->inspector()->pressButton(QStringLiteral("Field")));
+    QCOMPARE(caption, QStringLiteral("Font Attribute"));
+    QCOMPARE(a->model()->Field, field);
+    QCOMPARE(b->model()->Field, field);
+}
+
+void TstScreenForm::colourAndFontButtons()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("COL.krv")));
+    TScreenElementItem *e = place(screen, QStringLiteral("TmTextButton"), QPoint(1, 1));
+    QColor custom;
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<QColorDialog *>(modal);
+        QVERIFY(d);
+        // The eight colours with a code are at hand.
+        custom = QColorDialog::customColor(4);
+        d->setCurrentColor(QColor(0, 0, 255));
+        d->accept();
+    });
+    QVERIFY(screen->inspector()->pressButton(QStringLiteral("Color")));
+    QCOMPARE(custom, QColor(0, 0, 255));
+    QCOMPARE(e->model()->Color, Colors::clBlue);
+
+    // Font, then the text's colour: the terminal takes the foreground from it.
+    QStringList titles;
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<QFontDialog *>(modal);
+        QVERIFY(d);
+        titles << QStringLiteral("font");
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPointSize(12);
+        d->setCurrentFont(f);
+        d->accept();
+    });
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<QColorDialog *>(modal);
+        QVERIFY(d);
+        titles << d->windowTitle();
+        d->setCurrentColor(QColor(255, 255, 0));
+        d->accept();
+    });
+    QVERIFY(screen->inspector()->pressButton(QStringLiteral("Font")));
+    QCOMPARE(titles, (QStringList{"font", "Font Color"}));
+    QCOMPARE(e->model()->fontColor, Colors::clYellow);
+    QCOMPARE(e->model()->fontSize, 12);
+    QCOMPARE(screen->inspector()->valueText(QStringLiteral("AnsiColors")),
+             QStringLiteral("Background: BLUE_BG; Text: YELLOW"));
+}
+
+void TstScreenForm::screenSizeDialog()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("SIZE.krv")));
+    QStringList seen;
+    // A word is refused with a message; the dialog stays for a number.
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<TScreenSizeDialog *>(modal);
+        QVERIFY(d);
+        seen << d->windowTitle() << d->columnsEdit()->text() << d->rowsEdit()->text();
+        d->columnsEdit()->setText(QStringLiteral("wide"));
+        d->accept();
+        QVERIFY(d->isVisible());
+        d->columnsEdit()->setText(QStringLiteral("40"));
+        d->rowsEdit()->setText(QStringLiteral("10"));
+        QTimer::singleShot(0, d, &QDialog::accept);
+    });
+    doubleClick(screen, QPointF(300, 200));
+    QTRY_COMPARE(screen->page().columns, 40);
+    QCOMPARE(seen, (QStringList{"Screen ", "80", "24"}));
+    QCOMPARE(screen->page().rows, 10);
+    QCOMPARE(screen->stage()->surfaceSize(), QSize(400, 180));
+    QCOMPARE(screen->pageItem()->geometry().size(), QSize(400, 180));
+    QVERIFY(m_answers->messages().value(0).contains(QStringLiteral("'wide'")));
+}
+
+void TstScreenForm::textDialogCaptionFollowsTheOwnLine_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption");
+    // The label's own line is printf '%b\n' "     Dpst_TmText" (five columns in).
+    QTest::newRow("label") << "TmTextButton" << "printf '%b\\n' \"     Dpst_TmText\"" << "X"
+                           << "Dpst_TmTextX";
+    QTest::newRow("read field") << "TmTextXButton" << "read Dpst_TmTextX" << "Y" << "Dpst_TmTextXY";
+}
+
+void TstScreenForm::textDialogCaptionFollowsTheOwnLine()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("TXT.krv")));
+    TScreenElementItem *e = place(screen, button, QPoint(5, 1));
+    QVERIFY(e);
+    QStringList shown;
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<TBefAfForm *>(modal);
+        QVERIFY(d);
+        shown = d->lines();
+        QCOMPARE(d->windowTitle(), QStringLiteral("Text"));
+        QCOMPARE(d->markLines(), (QList<int>{0, 0}));
+        QVERIFY(d->isGenerated(0));
+        // Typed at the end of the own line, quotes kept out of the caption.
+        TSourceEditor *ed = d->editor();
+        const int end = int(before.size()) - (before.endsWith(QLatin1Char('"')) ? 1 : 0);
+        ed->setCursorPosition(0, end);
+        QTest::keyClicks(ed, typed);
+        // Lines of the user's own above and below the element.
+        ed->setCursorPosition(0, 0);
+        QTest::keyClick(ed, Qt::Key_Return);
+        ed->setCursorPosition(0, 0);
+        QTest::keyClicks(ed, QStringLiteral("clear"));
+        ed->setCursorPosition(1, 0);
+        QTest::keyClick(ed, Qt::Key_End);
+        QTest::keyClick(ed, Qt::Key_Return);
+        QTest::keyClicks(ed, QStringLiteral("sleep 1"));
+        d->accept();
+    });
+    doubleClick(screen, e->sceneGeometry().center());
+    QCOMPARE(shown, QStringList{before});
+    QCOMPARE(e->model()->Caption, caption);
+    QCOMPARE(e->model()->BeforePrint, QStringList{QStringLiteral("clear")});
+    QCOMPARE(e->model()->AfterPrint, QStringList{QStringLiteral("sleep 1")});
+}
+
+void TstScreenForm::keysMoveSizeSelectAndDelete()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("KEYS.krv")));
+    TScreenElementItem *a = place(screen, QStringLiteral("TmTextButton"), QPoint(2, 2));
+    TScreenElementItem *b = place(screen, QStringLiteral("TmTextXButton"), QPoint(2, 6));
+    screen->stage()->selectOne(a);
+    key(screen, Qt::Key_Right);
+    key(screen, Qt::Key_Down);
+    QCOMPARE(a->geometry().topLeft(), QPoint(30, 54));
+    const int width = a->width();
+    key(screen, Qt::Key_Right, Qt::ShiftModifier);
+    key(screen, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(a->geometry().size(), QSize(width + 10, 36));
+    // Nothing moves off the page's top-left corner.
+    for (int i = 0; i < 10; ++i)
+        key(screen, Qt::Key_Left);
+    QCOMPARE(a->left(), 0);
+    key(screen, Qt::Key_Tab);
+    QCOMPARE(screen->stage()->selection(), QList<TDesignItem *>{b});
+    key(screen, Qt::Key_Tab);
+    QCOMPARE(screen->stage()->selection(), QList<TDesignItem *>{a});
+    // Escape ends a placement.
+    m_main->paletteBar(TMainFrame::TPalette::TextScreen)->findChild<QToolButton *>(QStringLiteral("TmTextButton"))->click();
+    QCOMPARE(m_main->pressedPalettePrototype(), QStringLiteral("Dpst_TmText"));
+    key(screen, Qt::Key_Escape);
+    QVERIFY(m_main->pressedPalettePrototype().isEmpty());
+    key(screen, Qt::Key_Delete);
+    QCOMPARE(screen->elementItems(), QList<TScreenElementItem *>{b});
+    QCOMPARE(screen->page().count(), 1);
+}
+
+void TstScreenForm::pastedElementsJoinThePage()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("PASTE.krv")));
+    TScreenElementItem *a = place(screen, QStringLiteral("TmTextButton"), QPoint(2, 2));
+    a->setCaption(QStringLiteral("Hello"));
+    a->setBeforePrint({QStringLiteral("clear")});
+    screen->stage()->selectOne(a);
+    trigger("CopyMenu");
+    screen->stage()->clearSelection();
+    trigger("PasteMenu");
+    QCOMPARE(screen->page().count(), 2);
+    auto *copy = screen->elementItem(QStringLiteral("mText2"));
+    QVERIFY(copy);
+    QCOMPARE(copy->model()->Caption, QStringLiteral("Hello"));
+    QCOMPARE(copy->model()->BeforePrint, QStringList{QStringLiteral("clear")});
+    QCOMPARE(copy->designParent(), screen->pageItem());
+    // Cut takes it out of the page model too.
+    screen->stage()->selectOne(copy);
+    trigger("CutMenu");
+    QCOMPARE(screen->page().count(), 1);
+    QVERIFY(!screen->page().findChild(QStringLiteral("mText2")));
+}
+
+void TstScreenForm::closingWritesTheLayoutAndAsks_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TstScreenForm::closingWritesTheLayoutAndAsks()
+{
+    QFETCH(bool, write);
+    TProjectForm *form = newProject(QStringLiteral("CLOSE.krv"));
+    QVERIFY(form->saveProject());
+    TScreenForm *screen = openDesigner(form);
+    TScreenElementItem *e = place(screen, QStringLiteral("TmTextButton"), QPoint(3, 1));
+    e->setCaption(QStringLiteral("Hello"));
+    form->project().modified = false;
+    QString question;
+    m_answers->push([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        question = box->windowTitle() + QLatin1Char('|') + box->text();
+        box->button(write ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    QCOMPARE(question, QStringLiteral("Screen source|Write changes ?"));
+    // The layout is written whatever the answer.
+    TmPage stored;
+    QVERIFY(ScreenLayout::LoadScreenLayout(m_fixture->home().file(QStringLiteral("CLOSE.krv")), QStringLiteral("ScreenPP1"),
+                                           stored));
+    QCOMPARE(stored.count(), 1);
+    QCOMPARE(stored.texts().front()->Caption, QStringLiteral("Hello"));
+    if (write) {
+        const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
+        QVERIFY(page);
+        QVERIFY(page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Hello")));
+        QVERIFY(form->isModified());
+    } else {
+        const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
+        QVERIFY(!page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Hello")));
+        QVERIFY(!form->isModified());
+    }
+}
+
+void TstScreenForm::saveProjectRegeneratesWithoutTheLayout()
+{
+    TProjectForm *form = newProject(QStringLiteral("SAVE.krv"));
+    QVERIFY(form->saveProject());
+    TScreenForm *screen = openDesigner(form);
+    TScreenElementItem *e = place(screen, QStringLiteral("TmTextXButton"), QPoint(0, 2));
+    e->setCaption(QStringLiteral("NAME"));
+    form->project().modified = false;
+    trigger("WriteReportMenu");
+    const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
+    QVERIFY2(page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("read NAME")),
+             qPrintable(page->editor->lines().join(QLatin1Char('\n'))));
+    QVERIFY(form->isModified());
+    const TProfileFile file(m_fixture->home().file(QStringLiteral("SAVE.krv")));
+    QVERIFY(!file.sectionExists(QStringLiteral("ScreenPP1CountFields")));
+}
+
+void TstScreenForm::reopeningShowsTheSameElements()
+{
+    TProjectForm *form = newProject(QStringLiteral("AGAIN.krv"));
+    QVERIFY(form->saveProject());
+    TScreenForm *screen = openDesigner(form);
+    place(screen, QStringLiteral("TmTextButton"), QPoint(4, 1))->setCaption(QStringLiteral("Name:"));
+    place(screen, QStringLiteral("TmTextXButton"), QPoint(11, 1))->setCaption(QStringLiteral("NAME"));
+    screen->close();
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    screen = openDesigner(form);
+    QVERIFY(screen);
+    const QList<TScreenElementItem *> items = screen->elementItems();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->name(), QStringLiteral("mText1"));
+    QCOMPARE(items[0]->model()->Caption, QStringLiteral("Name:"));
+    QCOMPARE(items[1]->model()->Caption, QStringLiteral("NAME"));
+    QCOMPARE(items[1]->model()->Tag, 1);
+    QCOMPARE(items[1]->geometry().topLeft(), QPoint(110, 18));
+    // The next element takes the next free name.
+    QCOMPARE(place(screen, QStringLiteral("TmTextButton"), QPoint(1, 4))->name(), QStringLiteral("mText3"));
+}
+
+void TstScreenForm::closingTheProjectClosesItsDesignersFirst()
+{
+    TProjectForm *form = newProject(QStringLiteral("BOTH.krv"));
+    QVERIFY(form->saveProject());
+    TScreenForm *screen = openDesigner(form);
+    place(screen, QStringLiteral("TmTextButton"), QPoint(0, 0))->setCaption(QStringLiteral("Bye"));
+    QPointer<TScreenForm> watch = screen;
+    form->project().modified = false;
+    qobject_cast<QMdiSubWindow *>(form->parentWidget())->close();
+    QTRY_VERIFY(!watch);
+    // "Write changes ?" was answered OK (its default); the project then saved the new function.
+    QVERIFY(m_answers->messages().contains(QStringLiteral("Write changes ?")));
+    TProjectForm *again = m_main->openProjectWindow(m_fixture->home().file(QStringLiteral("BOTH.krv")), TOpenMode::Project);
+    QVERIFY(again);
+    const TProjectPage *page = again->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
+    QVERIFY(page && page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Bye")));
+}
+
+void TstScreenForm::deletedBoxLeavesNoLayoutBehind()
+{
+    TProjectForm *form = newProject(QStringLiteral("DEL.krv"));
+    QVERIFY(form->saveProject());
+    TScreenForm *screen = openDesigner(form);
+    place(screen, QStringLiteral("TmTextButton"), QPoint(0, 0))->setCaption(QStringLiteral("Old"));
+    screen->close();
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    // Designed, then deleted with its designer open: the designer goes unasked.
+    screen = openDesigner(form);
+    QPointer<TScreenForm> watch = screen;
+    m_answers->clear();
+    ProjectEdit::DeleteBox(form->project(), QStringLiteral("ScreenPP1"));
+    form->syncPages();
+    QTRY_VERIFY(!watch);
+    QVERIFY(m_answers->seen().isEmpty());
+    // A new box takes the name and starts empty, before and after the save.
+    ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 300, 40, Settings::program().keys, true);
+    form->syncPages();
+    screen = openDesigner(form);
+    QVERIFY(screen->elementItems().isEmpty());
+    screen->close();
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    QVERIFY(form->saveProject());
+    TmPage stored;
+    ScreenLayout::LoadScreenLayout(m_fixture->home().file(QStringLiteral("DEL.krv")), QStringLiteral("ScreenPP1"), stored);
+    QCOMPARE(stored.count(), 0);
+}
+
+void TstScreenForm::objectListAndCommandRouting()
+{
+    TProjectForm *form = newProject(QStringLiteral("ROUTE.krv"));
+    TScreenForm *screen = openDesigner(form);
+    TScreenElementItem *a = place(screen, QStringLiteral("TmTextButton"), QPoint(0, 0));
+    TScreenElementItem *b = place(screen, QStringLiteral("TmTextButton"), QPoint(0, 2));
+    QStringList rows;
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<TObjListForm *>(modal);
+        QVERIFY(d);
+        for (int i = 0; i < d->list()->count(); ++i)
+            rows << d->list()->item(i)->text();
+        d->list()->setCurrentRow(0);
+        d->selectButton()->click();
+    });
+    trigger("ViewObjectList1");
+    QCOMPARE(rows, (QStringList{"mText1", "mText2"}));
+    QCOMPARE(screen->stage()->selection(), QList<TDesignItem *>{a});
+    Q_UNUSED(b);
+    // Toggle puts design mode back on.
+    screen->setDesignMode(false);
+    trigger("ToggleMenu");
+    QVERIFY(screen->stage()->designMode());
+    // The design surface's pop-up is the main window's design menu.
+    QCOMPARE(screen->stage()->popupMenu(), m_main->popupMenuRaport());
+    trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+}
+
+void TstScreenForm::everyControlHasAnAccessibleName()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("A11Y.krv")));
+    place(screen, QStringLiteral("TmTextButton"), QPoint(0, 0));
+    QStringList unnamed;
+    auto check = [&](QWidget *root) {
+        for (QWidget *w : root->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w);
+            const QString name = w->accessibleName().isEmpty()
+                                     ? (qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text()
+                                                                           : QString())
+                                     : w->accessibleName();
+            if (control && w->isVisibleTo(root) && name.isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+        }
+    };
+    check(screen);
+    check(screen->inspector());
+    check(m_main->paletteBar(TMainFrame::TPalette::TextScreen));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+}
+
+QTEST_MAIN(TstScreenForm)
+#include "tst_screenform.moc"
