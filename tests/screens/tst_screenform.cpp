@@ -14,7 +14,9 @@
 #include "ScreenLayout.h"
 #include "ScreenPageItem.h"
 #include "ScreenSizeDialog.h"
+#include "TestFiles.h"
 #include "TextEditDialog.h"
+#include "TmuxSession.h"
 #include "SourceEditor.h"
 
 #include <QAbstractButton>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void deletedBoxLeavesNoLayoutBehind();
     void objectListAndCommandRouting();
     void everyControlHasAnAccessibleName();
+    void designedScreenRunsInATerminal_data();
+    void designedScreenRunsInATerminal();
 
 private:
     TProjectForm *newProject(const QString &name);
@@ -668,6 +672,78 @@ void TstScreenForm::everyControlHasAnAccessibleName()
     check(screen->inspector());
     check(m_main->paletteBar(TMainFrame::TPalette::TextScreen));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+}
+
+void TstScreenForm::designedScreenRunsInATerminal_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::newRow("dash") << "dash";
+    QTest::newRow("bash") << "bash";
+}
+
+// Designed with the palette, the inspector and its dialogs, closed with
+// "Write changes ?" OK, saved, exported by korvalen-cli and run in tmux.
+void TstScreenForm::designedScreenRunsInATerminal()
+{
+    QFETCH(QString, shell);
+    TProjectForm *form = newProject(QStringLiteral("RUN.krv"));
+    QVERIFY(form->saveProject());
+    TScreenForm *screen = openDesigner(form);
+    TDsnInspector *inspector = screen->inspector();
+
+    TScreenElementItem *name = place(screen, QStringLiteral("TmTextButton"), QPoint(2, 1));
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Name:")));
+    QVERIFY(inspector->setValueText(QStringLiteral("Color"), QStringLiteral("clBlue")));
+    m_answers->push([](QWidget *modal) {
+        auto *d = qobject_cast<TFontAttributeDialog *>(modal);
+        QVERIFY(d);
+        d->bold()->click();
+        d->accept();
+    });
+    QVERIFY(inspector->pressButton(QStringLiteral("Field")));
+    m_answers->push([](QWidget *modal) { qobject_cast<QDialog *>(modal)->accept(); });
+    m_answers->push([](QWidget *modal) {
+        auto *d = qobject_cast<QColorDialog *>(modal);
+        QVERIFY(d);
+        d->setCurrentColor(QColor(255, 255, 0));
+        d->accept();
+    });
+    QVERIFY(inspector->pressButton(QStringLiteral("Font")));
+    QCOMPARE(name->model()->fontColor, Colors::clYellow);
+
+    place(screen, QStringLiteral("TmTextXButton"), QPoint(9, 1));
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("NAME")));
+    place(screen, QStringLiteral("TmTextButton"), QPoint(0, 3));
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Bye")));
+
+    trigger("CloseWindowMenu"); // "Write changes ?" is answered OK
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    QCOMPARE(m_main->activeChild(), form);
+    // Only the saved file reaches the command line.
+    trigger("WriteReportMenu");
+
+    const QString out = m_fixture->home().file(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    QProcess cli;
+    cli.start(QStringLiteral(KORVALEN_CLI),
+              {QStringLiteral("export"), m_fixture->home().file(QStringLiteral("RUN.krv")), out});
+    QVERIFY(cli.waitForFinished(30000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    const QByteArray page = TestFiles::readFile(out + QStringLiteral("/ScreenPP1"));
+    // Bold, blue background, yellow text.
+    QVERIFY2(page.contains("\\033[0;1;44;33m"), page.constData());
+    QVERIFY(TestFiles::writeFile(out + QStringLiteral("/run.sh"),
+                                 ". ./ScreenPP1\nScreenPP1\nprintf '%s\\n' \"$NAME\" > result.txt\nexec sleep 60\n"));
+    TTmuxSession tmux;
+    QVERIFY(tmux.start(shell + QStringLiteral(" run.sh"), out));
+    QVERIFY(tmux.waitForText(QStringLiteral("Name:")));
+    QVERIFY(tmux.sendKeys({QStringLiteral("alice"), QStringLiteral("Enter")}));
+    QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(out + QStringLiteral("/result.txt")), QByteArray("alice\n"), 10000);
+    const QStringList lines = tmux.capture();
+    const QString all = lines.join(QLatin1Char('\n'));
+    QVERIFY2(lines.value(1).mid(2, 5) == QLatin1String("Name:"), qPrintable(all));
+    QVERIFY2(lines.value(1).mid(9, 5) == QLatin1String("alice"), qPrintable(all));
+    QVERIFY2(lines.value(3).startsWith(QLatin1String("Bye")), qPrintable(all));
 }
 
 QTEST_MAIN(TstScreenForm)
