@@ -201,6 +201,13 @@ void TProjectForm::syncPages()
 
 void TProjectForm::openDesigner(const QString &boxName)
 {
+    // After the mouse events that asked for it: their end would give the
+    // focus, and with it the front, back to this window.
+    QMetaObject::invokeMethod(this, [this, boxName] { showDesigner(boxName); }, Qt::QueuedConnection);
+}
+
+void TProjectForm::showDesigner(const QString &boxName)
+{
     if (QWidget *open = designerOf(boxName)) {
         auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget());
         if (sub && sub->mdiArea())

@@ -109,6 +109,7 @@ private:
     void storePlacement();
     bool writePages(const QString &folder);
     void forgetUndo();
+    void showDesigner(const QString &boxName);
     // Closes the designers (they run their closing steps); with onlyGone,
     // those whose box no longer exists.
     void closeDesigners(bool onlyGone);

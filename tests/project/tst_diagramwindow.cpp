@@ -284,6 +284,8 @@ void TstDiagramWindow::doubleClickOpensWindowsOwnedByTheProject()
     const QPoint screen = stage->mapFromScene(QPointF(340, 90));
     QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, screen);
     QTest::mouseDClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, screen);
+    // The designer comes once the double-click's events are over.
+    QTRY_VERIFY(m_gui->main().mdiArea()->activeSubWindow()->widget() != form);
     QMdiSubWindow *sub = m_gui->main().mdiArea()->activeSubWindow();
     QVERIFY(sub && sub->widget() != form);
     QCOMPARE(sub->widget()->objectName(), QStringLiteral("TScreenForm"));

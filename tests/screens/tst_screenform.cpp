@@ -65,6 +65,7 @@ private Q_SLOTS:
     void deletedBoxLeavesNoLayoutBehind();
     void objectListAndCommandRouting();
     void everyControlHasAnAccessibleName();
+    void elementsPaintInTheirCells();
     void designedScreenRunsInATerminal_data();
     void designedScreenRunsInATerminal();
 
@@ -109,6 +110,9 @@ TProjectForm *TstScreenForm::newProject(const QString &name)
 TScreenForm *TstScreenForm::openDesigner(TProjectForm *form, const QString &box)
 {
     form->openDesigner(box);
+    // The designer comes from the event loop, as after a double-click.
+    for (int i = 0; i < 50 && !form->designerOf(box); ++i)
+        QTest::qWait(10);
     auto *screen = qobject_cast<TScreenForm *>(form->designerOf(box));
     if (screen) {
         qobject_cast<QMdiSubWindow *>(screen->parentWidget())->resize(700, 600);
@@ -165,8 +169,8 @@ void TstScreenForm::opensOncePerBoxWithItsPalette()
     const QPoint box = diagram->mapFromScene(QPointF(340, 90));
     QTest::mouseClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
     QTest::mouseDClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    QTRY_VERIFY(qobject_cast<TScreenForm *>(m_main->activeChild()));
     auto *screen = qobject_cast<TScreenForm *>(m_main->activeChild());
-    QVERIFY(screen);
     QCOMPARE(screen->objectName(), QStringLiteral("TScreenForm"));
     QCOMPARE(screen->windowTitle(), QStringLiteral("ScreenPP1"));
     QCOMPARE(screen->page().Name, QStringLiteral("mPage1"));
@@ -180,7 +184,7 @@ void TstScreenForm::opensOncePerBoxWithItsPalette()
     QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::TextScreen));
     QTest::mouseClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
     QTest::mouseDClick(diagram->viewport(), Qt::LeftButton, Qt::NoModifier, box);
-    QCOMPARE(m_main->activeChild(), screen);
+    QTRY_COMPARE(m_main->activeChild(), screen);
     QCOMPARE(form->designers().size(), 1);
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
 }
@@ -274,7 +278,7 @@ void TstScreenForm::inspectorRowsAndValues()
     QCOMPARE(t->Color, Colors::clMaroon);
     QVERIFY(inspector->valueText(QStringLiteral("AnsiColors")).contains(QStringLiteral("no ANSI code")));
     QVERIFY(inspector->setValueText(QStringLiteral("Color"), QStringLiteral("clBlue")));
-    QCOMPARE(inspector->valueText(QStringLiteral("AnsiColors")), QStringLiteral("Background: BLUE_BG; Text: BLACK"));
+    QCOMPARE(inspector->valueText(QStringLiteral("AnsiColors")), QStringLiteral("BLUE_BG / BLACK"));
     QVERIFY(!inspector->setValueText(QStringLiteral("AnsiColors"), QStringLiteral("x")));
     // The name is not shown.
     QVERIFY(!inspector->hasRow(QStringLiteral("Name")));
@@ -359,7 +363,7 @@ void TstScreenForm::colourAndFontButtons()
     QCOMPARE(e->model()->fontColor, Colors::clYellow);
     QCOMPARE(e->model()->fontSize, 12);
     QCOMPARE(screen->inspector()->valueText(QStringLiteral("AnsiColors")),
-             QStringLiteral("Background: BLUE_BG; Text: YELLOW"));
+             QStringLiteral("BLUE_BG / YELLOW"));
 }
 
 void TstScreenForm::screenSizeDialog()
@@ -672,6 +676,39 @@ void TstScreenForm::everyControlHasAnAccessibleName()
     check(screen->inspector());
     check(m_main->paletteBar(TMainFrame::TPalette::TextScreen));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+}
+
+// Each element's cell shows its background, reversed where the attribute
+// says so, whatever was painted before it.
+void TstScreenForm::elementsPaintInTheirCells()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("PAINT.krv")));
+    struct Case {
+        QPoint cell;
+        TColor back, fore;
+        QString field;
+        QColor shown;
+    };
+    const QList<Case> cases = {
+        {{2, 1}, Colors::clBlue, Colors::clYellow, QStringLiteral("\\033[0;1"), QColor(0, 0, 255)},
+        {{10, 1}, Colors::clGreen, Colors::clBlack, QStringLiteral("\\033[0"), QColor(0, 128, 0)},
+        {{1, 3}, Colors::clWhite, Colors::clRed, QStringLiteral("\\033[0;7"), QColor(255, 0, 0)},
+    };
+    for (const Case &c : cases) {
+        TScreenElementItem *e = place(screen, QStringLiteral("TmTextButton"), c.cell);
+        QVERIFY(e);
+        e->setCaption(QStringLiteral("...."));
+        e->setColor(int(c.back));
+        e->setFontColor(int(c.fore));
+        e->setField(c.field);
+    }
+    screen->stage()->clearSelection();
+    const QImage shot = screen->stage()->viewport()->grab().toImage();
+    for (const Case &c : cases) {
+        // Above the dots of the caption: the cell's background.
+        const QPoint at = screen->stage()->mapFromScene(QPointF(c.cell.x() * 10 + 5, c.cell.y() * 18 + 3));
+        QCOMPARE(shot.pixelColor(at), c.shown);
+    }
 }
 
 void TstScreenForm::designedScreenRunsInATerminal_data()

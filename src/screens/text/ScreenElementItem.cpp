@@ -211,9 +211,9 @@ QString TScreenElementItem::ansiColors() const
 {
     const QList<TColor> coded = TAnsiCodes::tableColors();
     auto describe = [&](TColor c, const QString &key) {
-        return coded.contains(c) ? key : QStringLiteral("no ANSI code (terminal default)");
+        return coded.contains(c) ? key : QStringLiteral("no ANSI code");
     };
-    return QStringLiteral("Background: %1; Text: %2")
+    return QStringLiteral("%1 / %2")
         .arg(describe(m_model->Color, TAnsiCodes::backgroundKey(m_model->Color)),
              describe(m_model->fontColor, TAnsiCodes::foregroundKey(m_model->fontColor)));
 }
@@ -277,6 +277,8 @@ void TScreenElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
     if (look.reverse)
         std::swap(back, fore);
     const QRect r = cellRect();
+    // The clip and font set here must not reach the items painted after.
+    painter->save();
     painter->fillRect(r, back);
     QFont f = cellFont();
     f.setBold(look.bold);
@@ -292,4 +294,5 @@ void TScreenElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
         painter->setPen(QPen(fore, 1, Qt::DotLine));
         painter->drawRect(r.adjusted(0, 0, -1, -1));
     }
+    painter->restore();
 }
