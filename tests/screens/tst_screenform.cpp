@@ -709,6 +709,12 @@ void TstScreenForm::elementsPaintInTheirCells()
         const QPoint at = screen->stage()->mapFromScene(QPointF(c.cell.x() * 10 + 5, c.cell.y() * 18 + 3));
         QCOMPARE(shot.pixelColor(at), c.shown);
     }
+    // A label prints its whole caption, whatever its stored width.
+    TScreenElementItem *first = screen->elementItem(QStringLiteral("mText1"));
+    first->setAutoSize(false);
+    first->setWidth(10);
+    const QImage narrow = screen->stage()->viewport()->grab().toImage();
+    QCOMPARE(narrow.pixelColor(screen->stage()->mapFromScene(QPointF(2 * 10 + 35, 18 + 3))), QColor(0, 0, 255));
 }
 
 void TstScreenForm::designedScreenRunsInATerminal_data()

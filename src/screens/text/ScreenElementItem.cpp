@@ -110,6 +110,8 @@ void TScreenElementItem::setCaption(const QString &caption)
 {
     if (caption == m_model->Caption)
         return;
+    // The painted text may grow past the stored size.
+    prepareGeometryChange();
     m_model->Caption = caption;
     fitToCaption();
     changed();
@@ -261,7 +263,9 @@ QRect TScreenElementItem::cellRect() const
     // Only the cell a position falls in reaches the terminal.
     const int x = ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left;
     const int y = ScreenGeometry::rows(m_model->Top) * RowHeight - m_model->Top;
-    return QRect(x, y, m_model->Width, m_model->Height);
+    // A label prints its whole caption, whatever its stored width.
+    const int text = m_model->isLabel() ? int(m_model->Caption.size()) * ColumnWidth : 0;
+    return QRect(x, y, qMax(m_model->Width, text), m_model->Height);
 }
 
 QRectF TScreenElementItem::boundingRect() const
