@@ -93,7 +93,8 @@ void BenchScreenForm::openFiveHundredElements()
     }
 }
 
-// Processor time of one mouse move that drags an element, repaint included.
+// Processor time of one mouse move that drags an element, the repaint of
+// what changed included.
 void BenchScreenForm::dragAmongFiveHundredProcessorTime()
 {
     std::unique_ptr<TScreenForm> form(TScreenForm::OpenScreen(QStringLiteral("ScreenPP1"), m_project.get(), nullptr));
@@ -110,18 +111,28 @@ void BenchScreenForm::dragAmongFiveHundredProcessorTime()
     QPoint p = start;
     mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton);
     std::vector<qint64> samples;
+    int moved = 0;
+    QPoint last = item->geometry().topLeft();
     for (int i = 1; i <= 200; ++i) {
-        p = start + QPoint(20 + (i % 40) * 3, 20 + (i % 10) * 4);
+        // Each move crosses into another cell, so each one moves the element.
+        p = start + QPoint(10 * (1 + i % 2), 18 * (1 + i % 3));
         const qint64 t0 = threadCpuNs();
         mouse(vp, QEvent::MouseMove, p, Qt::LeftButton);
-        vp->repaint();
+        // The repaint asked for at once rather than at the next frame.
+        QCoreApplication::processEvents();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(vp->window(), &request);
         samples.push_back(threadCpuNs() - t0);
+        moved += item->geometry().topLeft() != last;
+        last = item->geometry().topLeft();
     }
     mouse(vp, QEvent::MouseButtonRelease, p, Qt::NoButton);
     std::sort(samples.begin(), samples.end());
     const double median = samples[samples.size() / 2] / 1e6;
     const double p90 = samples[samples.size() * 9 / 10] / 1e6;
-    qInfo("drag move: median %.3f ms, 90%% under %.3f ms of processor time", median, p90);
+    qInfo("drag move (%d of 200 moved the element): median %.3f ms, 90%% under %.3f ms of processor time", moved,
+          median, p90);
+    QCOMPARE(moved, 200);
     QVERIFY(item->geometry().topLeft() != before);
 }
 
