@@ -23,7 +23,7 @@ class TDiagramHooks;
 class TProjectForm;
 class TScreenWindow;
 
-// The main window: the frame of every child window, its menus, tool bars,
+// TWindowMainForm: the main window, the frame of every child window, its menus, tool bars,
 // palettes and status strip. Every command looks at the active child window
 // and does what it means for that kind of window, or nothing.
 class TWindowMainForm : public QMainWindow, public TMainFrame

@@ -1,5 +1,7 @@
 #pragma once
 
+// TEnvirForm, the options dialog, and TSettingWrite, one value it writes.
+
 #include <QDialog>
 #include <QList>
 
@@ -23,7 +25,7 @@ struct TSettingWrite {
     bool secret = false; // kept in the password store, never in the file
 };
 
-// "Environment options": edits the settings file.
+// TEnvirForm: the options dialog ("Environment options"); edits the settings file.
 class TEnvirForm : public QDialog
 {
     Q_OBJECT

@@ -11,7 +11,7 @@ class QPushButton;
 #include "DesignItem.h"
 class TDsnStage;
 
-// "Objects": a modal pick list of the objects of a design surface, shared by
+// TObjListForm: "Objects", a modal pick list of the objects of a design surface, shared by
 // the project, text screen and dialog screen windows. Rows are sorted by text
 // and each carries its object; "Select" or a double-click confirms, "Close"
 // or Escape cancels.

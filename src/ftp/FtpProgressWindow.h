@@ -8,7 +8,7 @@ class QLabel;
 class QProgressBar;
 struct TFtpSettings;
 
-// The progress window of "Send File to FTP Server": a status label above a
+// TFTPForm: the progress window of "Send File to FTP Server", a status label above a
 // progress bar. It runs one upload, closes itself after a success and stays
 // open with its last status after a failure. Closing it during the transfer
 // cancels the transfer first; closing it while connected sends QUIT first.

@@ -6,7 +6,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The printing window: "Printing. Wait...", a progress bar and Cancel. It
+// TDrukowanieForm: the printing window, "Printing. Wait...", a progress bar and Cancel. It
 // has no title-bar buttons and is never modal; Cancel sets its result.
 class TDrukowanieForm : public QWidget
 {

@@ -5,7 +5,7 @@
 class QLineEdit;
 class QPushButton;
 
-// "New Script Project": asks for the name of a new project.
+// TNowyRaportForm: the "New Script Project" dialog; asks for the name of a new project.
 class TNowyRaportForm : public QDialog
 {
     Q_OBJECT

@@ -19,7 +19,7 @@ class QTabWidget;
 class TEditorLineBuffer;
 class TMainFrame;
 
-// A project window: the diagram page, the project source page and one page
+// TProjectForm: a project window, the diagram page, the project source page and one page
 // per Screen or DialogScreen box, each source page with its editor. The
 // engine's project model is the data; its page buffers are the editors.
 class TProjectForm : public QWidget

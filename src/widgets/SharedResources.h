@@ -14,7 +14,7 @@ class TCompletionProposal;
 class TFindDialog;
 class TShellHighlighter;
 
-// The resources every window shares: the file, font, colour and find
+// TDataUnit: the resources every window shares: the file, font, colour and find
 // dialogs, the image list, the highlighters and the completion and
 // auto-correct objects. The dialogs are built at their first use: building
 // them all at start-up would double the start-up time.

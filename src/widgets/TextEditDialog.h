@@ -12,7 +12,7 @@ class TCompletionProposal;
 class TEditorLineBuffer;
 class TSourceEditor;
 
-// The text dialog: one editor for a block of shell text that belongs to a
+// TBefAfForm: the text dialog, one editor for a block of shell text that belongs to a
 // design element. Generated lines sit between two gutter marks, painted
 // green; the lines typed above and below them are the element's before and
 // after texts.

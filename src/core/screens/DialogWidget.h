@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-// A widget of a dialog screen: one call of dialog, one shell function. The
+// TLinDialog: a widget of a dialog screen, one call of dialog, one shell function. The
 // kind decides which of the optional properties it has.
 class TLinDialog : public TScreenControl
 {

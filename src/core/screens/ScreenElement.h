@@ -8,7 +8,7 @@
 
 struct TKeyWords;
 
-// A label or read field of a text screen.
+// TmText: a label or read field of a text screen.
 class TmText : public TScreenControl
 {
 public:

@@ -9,7 +9,7 @@
 class TmText;
 class TLinDialog;
 
-// The page of one text or dialog screen: its elements or widgets in creation
+// TmPage: the page of one text or dialog screen, its elements or widgets in creation
 // order, and the code last generated for them.
 class TmPage
 {

@@ -10,7 +10,7 @@ namespace Diagram {
 
 class TMTableLink;
 
-// A box on the diagram: the view of one box of the project model, which
+// Diagram::TMTableBox: a box on the diagram, the view of one box of the project model, which
 // keeps its name, title, items, colours, place, size and tag. A box made
 // from a prototype carries data of its own until bind() hands it to the
 // project. The class name is the kind ("TScreenPP", ...).

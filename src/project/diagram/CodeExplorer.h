@@ -7,7 +7,7 @@
 class QTreeWidget;
 class TProject;
 
-// "Code Explorer": a floating tree of a project's screens and functions,
+// TCodeExplorerForm: "Code Explorer", a floating tree of a project's screens and functions,
 // rebuilt while it is open after boxes are made or deleted. The explorer-open
 // flag is true exactly while the window exists. It floats on top of the
 // other windows and docks at the sides of the main window.

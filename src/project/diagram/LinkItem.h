@@ -10,7 +10,7 @@ namespace Diagram {
 
 class TMTableBox;
 
-// A link on the diagram: the view of one link of the project model. It is
+// Diagram::TMTableLink: a link on the diagram, the view of one link of the project model. It is
 // transparent except within a few pixels of its segments, and is drawn
 // beneath the boxes.
 class TMTableLink : public TDesignItem
