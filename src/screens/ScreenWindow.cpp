@@ -61,8 +61,6 @@ void TScreenWindow::attachRegister(TDsnPalette *palette)
 {
     m_register = new TDsnRegister(m_stage, palette, m_inspector, this);
     m_switch->addRegister(m_register);
-    if (m_mainFrame)
-        m_stage->setPlacingCheck([this] { return !m_mainFrame->pressedPalettePrototype().isEmpty(); });
 }
 
 void TScreenWindow::takeBoxCaption()
