@@ -109,8 +109,9 @@ TDesignItem::PropertyList TDesignItem::storedProperties() const
     const QMetaObject *mo = metaObject();
     for (int i = TDesignItem::staticMetaObject.propertyOffset(); i < mo->propertyCount(); ++i) {
         const QMetaProperty p = mo->property(i);
-        if (p.isStored() && p.isWritable())
-            out.append({QString::fromLatin1(p.name()), p.read(this)});
+        const QString name = QString::fromLatin1(p.name());
+        if (p.isStored() && p.isWritable() && hasProperty(name))
+            out.append({name, p.read(this)});
     }
     return out;
 }

@@ -58,7 +58,8 @@ public:
 
     TDesignItem *designParent() const;
     QList<TDesignItem *> designChildren() const;
-    bool hasProperty(const QString &property) const;
+    // A subclass may hide a declared property from the inspector and copies.
+    virtual bool hasProperty(const QString &property) const;
 
     // Stored properties in declaration order; the name is not among them.
     PropertyList storedProperties() const;
