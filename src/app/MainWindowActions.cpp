@@ -43,6 +43,7 @@ struct TPaletteButtonDef {
     const char *className;
     int tag;
     Icons::TPicture picture;
+    const char *accessibleName = nullptr; // for the buttons without a hint
 };
 
 // The buttons of the three palettes after their arrows: hint, prototype and
@@ -53,9 +54,11 @@ const TPaletteButtonDef kPaletteButtons[] = {
     {P::Project, "Function", "Dpst_TFunctionPP", "TFunctionPP", 0, Icons::TPicture::FunctionBox},
     {P::TextScreen, "Label", "Dpst_TmText", "TmText", 0, Icons::TPicture::Label},
     {P::TextScreen, "Read Field", "Dpst_TmTextX", "TmText", 1, Icons::TPicture::ReadField},
-    {P::DialogScreen, "", "Dpst_TMenuDialog", "TMenuDialog", 0, Icons::TPicture::MenuDialog},
-    {P::DialogScreen, "", "Dpst_TCheckListDialog", "TCheckListDialog", 0, Icons::TPicture::CheckListDialog},
-    {P::DialogScreen, "", "Dpst_TRadioBoxDialog", "TRadioBoxDialog", 0, Icons::TPicture::RadioBoxDialog},
+    {P::DialogScreen, "", "Dpst_TMenuDialog", "TMenuDialog", 0, Icons::TPicture::MenuDialog, "Menu Dialog"},
+    {P::DialogScreen, "", "Dpst_TCheckListDialog", "TCheckListDialog", 0, Icons::TPicture::CheckListDialog,
+     "Check List Dialog"},
+    {P::DialogScreen, "", "Dpst_TRadioBoxDialog", "TRadioBoxDialog", 0, Icons::TPicture::RadioBoxDialog,
+     "Radio List Dialog"},
     {P::DialogScreen, "Text Box Dialog", "Dpst_TTextBoxDialog", "TTextBoxDialog", 0, Icons::TPicture::TextBoxDialog},
     {P::DialogScreen, "Yes/No Dialog", "Dpst_TYesNoDialog", "TYesNoDialog", 0, Icons::TPicture::YesNoDialog},
     {P::DialogScreen, "Message Dialog", "Dpst_TMsgDialog", "TMsgDialog", 0, Icons::TPicture::MsgDialog},
@@ -203,24 +206,26 @@ void TWindowMainForm::createPalettes()
         auto *bar = new QToolBar(QString::fromLatin1(kPaletteNames[p]), this);
         bar->setObjectName(QString::fromLatin1(kPaletteNames[p]).remove(QLatin1Char(' ')));
         addToolBar(bar);
-        auto addButton = [&](const QString &hint, Icons::TPicture picture, int id, const QString &name) {
+        auto addButton = [&](const QString &hint, Icons::TPicture picture, int id, const QString &name,
+                             const QString &spoken) {
             auto *b = new QToolButton(bar);
             b->setObjectName(name);
             b->setIcon(Icons::icon(picture));
             b->setToolTip(hint);
             // Icon-only buttons: assistive technology reads this name.
-            const bool arrow = !name.endsWith(QLatin1String("Button"));
-            b->setAccessibleName(!hint.isEmpty() ? hint : arrow ? QStringLiteral("Arrow") : name.chopped(6));
+            b->setAccessibleName(hint.isEmpty() ? spoken : hint);
             b->setCheckable(true);
             b->setAutoRaise(true);
             bar->addWidget(b);
             m_paletteGroup->addButton(b, id);
         };
-        addButton(QString(), Icons::TPicture::Arrow, kArrowId + p, QStringLiteral("Arrow%1").arg(p + 1));
+        addButton(QString(), Icons::TPicture::Arrow, kArrowId + p, QStringLiteral("Arrow%1").arg(p + 1),
+                  QStringLiteral("Arrow"));
         for (int i = 0; i < kPaletteButtonCount; ++i) {
             if (int(kPaletteButtons[i].palette) == p)
                 addButton(QString::fromLatin1(kPaletteButtons[i].hint), kPaletteButtons[i].picture, i,
-                          QString::fromLatin1(kPaletteButtons[i].prototype).mid(5) + QStringLiteral("Button"));
+                          QString::fromLatin1(kPaletteButtons[i].prototype).mid(5) + QStringLiteral("Button"),
+                          QString::fromLatin1(kPaletteButtons[i].accessibleName));
         }
         bar->setEnabled(false);
         m_palettes[p] = bar;

@@ -2,26 +2,10 @@
 
 #include "ProjectModel.h"
 #include "ProjectWindow.h"
+#include "ScreenDialogForm.h"
 #include "ScreenForm.h"
 
 namespace ScreenDesigners {
-
-namespace {
-
-// Until the dialog screen designer exists: a window of its class and caption.
-QWidget *dialogScreenStandIn(const TMTableBox &box)
-{
-    auto *window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setObjectName(QStringLiteral("TScreenDialogForm"));
-    window->setWindowTitle(box.name);
-    window->setAccessibleName(QStringLiteral("Screen Dialog"));
-    window->move(252, 120);
-    window->resize(542, 484);
-    return window;
-}
-
-} // namespace
 
 QWidget *open(TProjectForm &projectWindow, TMainFrame *mainFrame, const QString &boxName)
 {
@@ -32,7 +16,7 @@ QWidget *open(TProjectForm &projectWindow, TMainFrame *mainFrame, const QString 
     case TBoxKind::Screen:
         return TScreenForm::OpenScreen(boxName, &projectWindow, mainFrame);
     case TBoxKind::ScreenDialog:
-        return dialogScreenStandIn(*box);
+        return TScreenDialogForm::OpenDialogScreen(boxName, &projectWindow, mainFrame);
     default:
         return nullptr;
     }

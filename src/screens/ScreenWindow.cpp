@@ -1,6 +1,11 @@
 #include "ScreenWindow.h"
 
+#include "AnsiCodes.h"
+#include "ColorText.h"
 #include "DsnInspector.h"
+#include "KrvError.h"
+#include "Messages.h"
+#include "ObjectListDialog.h"
 #include "DsnRegister.h"
 #include "DsnStage.h"
 #include "DsnSwitch.h"
@@ -9,6 +14,8 @@
 #include "ProjectWindow.h"
 
 #include <QCloseEvent>
+#include <QColorDialog>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -68,6 +75,47 @@ void TScreenWindow::takeBoxCaption()
     // A box's caption is its name: the project file keeps no other.
     if (boxExists())
         setWindowTitle(m_boxName);
+}
+
+void TScreenWindow::closeWith(const std::function<void()> &saveLayout, const std::function<void()> &writeSource)
+{
+    try {
+        saveLayout();
+        if (m_projectWindow)
+            m_projectWindow->project().forgetDeletedScreen(m_boxName);
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+    }
+    const auto answer = QMessageBox::question(this, WriteChangesCaption, WriteChangesQuestion,
+                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    if (answer != QMessageBox::Ok)
+        return;
+    try {
+        writeSource();
+    } catch (...) {
+        Messages::show(this, CannotWriteSource);
+    }
+}
+
+void TScreenWindow::showObjectList(const QList<TDesignItem *> &objects)
+{
+    TObjListForm form(this);
+    QList<TObjListForm::Row> rows;
+    for (TDesignItem *o : objects)
+        rows << TObjListForm::Row(o->name(), o);
+    form.setRows(rows);
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (TDesignItem *chosen = form.chosen(); chosen && m_stage->objects().contains(chosen))
+        m_stage->selectOne(chosen);
+}
+
+QColor TScreenWindow::chooseColor(const QColor &initial, const QString &title)
+{
+    const QList<TColor> coded = TAnsiCodes::tableColors();
+    for (int i = 0; i < coded.size(); ++i)
+        QColorDialog::setCustomColor(i, QColor::fromRgb(ColorText::ColorToRgb(coded[i])));
+    return QColorDialog::getColor(initial, this, title);
 }
 
 void TScreenWindow::cutSelection()

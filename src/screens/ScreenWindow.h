@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QCloseEvent;
 class TDsnRegister;
@@ -22,6 +23,10 @@ class TScreenWindow : public QWidget
     Q_OBJECT
 public:
     enum class TKind { TextScreen, DialogScreen };
+
+    static inline const QString WriteChangesQuestion = QStringLiteral("Write changes ?");
+    static inline const QString WriteChangesCaption = QStringLiteral("Screen source");
+    static inline const QString CannotWriteSource = QStringLiteral("Can not write source component.");
 
     TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
                   QWidget *parent = nullptr);
@@ -57,6 +62,13 @@ protected:
     void takeBoxCaption();
     // Layout written, code regenerated if the user agrees; the window goes after.
     virtual void closingSteps() = 0;
+    // The closing steps' order: the layout is written whatever the answer;
+    // "Write changes ?" decides whether the code is regenerated.
+    void closeWith(const std::function<void()> &saveLayout, const std::function<void()> &writeSource);
+    // "View Object List" over these objects; the one chosen becomes the selection.
+    void showObjectList(const QList<class TDesignItem *> &objects);
+    // The colour dialog with the colours that have ANSI codes at hand; invalid on Cancel.
+    QColor chooseColor(const QColor &initial, const QString &title);
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

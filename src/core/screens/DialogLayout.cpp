@@ -33,6 +33,8 @@ const BoolKey kBools[] = {
     {"No_kill", &TLinDialog::No_kill},
     {"Shadow", &TLinDialog::Shadow},
     {"No_shadow", &TLinDialog::No_shadow},
+    // Last: files written before it was kept read it as false.
+    {"Cr_wrap", &TLinDialog::Cr_wrap},
 };
 
 struct ListKey {

@@ -45,7 +45,7 @@ public:
     bool Print_maxsize = false;
     bool Size_err = false;
     bool Separate_output = false;
-    bool Cr_wrap = false; // memory only
+    bool Cr_wrap = false;
     int Tab_len = 0;
     bool Tab_correct = false;
     bool Print_version = false;

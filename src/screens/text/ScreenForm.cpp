@@ -8,7 +8,6 @@
 #include "KrvError.h"
 #include "MainFrame.h"
 #include "Messages.h"
-#include "ObjectListDialog.h"
 #include "ProjectWindow.h"
 #include "ScreenCode.h"
 #include "ScreenElement.h"
@@ -23,10 +22,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -312,12 +309,8 @@ void TScreenForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, c
 
 void TScreenForm::chooseColor(TDesignItem *first, QString *value)
 {
-    // The colours with an ANSI code come first to hand.
-    const QList<TColor> coded = TAnsiCodes::tableColors();
-    for (int i = 0; i < coded.size(); ++i)
-        QColorDialog::setCustomColor(i, paintColor(int(coded[i])));
-    const QColor chosen = QColorDialog::getColor(paintColor(first->property("Color").toInt()), this,
-                                                 QStringLiteral("Background Color"));
+    const QColor chosen = TScreenWindow::chooseColor(paintColor(first->property("Color").toInt()),
+                                                     QStringLiteral("Background Color"));
     if (chosen.isValid())
         *value = QString::number(toTColor(chosen));
 }
@@ -336,10 +329,7 @@ void TScreenForm::chooseFont(const QList<TDesignItem *> &selection)
             e->setFont(font);
     }
     // The terminal takes the text's colour from here: the font dialog has none.
-    const QList<TColor> coded = TAnsiCodes::tableColors();
-    for (int i = 0; i < coded.size(); ++i)
-        QColorDialog::setCustomColor(i, paintColor(int(coded[i])));
-    const QColor colour = QColorDialog::getColor(paintColor(first->fontColor()), this, QStringLiteral("Font Color"));
+    const QColor colour = TScreenWindow::chooseColor(paintColor(first->fontColor()), QStringLiteral("Font Color"));
     if (!colour.isValid())
         return;
     for (TDesignItem *o : selection) {
@@ -368,15 +358,10 @@ void TScreenForm::chooseAttribute(TDesignItem *first, QString *value)
 
 void TScreenForm::viewObjectList()
 {
-    TObjListForm form(this);
-    QList<TObjListForm::Row> rows;
+    QList<TDesignItem *> objects;
     for (TScreenElementItem *e : elementItems())
-        rows << TObjListForm::Row(e->name(), e);
-    form.setRows(rows);
-    if (form.exec() != QDialog::Accepted)
-        return;
-    if (TDesignItem *chosen = form.chosen(); chosen && stage()->objects().contains(chosen))
-        stage()->selectOne(chosen);
+        objects << e;
+    showObjectList(objects);
 }
 
 void TScreenForm::saveScreen()
@@ -399,21 +384,6 @@ void TScreenForm::WriteScreenSource()
 
 void TScreenForm::closingSteps()
 {
-    TProjectForm *project = projectWindow();
-    try {
-        ScreenLayout::SaveScreenLayout(projectPath(), boxName(), m_page);
-        if (project)
-            project->project().forgetDeletedScreen(boxName());
-    } catch (const TKrvError &e) {
-        Messages::show(this, e.message());
-    }
-    const auto answer = QMessageBox::question(this, WriteChangesCaption, WriteChangesQuestion,
-                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
-    if (answer != QMessageBox::Ok)
-        return;
-    try {
-        WriteScreenSource();
-    } catch (...) {
-        Messages::show(this, CannotWriteSource);
-    }
+    closeWith([this] { ScreenLayout::SaveScreenLayout(projectPath(), boxName(), m_page); },
+              [this] { WriteScreenSource(); });
 }

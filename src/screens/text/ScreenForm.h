@@ -22,9 +22,6 @@ class TScreenForm : public TScreenWindow
     Q_OBJECT
 public:
     static inline const QString Caption = QStringLiteral("Screen");
-    static inline const QString WriteChangesQuestion = QStringLiteral("Write changes ?");
-    static inline const QString WriteChangesCaption = QStringLiteral("Screen source");
-    static inline const QString CannotWriteSource = QStringLiteral("Can not write source component.");
 
     TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName, QWidget *parent = nullptr);
     ~TScreenForm() override;

@@ -34,7 +34,7 @@ void compareWidgets(const TLinDialog &a, const TLinDialog &b)
                                        &TLinDialog::Print_size, &TLinDialog::Print_maxsize, &TLinDialog::Size_err,
                                        &TLinDialog::Separate_output, &TLinDialog::Tab_correct,
                                        &TLinDialog::Print_version, &TLinDialog::No_kill, &TLinDialog::Shadow,
-                                       &TLinDialog::No_shadow};
+                                       &TLinDialog::No_shadow, &TLinDialog::Cr_wrap};
     for (auto f : flags)
         QCOMPARE(a.*f, b.*f);
     QCOMPARE(a.Items, b.Items);
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::readFile(file),
                  QByteArray("[DlgFields]\n1=MenuDialog1\n[DlgCountFields]\nCount=1\n[DlgMenuDialog1]\n"
                             "Beep=0\nBeep_after=0\nClear=0\nPrint_size=0\nPrint_maxsize=0\nSize_err=0\n"
-                            "Separate_output=0\nTab_correct=0\nPrint_version=0\nNo_kill=0\nShadow=0\nNo_shadow=0\n"
+                            "Separate_output=0\nTab_correct=0\nPrint_version=0\nNo_kill=0\nShadow=0\nNo_shadow=0\nCr_wrap=0\n"
                             "Tab_len=0\nSleep=0\nAspect=0\nMainTitle=MenuDialog1\nTitle=Title\nFunctionName=\n"
                             "Left=20\nTop=36\nWidth=291\nHeight=261\nClassName=TMenuDialog\nClassParent=TmPage\n"
                             "NameParent=mPage1\nTag=0\nDialogText=\"Dialog Text\x01\"\n"
@@ -188,16 +188,24 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::readFile(first), before);
     }
 
-    void crWrapIsNotStored()
+    // Kept with the other options, so a reopened screen still generates --cr-wrap;
+    // files written before it was stored read it as false.
+    void crWrapIsStored()
     {
         TmPage page;
         ScreenPageFill::addWidget(page, QStringLiteral("TMsgDialog")).Cr_wrap = true;
         const QString file = path(QStringLiteral("crwrap.krv"));
         SaveDialogLayout(file, QStringLiteral("S"), page);
-        QVERIFY(!TestFiles::readFile(file).contains("Cr_wrap"));
+        QVERIFY(TestFiles::readFile(file).contains("\nCr_wrap=1\n"));
         TmPage loaded;
         LoadDialogLayout(file, QStringLiteral("S"), loaded);
-        QVERIFY(!loaded.widgets().front()->Cr_wrap);
+        QVERIFY(loaded.widgets().front()->Cr_wrap);
+        QByteArray old = TestFiles::readFile(file);
+        old.replace("Cr_wrap=1\n", "");
+        QVERIFY(TestFiles::writeFile(file, old));
+        TmPage older;
+        LoadDialogLayout(file, QStringLiteral("S"), older);
+        QVERIFY(!older.widgets().front()->Cr_wrap);
     }
 
     void readingRules_data()

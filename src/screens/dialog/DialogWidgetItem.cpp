@@ -1,0 +1,251 @@
+#include "DialogWidgetItem.h"
+
+#include "ColorText.h"
+#include "DialogPreview.h"
+#include "DialogWidget.h"
+#include "ScreenElementItem.h"
+#include "ScreenGeometry.h"
+#include "ScreenPage.h"
+
+#include <QPainter>
+
+namespace {
+
+using ScreenGeometry::ColumnWidth;
+using ScreenGeometry::RowHeight;
+
+// The colours of dialog's own default look.
+const QColor kBox(0xc0, 0xc0, 0xc0);
+const QColor kBorder(0xff, 0xff, 0xff);
+const QColor kTitle(0x00, 0x00, 0xaa);
+const QColor kText(0x00, 0x00, 0x00);
+const QColor kBack(0x00, 0xaa, 0xaa);
+const QColor kSelected(0x00, 0x00, 0xaa);
+const QColor kShadow(0x20, 0x20, 0x20);
+
+
+} // namespace
+
+TDialogWidgetItem::TDialogWidgetItem(TDialogKind kind)
+    : m_own(std::make_unique<TLinDialog>(kind))
+    , m_color(int(Colors::clBtnFace))
+    , m_font(TScreenElementItem::cellFont())
+{
+    m_model = m_own.get();
+    syncGeometry();
+}
+
+TDialogWidgetItem::TDialogWidgetItem(TLinDialog *model)
+    : m_model(model)
+    , m_color(int(Colors::clBtnFace))
+    , m_font(TScreenElementItem::cellFont())
+{
+    setName(model->Name);
+    syncGeometry();
+}
+
+TDialogWidgetItem::~TDialogWidgetItem() = default;
+
+QString TDialogWidgetItem::className() const
+{
+    return m_model->className();
+}
+
+bool TDialogWidgetItem::hasProperty(const QString &property) const
+{
+    if (!TDesignItem::hasProperty(property))
+        return false;
+    const TDialogKindInfo &k = m_model->info();
+    if (property == QLatin1String("Items") || property == QLatin1String("Items_id")
+        || property == QLatin1String("SAction"))
+        return k.hasItems;
+    if (property == QLatin1String("RChecked"))
+        return k.hasChecked;
+    if (property == QLatin1String("FileText"))
+        return k.hasFileText;
+    return true;
+}
+
+void TDialogWidgetItem::bind(TmPage &page)
+{
+    if (!m_own)
+        return;
+    m_own->Name = name();
+    m_model = static_cast<TLinDialog *>(page.add(std::move(m_own)));
+}
+
+void TDialogWidgetItem::changed()
+{
+    notifyChanged();
+}
+
+template <typename T>
+void TDialogWidgetItem::set(T TLinDialog::*member, const T &value)
+{
+    if (m_model->*member == value)
+        return;
+    m_model->*member = value;
+    changed();
+}
+
+void TDialogWidgetItem::setColor(int color)
+{
+    m_color = color;
+    changed();
+}
+
+void TDialogWidgetItem::setFont(const QFont &font)
+{
+    m_font = font;
+    changed();
+}
+
+QStringList TDialogWidgetItem::dialogText() const { return m_model->DialogText; }
+void TDialogWidgetItem::setDialogText(const QStringList &lines) { set(&TLinDialog::DialogText, lines); }
+QStringList TDialogWidgetItem::items() const { return m_model->Items; }
+void TDialogWidgetItem::setItems(const QStringList &items) { set(&TLinDialog::Items, items); }
+QStringList TDialogWidgetItem::itemsId() const { return m_model->Items_id; }
+void TDialogWidgetItem::setItemsId(const QStringList &ids) { set(&TLinDialog::Items_id, ids); }
+QStringList TDialogWidgetItem::actions() const { return m_model->SAction; }
+void TDialogWidgetItem::setActions(const QStringList &actions) { set(&TLinDialog::SAction, actions); }
+QStringList TDialogWidgetItem::checked() const { return m_model->RChecked; }
+void TDialogWidgetItem::setChecked(const QStringList &checked) { set(&TLinDialog::RChecked, checked); }
+QString TDialogWidgetItem::mainTitle() const { return m_model->MainTitle; }
+void TDialogWidgetItem::setMainTitle(const QString &title) { set(&TLinDialog::MainTitle, title); }
+QString TDialogWidgetItem::title() const { return m_model->Title; }
+void TDialogWidgetItem::setTitle(const QString &title) { set(&TLinDialog::Title, title); }
+int TDialogWidgetItem::sleep() const { return m_model->Sleep; }
+void TDialogWidgetItem::setSleep(int v) { set(&TLinDialog::Sleep, v); }
+bool TDialogWidgetItem::beep() const { return m_model->Beep; }
+void TDialogWidgetItem::setBeep(bool v) { set(&TLinDialog::Beep, v); }
+bool TDialogWidgetItem::beepAfter() const { return m_model->Beep_after; }
+void TDialogWidgetItem::setBeepAfter(bool v) { set(&TLinDialog::Beep_after, v); }
+bool TDialogWidgetItem::clear() const { return m_model->Clear; }
+void TDialogWidgetItem::setClear(bool v) { set(&TLinDialog::Clear, v); }
+int TDialogWidgetItem::aspect() const { return m_model->Aspect; }
+void TDialogWidgetItem::setAspect(int v) { set(&TLinDialog::Aspect, v); }
+bool TDialogWidgetItem::printSize() const { return m_model->Print_size; }
+void TDialogWidgetItem::setPrintSize(bool v) { set(&TLinDialog::Print_size, v); }
+bool TDialogWidgetItem::printMaxsize() const { return m_model->Print_maxsize; }
+void TDialogWidgetItem::setPrintMaxsize(bool v) { set(&TLinDialog::Print_maxsize, v); }
+bool TDialogWidgetItem::sizeErr() const { return m_model->Size_err; }
+void TDialogWidgetItem::setSizeErr(bool v) { set(&TLinDialog::Size_err, v); }
+bool TDialogWidgetItem::separateOutput() const { return m_model->Separate_output; }
+void TDialogWidgetItem::setSeparateOutput(bool v) { set(&TLinDialog::Separate_output, v); }
+bool TDialogWidgetItem::crWrap() const { return m_model->Cr_wrap; }
+void TDialogWidgetItem::setCrWrap(bool v) { set(&TLinDialog::Cr_wrap, v); }
+int TDialogWidgetItem::tabLen() const { return m_model->Tab_len; }
+void TDialogWidgetItem::setTabLen(int v) { set(&TLinDialog::Tab_len, v); }
+bool TDialogWidgetItem::tabCorrect() const { return m_model->Tab_correct; }
+void TDialogWidgetItem::setTabCorrect(bool v) { set(&TLinDialog::Tab_correct, v); }
+bool TDialogWidgetItem::printVersion() const { return m_model->Print_version; }
+void TDialogWidgetItem::setPrintVersion(bool v) { set(&TLinDialog::Print_version, v); }
+bool TDialogWidgetItem::noKill() const { return m_model->No_kill; }
+void TDialogWidgetItem::setNoKill(bool v) { set(&TLinDialog::No_kill, v); }
+bool TDialogWidgetItem::shadow() const { return m_model->Shadow; }
+void TDialogWidgetItem::setShadow(bool v) { set(&TLinDialog::Shadow, v); }
+bool TDialogWidgetItem::noShadow() const { return m_model->No_shadow; }
+void TDialogWidgetItem::setNoShadow(bool v) { set(&TLinDialog::No_shadow, v); }
+QString TDialogWidgetItem::functionName() const { return m_model->FunctionName; }
+void TDialogWidgetItem::setFunctionName(const QString &name) { set(&TLinDialog::FunctionName, name); }
+QString TDialogWidgetItem::fileText() const { return m_model->FileText(); }
+int TDialogWidgetItem::tag() const { return m_model->Tag; }
+void TDialogWidgetItem::setTag(int tag)
+{
+    m_model->Tag = tag;
+    changed();
+}
+
+QRectF TDialogWidgetItem::boundingRect() const
+{
+    // The back title above the box and the shadow beside and below it.
+    return TDesignItem::boundingRect().adjusted(-ColumnWidth, -RowHeight, 2 * ColumnWidth, RowHeight);
+}
+
+void TDialogWidgetItem::setFileText(const QString &fileName)
+{
+    if (fileName == m_model->FileText())
+        return;
+    m_model->setFileText(fileName);
+    changed();
+}
+
+QRect TDialogWidgetItem::readGeometry() const
+{
+    return QRect(m_model->Left, m_model->Top, m_model->Width, m_model->Height);
+}
+
+void TDialogWidgetItem::writeGeometry(const QRect &rect)
+{
+    m_model->Left = rect.left();
+    m_model->Top = rect.top();
+    m_model->Width = rect.width();
+    m_model->Height = rect.height();
+}
+
+void TDialogWidgetItem::nameUpdated()
+{
+    // The back title follows the name while they are equal.
+    m_model->setName(name());
+}
+
+void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    // The box dialog draws at --begin row column, height × width in cells:
+    // what this widget's cells hold.
+    const int cols = qMax(1, m_model->Width / ColumnWidth);
+    const int rows = qMax(1, m_model->Height / RowHeight);
+    const QRect box(0, 0, cols * ColumnWidth, rows * RowHeight);
+    painter->save();
+    // Only the column a position falls in reaches dialog.
+    painter->translate(ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left, 0);
+    if (!m_model->No_shadow)
+        painter->fillRect(box.translated(2 * ColumnWidth, RowHeight), kShadow);
+    painter->fillRect(box, kBox);
+    painter->setPen(QPen(kBorder, 1));
+    painter->drawRect(box.adjusted(ColumnWidth / 2, RowHeight / 2, -ColumnWidth / 2, -RowHeight / 2));
+    QFont f = TScreenElementItem::cellFont();
+    auto textAt = [&](int row, int col, const QString &text, const QColor &pen, bool bold = false) {
+        if (row < 0 || row >= rows)
+            return;
+        f.setBold(bold);
+        painter->setFont(f);
+        painter->setPen(pen);
+        const QRect cell(col * ColumnWidth, row * RowHeight, qMax(0, (cols - col - 1)) * ColumnWidth, RowHeight);
+        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
+    };
+    if (!m_model->Title.isEmpty()) {
+        const QString t = QLatin1Char(' ') + m_model->Title + QLatin1Char(' ');
+        textAt(0, qMax(1, (cols - int(t.size())) / 2), t, kTitle, true);
+    }
+    // The back title stands above the box, as dialog shows it on the screen's top line.
+    textAt(-1, 0, m_model->MainTitle, kBack);
+    int row = 1;
+    for (const QString &line : m_model->DialogText)
+        textAt(row++, 2, line, kText);
+
+    const TDialogPreviewLayout layout = TDialogPreviewLayout::compute(*m_model);
+    if (m_model->hasItems()) {
+        const int listTop = qMax(row + 1, layout.listArea.top() / RowHeight);
+        const int listRows = qMax(1, layout.listArea.height() / RowHeight);
+        painter->setPen(QPen(kText, 1));
+        painter->drawRect(QRect(2 * ColumnWidth, (listTop - 1) * RowHeight + RowHeight / 2,
+                                (cols - 4) * ColumnWidth, (listRows + 1) * RowHeight));
+        for (int i = 0; i < m_model->Items.size() && i < listRows; ++i) {
+            QString mark;
+            if (m_model->kind() == TDialogKind::CheckList)
+                mark = m_model->RChecked.value(i) == QLatin1String("1") ? QStringLiteral("[X] ") : QStringLiteral("[ ] ");
+            else if (m_model->kind() == TDialogKind::RadioBox)
+                mark = m_model->RChecked.value(i) == QLatin1String("1") ? QStringLiteral("(*) ") : QStringLiteral("( ) ");
+            const QString id = m_model->kind() == TDialogKind::Menu ? m_model->Items_id.value(i).trimmed() + QLatin1Char(' ') : QString();
+            const QColor pen = i == 0 ? QColor(Qt::white) : kText;
+            if (i == 0)
+                painter->fillRect(QRect(4 * ColumnWidth, (listTop + i) * RowHeight, (cols - 8) * ColumnWidth, RowHeight), kSelected);
+            textAt(listTop + i, 4, mark + id + m_model->Items.value(i), pen);
+        }
+    }
+    const QString buttons = m_model->info().buttonBar.trimmed();
+    if (!buttons.isEmpty())
+        textAt(rows - 2, qMax(1, (cols - int(buttons.size())) / 2), buttons, kText, true);
+    painter->restore();
+}

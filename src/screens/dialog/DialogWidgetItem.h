@@ -1,0 +1,136 @@
+#pragma once
+
+#include "DesignItem.h"
+
+#include <QFont>
+#include <QStringList>
+#include <memory>
+
+class TLinDialog;
+class TmPage;
+enum class TDialogKind;
+
+// A dialog widget on the dialog screen designer's page: the view of one
+// TLinDialog of the page model, drawn as the dialog program draws its box.
+// A copy made from a template or the clipboard keeps a widget of its own
+// until bind() hands it to the page. Which properties it has follows its kind.
+class TDialogWidgetItem : public TDesignItem
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ mainTitle WRITE setMainTitle STORED false)
+    Q_PROPERTY(int Color READ color WRITE setColor)
+    Q_PROPERTY(QFont Font READ font WRITE setFont)
+    Q_PROPERTY(QStringList DialogText READ dialogText WRITE setDialogText)
+    Q_PROPERTY(QStringList Items READ items WRITE setItems)
+    Q_PROPERTY(QStringList Items_id READ itemsId WRITE setItemsId)
+    Q_PROPERTY(QStringList SAction READ actions WRITE setActions)
+    Q_PROPERTY(QStringList RChecked READ checked WRITE setChecked)
+    Q_PROPERTY(QString MainTitle READ mainTitle WRITE setMainTitle)
+    Q_PROPERTY(QString Title READ title WRITE setTitle)
+    Q_PROPERTY(int Sleep READ sleep WRITE setSleep)
+    Q_PROPERTY(bool Beep READ beep WRITE setBeep)
+    Q_PROPERTY(bool Beep_after READ beepAfter WRITE setBeepAfter)
+    Q_PROPERTY(bool Clear READ clear WRITE setClear)
+    Q_PROPERTY(int Aspect READ aspect WRITE setAspect)
+    Q_PROPERTY(bool Print_size READ printSize WRITE setPrintSize)
+    Q_PROPERTY(bool Print_maxsize READ printMaxsize WRITE setPrintMaxsize)
+    Q_PROPERTY(bool Size_err READ sizeErr WRITE setSizeErr)
+    Q_PROPERTY(bool Separate_output READ separateOutput WRITE setSeparateOutput)
+    Q_PROPERTY(bool Cr_wrap READ crWrap WRITE setCrWrap)
+    Q_PROPERTY(int Tab_len READ tabLen WRITE setTabLen)
+    Q_PROPERTY(bool Tab_correct READ tabCorrect WRITE setTabCorrect)
+    Q_PROPERTY(bool Print_version READ printVersion WRITE setPrintVersion)
+    Q_PROPERTY(bool No_kill READ noKill WRITE setNoKill)
+    Q_PROPERTY(bool Shadow READ shadow WRITE setShadow)
+    Q_PROPERTY(bool No_shadow READ noShadow WRITE setNoShadow)
+    Q_PROPERTY(QString FunctionName READ functionName WRITE setFunctionName)
+    Q_PROPERTY(QString FileText READ fileText WRITE setFileText)
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+
+public:
+    explicit TDialogWidgetItem(TDialogKind kind);
+    explicit TDialogWidgetItem(TLinDialog *model);
+    ~TDialogWidgetItem() override;
+
+    QString className() const override;
+    bool hasProperty(const QString &property) const override;
+    TLinDialog *model() const { return m_model; }
+    bool isBound() const { return !m_own; }
+    void bind(TmPage &page);
+
+    int color() const { return m_color; }
+    void setColor(int color);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    QStringList dialogText() const;
+    void setDialogText(const QStringList &lines);
+    QStringList items() const;
+    void setItems(const QStringList &items);
+    QStringList itemsId() const;
+    void setItemsId(const QStringList &ids);
+    QStringList actions() const;
+    void setActions(const QStringList &actions);
+    QStringList checked() const;
+    void setChecked(const QStringList &checked);
+    QString mainTitle() const;
+    void setMainTitle(const QString &title);
+    QString title() const;
+    void setTitle(const QString &title);
+    int sleep() const;
+    void setSleep(int v);
+    bool beep() const;
+    void setBeep(bool v);
+    bool beepAfter() const;
+    void setBeepAfter(bool v);
+    bool clear() const;
+    void setClear(bool v);
+    int aspect() const;
+    void setAspect(int v);
+    bool printSize() const;
+    void setPrintSize(bool v);
+    bool printMaxsize() const;
+    void setPrintMaxsize(bool v);
+    bool sizeErr() const;
+    void setSizeErr(bool v);
+    bool separateOutput() const;
+    void setSeparateOutput(bool v);
+    bool crWrap() const;
+    void setCrWrap(bool v);
+    int tabLen() const;
+    void setTabLen(int v);
+    bool tabCorrect() const;
+    void setTabCorrect(bool v);
+    bool printVersion() const;
+    void setPrintVersion(bool v);
+    bool noKill() const;
+    void setNoKill(bool v);
+    bool shadow() const;
+    void setShadow(bool v);
+    bool noShadow() const;
+    void setNoShadow(bool v);
+    QString functionName() const;
+    void setFunctionName(const QString &name);
+    QString fileText() const;
+    void setFileText(const QString &fileName);
+    int tag() const;
+    void setTag(int tag);
+
+    QSize minimumSize() const override { return QSize(60, 90); }
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    QRect readGeometry() const override;
+    void writeGeometry(const QRect &rect) override;
+    void nameUpdated() override;
+
+private:
+    void changed();
+    template <typename T>
+    void set(T TLinDialog::*member, const T &value);
+
+    std::unique_ptr<TLinDialog> m_own;
+    TLinDialog *m_model;
+    int m_color;
+    QFont m_font;
+};

@@ -1,0 +1,336 @@
+#include "ScreenDialogForm.h"
+
+#include "ColorText.h"
+#include "DialogCode.h"
+#include "DialogItems.h"
+#include "DialogKind.h"
+#include "DialogLayout.h"
+#include "DialogPalette.h"
+#include "DialogWidget.h"
+#include "DialogWidgetItem.h"
+#include "DsnClassRegistry.h"
+#include "DsnInspector.h"
+#include "DsnSwitch.h"
+#include "KrvError.h"
+#include "MainFrame.h"
+#include "Messages.h"
+#include "ProjectWindow.h"
+#include "ScreenGeometry.h"
+#include "ScreenPageItem.h"
+#include "ScreenSizeDialog.h"
+#include "Settings.h"
+#include "TextEditDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+
+namespace {
+
+// Places and moves go by 6 pixels across and one row down.
+const QSize kStep(6, ScreenGeometry::RowHeight);
+const QSize kNewWidget(291, 261);
+const QSize kNewGauge(291, 171);
+
+TDialogWidgetItem *widgetOf(TDesignItem *object)
+{
+    return qobject_cast<TDialogWidgetItem *>(object);
+}
+
+TColor toTColor(const QColor &c)
+{
+    return TColor((c.blue() << 16) | (c.green() << 8) | c.red());
+}
+
+void registerClasses()
+{
+    int count = 0;
+    const TDialogKindInfo *kinds = DialogKind::all(&count);
+    for (int i = 0; i < count; ++i) {
+        const TDialogKind kind = kinds[i].kind;
+        TDsnClassRegistry::instance().registerClass(kinds[i].className, [kind] { return new TDialogWidgetItem(kind); });
+    }
+}
+
+} // namespace
+
+TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
+                                     QWidget *parent)
+    : TScreenWindow(projectWindow, mainFrame, boxName, parent)
+    , m_palette(std::make_unique<TDialogPalette>(mainFrame))
+{
+    setObjectName(QStringLiteral("TScreenDialogForm"));
+    setWindowTitle(Caption);
+    move(252, 120);
+    resize(542, 484);
+    registerClasses();
+
+    TDsnStage *s = stage();
+    s->setSurfaceColor(QColor(96, 96, 96));
+    s->setGrid(kStep);
+    s->setRubberBandPen(QPen(Qt::gray, 2));
+    m_pageItem = new TScreenPageItem(&m_page);
+    s->addObject(m_pageItem);
+    s->setPasteContainer(m_pageItem);
+    inspector()->setProperties({
+        {QStringLiteral("Caption"), QStringLiteral("Text"), false},
+        {QStringLiteral("Color"), QStringLiteral("Color"), true},
+        {QStringLiteral("Top"), QStringLiteral("Top"), false},
+        {QStringLiteral("Left"), QStringLiteral("Left"), false},
+        {QStringLiteral("Width"), QStringLiteral("Width"), false},
+        {QStringLiteral("Height"), QStringLiteral("Height"), false},
+        {QStringLiteral("Font"), QStringLiteral("Font"), true},
+        {QStringLiteral("DialogText"), QStringLiteral("DialogText"), true},
+        {QStringLiteral("Items"), QStringLiteral("Items"), true},
+        {QStringLiteral("FileText"), QStringLiteral("FileText"), true},
+        {QStringLiteral("MainTitle"), QStringLiteral("MainTitle"), false},
+        {QStringLiteral("Title"), QStringLiteral("Title"), false},
+        {QStringLiteral("Sleep"), QStringLiteral("Sleep"), false},
+        {QStringLiteral("Beep"), QStringLiteral("Beep"), false},
+        {QStringLiteral("Beep_after"), QStringLiteral("Beep_after"), false},
+        {QStringLiteral("Clear"), QStringLiteral("Clear"), false},
+        {QStringLiteral("Aspect"), QStringLiteral("Aspect"), false},
+        {QStringLiteral("Print_size"), QStringLiteral("Print_size"), false},
+        {QStringLiteral("Print_maxsize"), QStringLiteral("Print_maxsize"), false},
+        {QStringLiteral("Size_err"), QStringLiteral("Size_err"), false},
+        {QStringLiteral("Separate_output"), QStringLiteral("Separate_output"), false},
+        {QStringLiteral("Cr_wrap"), QStringLiteral("Cr_wrap"), false},
+        {QStringLiteral("Tab_len"), QStringLiteral("Tab_len"), false},
+        {QStringLiteral("Tab_correct"), QStringLiteral("Tab_correct"), false},
+        {QStringLiteral("Print_version"), QStringLiteral("Print_version"), false},
+        {QStringLiteral("No_kill"), QStringLiteral("No_kill"), false},
+        {QStringLiteral("Shadow"), QStringLiteral("Shadow"), false},
+        {QStringLiteral("No_shadow"), QStringLiteral("No_shadow"), false},
+        {QStringLiteral("FunctionName"), QStringLiteral("FunctionName"), false},
+    });
+    inspector()->setColumnWidths(80, 100);
+    attachRegister(m_palette.get());
+
+    connect(s, &TDsnStage::controlCreated, this, &TScreenDialogForm::DsnStagePControlCreate);
+    connect(s, &TDsnStage::controlPasted, this, &TScreenDialogForm::DsnStagePControlPasted);
+    connect(s, &TDsnStage::selectQuery, this, &TScreenDialogForm::DsnStagePSelectQuery);
+    connect(s, &TDsnStage::deleteQuery, this, &TScreenDialogForm::DsnStagePDeleteQuery);
+    connect(s, &TDsnStage::coverDblClick, this, &TScreenDialogForm::DsnStagePCoverDblClick);
+    connect(inspector(), &TDsnInspector::buttonClicked, this, &TScreenDialogForm::DsnInspector1BtnClick);
+    setPageSize(m_page.columns, m_page.rows);
+}
+
+TScreenDialogForm::~TScreenDialogForm()
+{
+    m_tearingDown = true;
+    delete m_pageItem;
+}
+
+TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, TProjectForm *projectWindow,
+                                                       TMainFrame *mainFrame)
+{
+    auto *form = new TScreenDialogForm(projectWindow, mainFrame, boxName);
+    form->loadLayout();
+    form->takeBoxCaption();
+    return form;
+}
+
+void TScreenDialogForm::loadLayout()
+{
+    TProjectForm *project = projectWindow();
+    if (!project)
+        return;
+    const QString file = projectPath();
+    if (project->project().screenDeleted(boxName()) || !QFileInfo::exists(file))
+        return;
+    if (mainFrame())
+        mainFrame()->beginProgress(0);
+    // Errors end the reading silently: what was read stays.
+    try {
+        DialogLayout::LoadDialogLayout(file, boxName(), m_page);
+    } catch (const TKrvError &) {
+    }
+    for (TLinDialog *w : m_page.widgets())
+        addWidgetItem(w);
+    if (mainFrame())
+        mainFrame()->endProgress();
+}
+
+TDialogWidgetItem *TScreenDialogForm::addWidgetItem(TLinDialog *widget)
+{
+    auto *item = new TDialogWidgetItem(widget);
+    stage()->addObject(item, m_pageItem);
+    connect(item, &QObject::destroyed, this, [this, widget] {
+        if (!m_tearingDown)
+            m_page.remove(widget);
+    });
+    return item;
+}
+
+void TScreenDialogForm::adopt(TDialogWidgetItem *item)
+{
+    if (item->designParent() != m_pageItem) {
+        const QPointF at = m_pageItem->mapFromScene(item->scenePos());
+        item->setParentItem(m_pageItem);
+        QRect g = item->geometry();
+        g.moveTopLeft(QPoint(qMax(0, int(at.x())), qMax(0, int(at.y()))));
+        item->setGeometry(g);
+    }
+    item->bind(m_page);
+    TLinDialog *widget = item->model();
+    connect(item, &QObject::destroyed, this, [this, widget] {
+        if (!m_tearingDown)
+            m_page.remove(widget);
+    });
+}
+
+TDialogWidgetItem *TScreenDialogForm::widgetItem(const QString &name) const
+{
+    return widgetOf(stage()->findObject(name));
+}
+
+QList<TDialogWidgetItem *> TScreenDialogForm::widgetItems() const
+{
+    QList<TDialogWidgetItem *> out;
+    for (TDesignItem *o : stage()->objects()) {
+        if (TDialogWidgetItem *w = widgetOf(o))
+            out << w;
+    }
+    return out;
+}
+
+void TScreenDialogForm::setPageSize(int columns, int rows)
+{
+    m_page.columns = columns;
+    m_page.rows = rows;
+    m_pageItem->updateSize();
+    stage()->setSurfaceSize(QSize(columns * ScreenGeometry::ColumnWidth, rows * ScreenGeometry::RowHeight));
+    stage()->updateSceneRect();
+    stage()->viewport()->update();
+}
+
+// ---- stage events ----------------------------------------------------------
+
+void TScreenDialogForm::DsnStagePControlCreate(TDesignItem *object)
+{
+    TDialogWidgetItem *item = widgetOf(object);
+    if (!item)
+        return;
+    adopt(item);
+    // A new widget's back title is its own name, as its caption is.
+    item->setMainTitle(item->name());
+    QRect g = item->geometry();
+    g.setSize(item->model()->kind() == TDialogKind::Gauge ? kNewGauge : kNewWidget);
+    item->setGeometry(g);
+    stage()->selectOne(item);
+}
+
+void TScreenDialogForm::DsnStagePControlPasted(TDesignItem *object)
+{
+    if (TDialogWidgetItem *item = widgetOf(object))
+        adopt(item);
+}
+
+void TScreenDialogForm::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)
+{
+    answer->selectable = object && object != m_pageItem;
+}
+
+void TScreenDialogForm::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
+{
+    *allow = object && object != m_pageItem;
+}
+
+void TScreenDialogForm::DsnStagePCoverDblClick(TDesignItem *object)
+{
+    designSwitch()->switchOn();
+    if (TDialogWidgetItem *item = widgetOf(object))
+        editItems(item);
+    else if (object == m_pageItem)
+        editScreenSize();
+}
+
+bool TScreenDialogForm::editItems(TDialogWidgetItem *item)
+{
+    const int kind = DialogItems::itemKindOf(*item->model());
+    if (kind < 0 || !DialogItems::EditDialogItems(*item->model(), kind, this))
+        return false;
+    item->notifyChanged();
+    return true;
+}
+
+void TScreenDialogForm::editScreenSize()
+{
+    TScreenSizeDialog dialog(this);
+    dialog.setSize(m_page.columns, m_page.rows);
+    int columns = 0, rows = 0;
+    if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
+        setPageSize(columns, rows);
+}
+
+void TScreenDialogForm::editDialogText(TDialogWidgetItem *item)
+{
+    TBefAfForm dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Text"));
+    dialog.appendLines(item->dialogText());
+    if (dialog.exec() == QDialog::Accepted)
+        item->setDialogText(dialog.lines());
+}
+
+void TScreenDialogForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property,
+                                              QString *value)
+{
+    TDialogWidgetItem *first = selection.isEmpty() ? nullptr : widgetOf(selection.first());
+    if (!first)
+        return;
+    if (property == QLatin1String("Color")) {
+        const QColor chosen =
+            chooseColor(QColor::fromRgb(ColorText::ColorToRgb(TColor(first->color()))), QStringLiteral("Color"));
+        if (chosen.isValid())
+            *value = QString::number(toTColor(chosen));
+    } else if (property == QLatin1String("Font")) {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, first->font(), this);
+        for (TDesignItem *o : selection) {
+            if (TDialogWidgetItem *w = widgetOf(o); ok && w)
+                w->setFont(font);
+        }
+    } else if (property == QLatin1String("DialogText")) {
+        editDialogText(first);
+    } else if (property == QLatin1String("Items")) {
+        editItems(first);
+    } else if (property == QLatin1String("FileText")) {
+        // Without a file a text box makes dialog refuse to start.
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Text Box File"), first->fileText());
+        if (!file.isEmpty())
+            *value = file;
+    }
+}
+
+// ---- commands and closing ---------------------------------------------------
+
+void TScreenDialogForm::viewObjectList()
+{
+    QList<TDesignItem *> objects;
+    for (TDialogWidgetItem *w : widgetItems())
+        objects << w;
+    showObjectList(objects);
+}
+
+void TScreenDialogForm::saveScreen()
+{
+    WriteDialogSource();
+}
+
+void TScreenDialogForm::WriteDialogSource()
+{
+    TProjectForm *project = projectWindow();
+    if (!project)
+        return;
+    const QStringList messages =
+        DialogCode::WriteDialogSource(project->project(), boxName(), m_page, Settings::program().keys);
+    project->setModified();
+    for (const QString &m : messages)
+        Messages::show(this, m);
+}
+
+void TScreenDialogForm::closingSteps()
+{
+    closeWith([this] { DialogLayout::SaveDialogLayout(projectPath(), boxName(), m_page); },
+              [this] { WriteDialogSource(); });
+}

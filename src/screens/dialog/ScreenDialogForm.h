@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ScreenPage.h"
+#include "ScreenWindow.h"
+
+#include <memory>
+
+class TDialogPalette;
+class TDialogWidgetItem;
+class TLinDialog;
+class TScreenPageItem;
+
+// TScreenDialogForm: the dialog screen designer. One DialogScreen box's page
+// of dialog widgets, each drawn as dialog will draw its box; on closing the
+// widgets go into the project file and, if the user agrees, their shell
+// functions into the box's page.
+class TScreenDialogForm : public TScreenWindow
+{
+    Q_OBJECT
+public:
+    static inline const QString Caption = QStringLiteral("Screen Dialog");
+
+    TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
+                      QWidget *parent = nullptr);
+    ~TScreenDialogForm() override;
+
+    // A designer for the box with its stored widgets, not yet shown.
+    static TScreenDialogForm *OpenDialogScreen(const QString &boxName, TProjectForm *projectWindow,
+                                               TMainFrame *mainFrame);
+
+    TKind screenKind() const override { return TKind::DialogScreen; }
+    void saveScreen() override;
+    void viewObjectList() override;
+    void WriteDialogSource();
+
+    TmPage &page() { return m_page; }
+    TScreenPageItem *pageItem() const { return m_pageItem; }
+    TDialogWidgetItem *widgetItem(const QString &name) const;
+    QList<TDialogWidgetItem *> widgetItems() const;
+    void setPageSize(int columns, int rows);
+    // The items editor for a menu, check list or radio list; false when cancelled.
+    bool editItems(TDialogWidgetItem *item);
+
+    void DsnStagePControlCreate(TDesignItem *object);
+    void DsnStagePControlPasted(TDesignItem *object);
+    void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
+    void DsnStagePDeleteQuery(TDesignItem *object, bool *allow);
+    void DsnStagePCoverDblClick(TDesignItem *object);
+    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+
+protected:
+    void closingSteps() override;
+
+private:
+    void loadLayout();
+    void adopt(TDialogWidgetItem *item);
+    TDialogWidgetItem *addWidgetItem(TLinDialog *widget);
+    void editScreenSize();
+    void editDialogText(TDialogWidgetItem *item);
+
+    TmPage m_page;
+    std::unique_ptr<TDialogPalette> m_palette;
+    TScreenPageItem *m_pageItem = nullptr;
+    bool m_tearingDown = false;
+};

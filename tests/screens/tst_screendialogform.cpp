@@ -1,0 +1,436 @@
+#include "DialogCode.h"
+#include "DialogLayout.h"
+#include "DialogWidget.h"
+#include "DialogWidgetItem.h"
+#include "DiagramEditor.h"
+#include "DsnInspector.h"
+#include "DsnStage.h"
+#include "ItemsEditDialog.h"
+#include "MainWindow.h"
+#include "MainWindowFixture.h"
+#include "ProjectEdit.h"
+#include "ProjectWindow.h"
+#include "ScreenDialogForm.h"
+#include "ScreenPageItem.h"
+#include "ScreenSizeDialog.h"
+#include "Settings.h"
+#include "TestFiles.h"
+#include "TextEditDialog.h"
+#include "TmuxSession.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+// The dialog screen designer inside the real main and project windows.
+class TstScreenDialogForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opensOncePerBoxWithItsPalette();
+    void paletteMakesWidgets_data();
+    void paletteMakesWidgets();
+    void inspectorRowsFollowTheKind_data();
+    void inspectorRowsFollowTheKind();
+    void doubleClickFollowsTheKind_data();
+    void doubleClickFollowsTheKind();
+    void dialogTextButton();
+    void closingWritesTheWidgetsAndAsks_data();
+    void closingWritesTheWidgetsAndAsks();
+    void optionsComeBackAfterReopening();
+    void saveProjectRegeneratesWithoutWriting();
+    void deletedBoxLeavesNoWidgetsBehind();
+    void everyControlHasAnAccessibleName();
+    void designedMenuRunsInDialog_data();
+    void designedMenuRunsInDialog();
+
+private:
+    TProjectForm *newProject(const QString &name);
+    TScreenDialogForm *openDesigner(TProjectForm *form);
+    TDialogWidgetItem *place(TScreenDialogForm *screen, const QString &button, const QPoint &at);
+    void doubleClick(TScreenDialogForm *screen, const QPointF &scenePos);
+    const TProjectPage *boxPage(TProjectForm *form) const;
+
+    std::unique_ptr<TMainWindowFixture> m_fixture;
+    TWindowMainForm *m_main = nullptr;
+    TModalAnswerer *m_answers = nullptr;
+};
+
+void TstScreenDialogForm::init()
+{
+    m_fixture = std::make_unique<TMainWindowFixture>(QByteArray(), QSize(1200, 900));
+    m_main = &m_fixture->main();
+    m_answers = &m_fixture->answers();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+}
+
+void TstScreenDialogForm::cleanup()
+{
+    m_fixture.reset();
+}
+
+TProjectForm *TstScreenDialogForm::newProject(const QString &name)
+{
+    TProjectForm *form = m_main->openProjectWindow(m_fixture->home().file(name), TOpenMode::Project);
+    if (!form)
+        return nullptr;
+    ProjectEdit::CreateBox(form->project(), TBoxKind::ScreenDialog, 300, 40, Settings::program().keys, true);
+    form->syncPages();
+    form->diagram()->reload();
+    return form;
+}
+
+TScreenDialogForm *TstScreenDialogForm::openDesigner(TProjectForm *form)
+{
+    const QString box = QStringLiteral("ScreenDialogPP1");
+    form->openDesigner(box);
+    for (int i = 0; i < 50 && !form->designerOf(box); ++i)
+        QTest::qWait(10);
+    auto *screen = qobject_cast<TScreenDialogForm *>(form->designerOf(box));
+    if (screen) {
+        qobject_cast<QMdiSubWindow *>(screen->parentWidget())->resize(900, 700);
+        QTest::qWait(1);
+    }
+    return screen;
+}
+
+TDialogWidgetItem *TstScreenDialogForm::place(TScreenDialogForm *screen, const QString &button, const QPoint &at)
+{
+    QToolBar *bar = m_main->paletteBar(TMainFrame::TPalette::DialogScreen);
+    auto *b = bar->findChild<QToolButton *>(button);
+    if (!b || !bar->isEnabled())
+        return nullptr;
+    b->click();
+    TDsnStage *stage = screen->stage();
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(QPointF(at)));
+    return qobject_cast<TDialogWidgetItem *>(stage->selection().value(0));
+}
+
+void TstScreenDialogForm::doubleClick(TScreenDialogForm *screen, const QPointF &scenePos)
+{
+    TDsnStage *stage = screen->stage();
+    const QPoint at = stage->mapFromScene(scenePos);
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+const TProjectPage *TstScreenDialogForm::boxPage(TProjectForm *form) const
+{
+    return form->project().findPage(QStringLiteral("ScreenDialogPP1") + ProjectNames::PageSuffix);
+}
+
+void TstScreenDialogForm::opensOncePerBoxWithItsPalette()
+{
+    TProjectForm *form = newProject(QStringLiteral("ONE.krv"));
+    TScreenDialogForm *screen = openDesigner(form);
+    QVERIFY(screen);
+    QCOMPARE(screen->objectName(), QStringLiteral("TScreenDialogForm"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("ScreenDialogPP1"));
+    QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::Project));
+    QVERIFY(m_main->isPaletteEnabled(TMainFrame::TPalette::DialogScreen));
+    QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::TextScreen));
+    QCOMPARE(screen->stage()->grid(), QSize(6, 18));
+    form->openDesigner(QStringLiteral("ScreenDialogPP1"));
+    QTest::qWait(20);
+    QCOMPARE(form->designers().size(), 1);
+}
+
+void TstScreenDialogForm::paletteMakesWidgets_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("menu") << "TMenuDialogButton" << "MenuDialog1";
+    QTest::newRow("check list") << "TCheckListDialogButton" << "CheckListDialog1";
+    QTest::newRow("radio list") << "TRadioBoxDialogButton" << "RadioBoxDialog1";
+    QTest::newRow("text box") << "TTextBoxDialogButton" << "TextBoxDialog1";
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << "YesNoDialog1";
+    QTest::newRow("message") << "TMsgDialogButton" << "MsgDialog1";
+    QTest::newRow("info") << "TInfoDialogButton" << "InfoDialog1";
+}
+
+void TstScreenDialogForm::paletteMakesWidgets()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("PAL.krv")));
+    // Dropped at the page's top-left: row 0, column 0.
+    TDialogWidgetItem *w = place(screen, button, QPoint(2, 3));
+    QVERIFY(w);
+    const TLinDialog *m = w->model();
+    QCOMPARE(m->Name, name);
+    QCOMPARE(m->MainTitle, name);
+    QCOMPARE(m->Title, QStringLiteral("Title"));
+    QCOMPARE(m->DialogText, QStringList{QStringLiteral("Dialog Text")});
+    QCOMPARE(QRect(m->Left, m->Top, m->Width, m->Height), QRect(0, 0, 291, 261));
+    QVERIFY(m->Items.isEmpty());
+    QCOMPARE(m->Sleep + m->Aspect + m->Tab_len, 0);
+    QCOMPARE(screen->page().findChild(name), static_cast<const TScreenControl *>(m));
+    // Places go by 6 pixels across and whole rows down.
+    TDialogWidgetItem *second = place(screen, button, QPoint(320, 47));
+    QVERIFY(second);
+    QCOMPARE(second->model()->Left % 6, 0);
+    QCOMPARE(second->model()->Top % 18, 0);
+    QCOMPARE(second->name(), name.chopped(1) + QLatin1Char('2'));
+}
+
+void TstScreenDialogForm::inspectorRowsFollowTheKind_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("items");
+    QTest::addColumn<bool>("file");
+    QTest::newRow("menu") << "TMenuDialogButton" << true << false;
+    QTest::newRow("text box") << "TTextBoxDialogButton" << false << true;
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << false << false;
+}
+
+void TstScreenDialogForm::inspectorRowsFollowTheKind()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, items);
+    QFETCH(bool, file);
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("INS.krv")));
+    QVERIFY(place(screen, button, QPoint(2, 3)));
+    TDsnInspector *inspector = screen->inspector();
+    const QStringList titles = inspector->rowTitles();
+    QCOMPARE(titles.mid(0, 8), (QStringList{"Text", "Color", "Top", "Left", "Width", "Height", "Font", "DialogText"}));
+    QCOMPARE(titles.contains(QStringLiteral("Items")), items);
+    QCOMPARE(titles.contains(QStringLiteral("FileText")), file);
+    QCOMPARE(titles.mid(titles.indexOf(QStringLiteral("MainTitle"))),
+             (QStringList{"MainTitle", "Title", "Sleep", "Beep", "Beep_after", "Clear", "Aspect", "Print_size",
+                          "Print_maxsize", "Size_err", "Separate_output", "Cr_wrap", "Tab_len", "Tab_correct",
+                          "Print_version", "No_kill", "Shadow", "No_shadow", "FunctionName"}));
+    QVERIFY(!inspector->hasRow(QStringLiteral("Name")));
+    // The "Text" row is the back title.
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Setup")));
+    QCOMPARE(inspector->valueText(QStringLiteral("MainTitle")), QStringLiteral("Setup"));
+}
+
+void TstScreenDialogForm::doubleClickFollowsTheKind_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("modal");
+    QTest::newRow("menu") << "TMenuDialogButton" << "[Menu Items]";
+    QTest::newRow("check list") << "TCheckListDialogButton" << "[Check Box Items]";
+    QTest::newRow("radio list") << "TRadioBoxDialogButton" << "[Radio Items]";
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << "";
+    QTest::newRow("info") << "TInfoDialogButton" << "";
+}
+
+void TstScreenDialogForm::doubleClickFollowsTheKind()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, modal);
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("DBL.krv")));
+    TDialogWidgetItem *w = place(screen, button, QPoint(2, 3));
+    QVERIFY(w);
+    w->setItems({QStringLiteral("kept")});
+    doubleClick(screen, w->sceneGeometry().center());
+    QTest::qWait(50);
+    QCOMPARE(m_answers->seen(), modal.isEmpty() ? QStringList() : QStringList{modal});
+    // Cancelled: the lists stay.
+    QCOMPARE(w->model()->Items, QStringList{QStringLiteral("kept")});
+    // The page opens the screen-size dialog.
+    m_answers->clear();
+    doubleClick(screen, QPointF(700, 400));
+    QTRY_COMPARE(m_answers->seen(), QStringList{QStringLiteral("[Screen ]")});
+}
+
+void TstScreenDialogForm::dialogTextButton()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("TXT.krv")));
+    TDialogWidgetItem *w = place(screen, QStringLiteral("TMsgDialogButton"), QPoint(2, 3));
+    m_answers->push([](QWidget *modal) {
+        auto *d = qobject_cast<TBefAfForm *>(modal);
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Text"));
+        QCOMPARE(d->lines(), QStringList{QStringLiteral("Dialog Text")});
+        d->editor()->setText(QStringLiteral("Saved.\nBye."));
+        d->accept();
+    });
+    QVERIFY(screen->inspector()->pressButton(QStringLiteral("DialogText")));
+    QCOMPARE(w->model()->DialogText, (QStringList{"Saved.", "Bye."}));
+}
+
+void TstScreenDialogForm::closingWritesTheWidgetsAndAsks_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TstScreenDialogForm::closingWritesTheWidgetsAndAsks()
+{
+    QFETCH(bool, write);
+    TProjectForm *form = newProject(QStringLiteral("CLOSE.krv"));
+    QVERIFY(form->saveProject());
+    TScreenDialogForm *screen = openDesigner(form);
+    TDialogWidgetItem *w = place(screen, QStringLiteral("TYesNoDialogButton"), QPoint(2, 3));
+    w->setTitle(QStringLiteral("Quit now?"));
+    form->project().modified = false;
+    QString question;
+    m_answers->push([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        question = box->windowTitle() + QLatin1Char('|') + box->text();
+        box->button(write ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    m_fixture->trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
+    QCOMPARE(question, QStringLiteral("Screen source|Write changes ?"));
+    TmPage stored;
+    DialogLayout::LoadDialogLayout(m_fixture->home().file(QStringLiteral("CLOSE.krv")),
+                                   QStringLiteral("ScreenDialogPP1"), stored);
+    QCOMPARE(stored.widgets().size(), size_t(1));
+    QCOMPARE(stored.widgets().front()->Title, QStringLiteral("Quit now?"));
+    const QString page = boxPage(form)->editor->lines().join(QLatin1Char('\n'));
+    QCOMPARE(page.contains(QStringLiteral("--yesno")), write);
+    QCOMPARE(form->isModified(), write);
+}
+
+void TstScreenDialogForm::optionsComeBackAfterReopening()
+{
+    TProjectForm *form = newProject(QStringLiteral("AGAIN.krv"));
+    QVERIFY(form->saveProject());
+    TScreenDialogForm *screen = openDesigner(form);
+    TDialogWidgetItem *w = place(screen, QStringLiteral("TMsgDialogButton"), QPoint(2, 3));
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("Cr_wrap"), QStringLiteral("True")));
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("Sleep"), QStringLiteral("3")));
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("Top"), QStringLiteral("36")));
+    QVERIFY(w->model()->Cr_wrap);
+    screen->close();
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
+    screen = openDesigner(form);
+    const QList<TDialogWidgetItem *> items = screen->widgetItems();
+    QCOMPARE(items.size(), 1);
+    QVERIFY(items[0]->model()->Cr_wrap);
+    QCOMPARE(items[0]->model()->Sleep, 3);
+    QCOMPARE(items[0]->model()->Top, 36);
+    // Regenerated after reopening, the call keeps --cr-wrap.
+    screen->saveScreen();
+    QVERIFY(boxPage(form)->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("--cr-wrap")));
+}
+
+void TstScreenDialogForm::saveProjectRegeneratesWithoutWriting()
+{
+    TProjectForm *form = newProject(QStringLiteral("SAVE.krv"));
+    QVERIFY(form->saveProject());
+    TScreenDialogForm *screen = openDesigner(form);
+    place(screen, QStringLiteral("TInfoDialogButton"), QPoint(2, 3));
+    form->project().modified = false;
+    m_fixture->trigger("WriteReportMenu");
+    QVERIFY(boxPage(form)->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("--infobox")));
+    QVERIFY(form->isModified());
+    QVERIFY(!TestFiles::readFile(m_fixture->home().file(QStringLiteral("SAVE.krv")))
+                 .contains("ScreenDialogPP1CountFields"));
+}
+
+void TstScreenDialogForm::deletedBoxLeavesNoWidgetsBehind()
+{
+    TProjectForm *form = newProject(QStringLiteral("DEL.krv"));
+    QVERIFY(form->saveProject());
+    TScreenDialogForm *screen = openDesigner(form);
+    place(screen, QStringLiteral("TMsgDialogButton"), QPoint(2, 3));
+    screen->close();
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
+    screen = openDesigner(form);
+    QPointer<TScreenDialogForm> watch = screen;
+    m_answers->clear();
+    ProjectEdit::DeleteBox(form->project(), QStringLiteral("ScreenDialogPP1"));
+    form->syncPages();
+    QTRY_VERIFY(!watch);
+    QVERIFY(m_answers->seen().isEmpty());
+    ProjectEdit::CreateBox(form->project(), TBoxKind::ScreenDialog, 300, 40, Settings::program().keys, true);
+    form->syncPages();
+    screen = openDesigner(form);
+    QVERIFY(screen->widgetItems().isEmpty());
+}
+
+void TstScreenDialogForm::everyControlHasAnAccessibleName()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("A11Y.krv")));
+    place(screen, QStringLiteral("TMenuDialogButton"), QPoint(2, 3));
+    QStringList unnamed;
+    auto check = [&](QWidget *root) {
+        for (QWidget *w : root->findChildren<QWidget *>()) {
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            const bool control = button || qobject_cast<QLineEdit *>(w);
+            const QString name = !w->accessibleName().isEmpty() ? w->accessibleName()
+                                 : button                       ? button->text()
+                                                                : QString();
+            if (control && w->isVisibleTo(root) && name.isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+        }
+    };
+    check(screen);
+    check(screen->inspector());
+    QToolBar *palette = m_main->paletteBar(TMainFrame::TPalette::DialogScreen);
+    check(palette);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    QCOMPARE(palette->findChild<QToolButton *>(QStringLiteral("TMenuDialogButton"))->accessibleName(),
+             QStringLiteral("Menu Dialog"));
+    QCOMPARE(palette->findChild<QToolButton *>(QStringLiteral("TCheckListDialogButton"))->accessibleName(),
+             QStringLiteral("Check List Dialog"));
+    QCOMPARE(palette->findChild<QToolButton *>(QStringLiteral("TRadioBoxDialogButton"))->accessibleName(),
+             QStringLiteral("Radio List Dialog"));
+}
+
+void TstScreenDialogForm::designedMenuRunsInDialog_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::newRow("dash") << "dash";
+    QTest::newRow("bash") << "bash";
+}
+
+// A menu placed with the palette, its items given, closed with OK, saved,
+// exported by korvalen-cli and shown by the real dialog in tmux.
+void TstScreenDialogForm::designedMenuRunsInDialog()
+{
+    QFETCH(QString, shell);
+    TProjectForm *form = newProject(QStringLiteral("RUN.krv"));
+    QVERIFY(form->saveProject());
+    TScreenDialogForm *screen = openDesigner(form);
+    TDialogWidgetItem *menu = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(62, 39));
+    QVERIFY(menu);
+    menu->setItems({QStringLiteral("Start"), QStringLiteral("Stop"), QStringLiteral("Quit")});
+    menu->setItemsId({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    menu->setActions({QStringLiteral("echo started > chosen.txt"), QStringLiteral("echo stopped > chosen.txt"),
+                      QStringLiteral("echo quit > chosen.txt")});
+    menu->setTitle(QStringLiteral("Service"));
+    m_fixture->trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
+    m_fixture->trigger("WriteReportMenu");
+
+    const QString out = m_fixture->home().file(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    QProcess cli;
+    cli.start(QStringLiteral(KORVALEN_CLI), {QStringLiteral("export"), m_fixture->home().file(QStringLiteral("RUN.krv")), out});
+    QVERIFY(cli.waitForFinished(30000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    QVERIFY(TestFiles::writeFile(out + QStringLiteral("/run.sh"),
+                                 ". ./ScreenDialogPP1\nMenuDialog1\nexec sleep 60\n"));
+    TTmuxSession tmux;
+    QVERIFY(tmux.start(shell + QStringLiteral(" run.sh"), out));
+    QVERIFY(tmux.waitForText(QStringLiteral("Quit")));
+    const QStringList lines = tmux.capture();
+    const QString all = lines.join(QLatin1Char('\n'));
+    // The box begins at row 2, column 6 (Top 36, Left 60): its title on that row.
+    QVERIFY2(lines.value(2).indexOf(QStringLiteral("Service")) > 6, qPrintable(all));
+    const int start = all.indexOf(QStringLiteral("Start"));
+    QVERIFY2(start >= 0 && start < all.indexOf(QStringLiteral("Stop")) && all.indexOf(QStringLiteral("Stop")) < all.indexOf(QStringLiteral("Quit")),
+             qPrintable(all));
+    // Down to "Stop", Enter: its action runs.
+    QVERIFY(tmux.sendKeys({QStringLiteral("Down"), QStringLiteral("Enter")}));
+    QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(out + QStringLiteral("/chosen.txt")), QByteArray("stopped\n"), 10000);
+}
+
+QTEST_MAIN(TstScreenDialogForm)
+#include "tst_screendialogform.moc"
