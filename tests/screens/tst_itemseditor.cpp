@@ -192,10 +192,14 @@ void TstItemsEditor::showsTheKindAndItsItems()
     QFETCH(QStringList, inspectorRows);
     TLinDialog w = widgetOf(kind, {"Alpha", "Beta", "Gamma"}, {"a", "b", "c"}, {"x", "y", "z"}, {"0", "1", "0"});
     bool designWhileShown = false;
+    bool designAfterClosing = true;
     QPointer<TItemsEditForm> seen;
     edit(w, kind, [&](TItemsEditForm *e) {
         seen = e;
         designWhileShown = e->stage()->designMode() && e->designSwitch()->isOn();
+        connect(e, &QDialog::finished, e, [&, e] {
+            designAfterClosing = e->stage()->designMode() || e->designSwitch()->isOn() || e->inspector()->isVisible();
+        });
         QCOMPARE(e->windowTitle(), caption);
         QCOMPARE(e->pos(), QPoint(431, 169));
         QCOMPARE(e->size(), QSize(195, 251));
@@ -232,6 +236,7 @@ void TstItemsEditor::showsTheKindAndItsItems()
         QCOMPARE(inspector->valueText(QStringLiteral("SAction")), QStringLiteral("y"));
     }, QStringLiteral("CancelButton"));
     QVERIFY(designWhileShown);
+    QVERIFY(!designAfterClosing);
     // Closed, the editor is gone with its inspector.
     QVERIFY(!seen);
 }

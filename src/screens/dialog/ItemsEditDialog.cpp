@@ -322,7 +322,7 @@ void TItemsEditForm::deleteSelection()
 void TItemsEditForm::selectionChanged()
 {
     const QList<TDesignItem *> sel = m_stage->selection();
-    // The box is never part of the selection, however it was asked for.
+    // The box is never selected, however it was asked for.
     if (sel.contains(m_box)) {
         QList<TDesignItem *> rest = sel;
         rest.removeAll(m_box);
