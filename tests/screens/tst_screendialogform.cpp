@@ -44,6 +44,7 @@ private Q_SLOTS:
     void doubleClickFollowsTheKind_data();
     void doubleClickFollowsTheKind();
     void dialogTextButton();
+    void shadowTakesNoClicks();
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
     void optionsComeBackAfterReopening();
@@ -242,6 +243,20 @@ void TstScreenDialogForm::doubleClickFollowsTheKind()
     m_answers->clear();
     doubleClick(screen, QPointF(700, 400));
     QTRY_COMPARE(m_answers->seen(), QStringList{QStringLiteral("[Screen ]")});
+}
+
+// The shadow beside a widget belongs to no widget: a click there reaches the
+// widget placed right next to it.
+void TstScreenDialogForm::shadowTakesNoClicks()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("SHADOW.krv")));
+    TDialogWidgetItem *left = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(2, 3));
+    TDialogWidgetItem *right = place(screen, QStringLiteral("TYesNoDialogButton"), QPoint(300, 3));
+    QVERIFY(left && right);
+    QCOMPARE(right->model()->Left, 300);
+    // Left of the right widget's box, on the left widget's shadow: nothing there.
+    QCOMPARE(screen->stage()->objectAt(QPointF(296, 100)), static_cast<TDesignItem *>(screen->pageItem()));
+    QCOMPARE(screen->stage()->objectAt(QPointF(305, 100)), static_cast<TDesignItem *>(right));
 }
 
 void TstScreenDialogForm::dialogTextButton()

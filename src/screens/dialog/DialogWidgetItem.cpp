@@ -8,6 +8,7 @@
 #include "ScreenPage.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -154,6 +155,13 @@ void TDialogWidgetItem::setTag(int tag)
 {
     m_model->Tag = tag;
     changed();
+}
+
+QPainterPath TDialogWidgetItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(TDesignItem::boundingRect());
+    return path;
 }
 
 QRectF TDialogWidgetItem::boundingRect() const

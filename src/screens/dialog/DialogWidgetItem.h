@@ -117,6 +117,8 @@ public:
 
     QSize minimumSize() const override { return QSize(60, 90); }
     QRectF boundingRect() const override;
+    // The box alone takes clicks, not its shadow or the back title above it.
+    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 protected:
