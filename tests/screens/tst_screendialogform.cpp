@@ -44,6 +44,7 @@ private Q_SLOTS:
     void doubleClickFollowsTheKind_data();
     void doubleClickFollowsTheKind();
     void dialogTextButton();
+    void textBoxFileIsChosen();
     void shadowTakesNoClicks();
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
@@ -257,6 +258,22 @@ void TstScreenDialogForm::shadowTakesNoClicks()
     // Left of the right widget's box, on the left widget's shadow: nothing there.
     QCOMPARE(screen->stage()->objectAt(QPointF(296, 100)), static_cast<TDesignItem *>(screen->pageItem()));
     QCOMPARE(screen->stage()->objectAt(QPointF(305, 100)), static_cast<TDesignItem *>(right));
+}
+
+// Without a file every text box would call dialog with --textbox "", which
+// dialog refuses.
+void TstScreenDialogForm::textBoxFileIsChosen()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("FILE.krv")));
+    TDialogWidgetItem *w = place(screen, QStringLiteral("TTextBoxDialogButton"), QPoint(2, 3));
+    const QString shown = m_fixture->home().file(QStringLiteral("notes.txt"));
+    QVERIFY(TestFiles::writeFile(shown, "first\nsecond\n"));
+    m_answers->push(TModalAnswerer::chooseFile(shown));
+    QVERIFY(screen->inspector()->pressButton(QStringLiteral("FileText")));
+    QCOMPARE(w->model()->FileText(), shown);
+    QCOMPARE(w->model()->DialogText, (QStringList{"first", "second"}));
+    const QString code = DialogCode::DialogFunctionText(*w->model(), Settings::program().keys).join(QLatin1Char('\n'));
+    QVERIFY2(code.contains(QStringLiteral("--textbox")) && code.contains(shown), qPrintable(code));
 }
 
 void TstScreenDialogForm::dialogTextButton()

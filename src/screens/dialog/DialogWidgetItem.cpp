@@ -7,8 +7,10 @@
 #include "ScreenGeometry.h"
 #include "ScreenPage.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 namespace {
 
@@ -33,7 +35,7 @@ TDialogWidgetItem::TDialogWidgetItem(TDialogKind kind)
     , m_font(TScreenElementItem::cellFont())
 {
     m_model = m_own.get();
-    syncGeometry();
+    setUp();
 }
 
 TDialogWidgetItem::TDialogWidgetItem(TLinDialog *model)
@@ -42,6 +44,11 @@ TDialogWidgetItem::TDialogWidgetItem(TLinDialog *model)
     , m_font(TScreenElementItem::cellFont())
 {
     setName(model->Name);
+    setUp();
+}
+
+void TDialogWidgetItem::setUp()
+{
     syncGeometry();
 }
 
@@ -77,7 +84,13 @@ void TDialogWidgetItem::bind(TmPage &page)
 
 void TDialogWidgetItem::changed()
 {
+    m_lookValid = false;
     notifyChanged();
+}
+
+void TDialogWidgetItem::geometryUpdated()
+{
+    m_lookValid = false;
 }
 
 template <typename T>
@@ -197,63 +210,91 @@ void TDialogWidgetItem::nameUpdated()
     m_model->setName(name());
 }
 
-void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void TDialogWidgetItem::buildLook() const
 {
     // The box dialog draws at --begin row column, height × width in cells:
-    // what this widget's cells hold.
+    // what this widget's cells hold. Built once per change and drawn from
+    // here: a crowded page repaints many boxes on each move.
+    m_look = TLook();
     const int cols = qMax(1, m_model->Width / ColumnWidth);
     const int rows = qMax(1, m_model->Height / RowHeight);
-    const QRect box(0, 0, cols * ColumnWidth, rows * RowHeight);
-    painter->save();
-    // Only the column a position falls in reaches dialog.
-    painter->translate(ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left, 0);
-    if (!m_model->No_shadow)
-        painter->fillRect(box.translated(2 * ColumnWidth, RowHeight), kShadow);
-    painter->fillRect(box, kBox);
-    painter->setPen(QPen(kBorder, 1));
-    painter->drawRect(box.adjusted(ColumnWidth / 2, RowHeight / 2, -ColumnWidth / 2, -RowHeight / 2));
-    QFont f = TScreenElementItem::cellFont();
-    auto textAt = [&](int row, int col, const QString &text, const QColor &pen, bool bold = false) {
-        if (row < 0 || row >= rows)
+    m_look.box = QRect(0, 0, cols * ColumnWidth, rows * RowHeight);
+    static const QFont plain = TScreenElementItem::cellFont();
+    static const int baseline = (RowHeight + QFontMetrics(plain).ascent() - QFontMetrics(plain).descent()) / 2;
+    auto textAt = [&](int row, int col, const QString &text, const QColor &pen, bool strong = false) {
+        const int room = cols - col - 1;
+        if (row < 0 || row >= rows || room <= 0 || text.isEmpty())
             return;
-        f.setBold(bold);
-        painter->setFont(f);
-        painter->setPen(pen);
-        const QRect cell(col * ColumnWidth, row * RowHeight, qMax(0, (cols - col - 1)) * ColumnWidth, RowHeight);
-        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
+        QStaticText t(text.left(room));
+        t.setTextFormat(Qt::PlainText);
+        m_look.texts.push_back({QPoint(col * ColumnWidth, row * RowHeight + baseline - QFontMetrics(plain).ascent()),
+                                t, pen, strong});
     };
     if (!m_model->Title.isEmpty()) {
         const QString t = QLatin1Char(' ') + m_model->Title + QLatin1Char(' ');
         textAt(0, qMax(1, (cols - int(t.size())) / 2), t, kTitle, true);
     }
-    // The back title stands above the box, as dialog shows it on the screen's top line.
-    textAt(-1, 0, m_model->MainTitle, kBack);
     int row = 1;
     for (const QString &line : m_model->DialogText)
         textAt(row++, 2, line, kText);
 
-    const TDialogPreviewLayout layout = TDialogPreviewLayout::compute(*m_model);
     if (m_model->hasItems()) {
+        const TDialogPreviewLayout layout = TDialogPreviewLayout::compute(*m_model);
         const int listTop = qMax(row + 1, layout.listArea.top() / RowHeight);
         const int listRows = qMax(1, layout.listArea.height() / RowHeight);
-        painter->setPen(QPen(kText, 1));
-        painter->drawRect(QRect(2 * ColumnWidth, (listTop - 1) * RowHeight + RowHeight / 2,
-                                (cols - 4) * ColumnWidth, (listRows + 1) * RowHeight));
+        m_look.list = QRect(2 * ColumnWidth, (listTop - 1) * RowHeight + RowHeight / 2, (cols - 4) * ColumnWidth,
+                            (listRows + 1) * RowHeight);
         for (int i = 0; i < m_model->Items.size() && i < listRows; ++i) {
             QString mark;
+            const bool on = m_model->RChecked.value(i) == QLatin1String("1");
             if (m_model->kind() == TDialogKind::CheckList)
-                mark = m_model->RChecked.value(i) == QLatin1String("1") ? QStringLiteral("[X] ") : QStringLiteral("[ ] ");
+                mark = on ? QStringLiteral("[X] ") : QStringLiteral("[ ] ");
             else if (m_model->kind() == TDialogKind::RadioBox)
-                mark = m_model->RChecked.value(i) == QLatin1String("1") ? QStringLiteral("(*) ") : QStringLiteral("( ) ");
-            const QString id = m_model->kind() == TDialogKind::Menu ? m_model->Items_id.value(i).trimmed() + QLatin1Char(' ') : QString();
-            const QColor pen = i == 0 ? QColor(Qt::white) : kText;
+                mark = on ? QStringLiteral("(*) ") : QStringLiteral("( ) ");
+            const QString id = m_model->kind() == TDialogKind::Menu
+                                   ? m_model->Items_id.value(i).trimmed() + QLatin1Char(' ')
+                                   : QString();
+            // The first row is the one dialog shows chosen.
             if (i == 0)
-                painter->fillRect(QRect(4 * ColumnWidth, (listTop + i) * RowHeight, (cols - 8) * ColumnWidth, RowHeight), kSelected);
-            textAt(listTop + i, 4, mark + id + m_model->Items.value(i), pen);
+                m_look.chosen = QRect(4 * ColumnWidth, listTop * RowHeight, (cols - 8) * ColumnWidth, RowHeight);
+            textAt(listTop + i, 4, mark + id + m_model->Items.value(i), i == 0 ? QColor(Qt::white) : kText);
         }
     }
     const QString buttons = m_model->info().buttonBar.trimmed();
     if (!buttons.isEmpty())
         textAt(rows - 2, qMax(1, (cols - int(buttons.size())) / 2), buttons, kText, true);
+    m_lookValid = true;
+}
+
+void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!m_lookValid)
+        buildLook();
+    static const QFont plain = TScreenElementItem::cellFont();
+    static const QFont bold = [] {
+        QFont f = TScreenElementItem::cellFont();
+        f.setBold(true);
+        return f;
+    }();
+    painter->save();
+    // Only the column a position falls in reaches dialog.
+    painter->translate(ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left, 0);
+    const QRect &box = m_look.box;
+    if (!m_model->No_shadow)
+        painter->fillRect(box.translated(2 * ColumnWidth, RowHeight), kShadow);
+    painter->fillRect(box, kBox);
+    painter->setPen(QPen(kBorder, 1));
+    painter->drawRect(box.adjusted(ColumnWidth / 2, RowHeight / 2, -ColumnWidth / 2, -RowHeight / 2));
+    if (!m_look.list.isNull()) {
+        painter->setPen(QPen(kText, 1));
+        painter->drawRect(m_look.list);
+    }
+    if (!m_look.chosen.isNull())
+        painter->fillRect(m_look.chosen, kSelected);
+    for (const TLookText &t : m_look.texts) {
+        painter->setFont(t.bold ? bold : plain);
+        painter->setPen(t.pen);
+        painter->drawStaticText(t.at, t.text);
+    }
     painter->restore();
 }

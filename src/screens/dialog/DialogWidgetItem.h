@@ -2,9 +2,12 @@
 
 #include "DesignItem.h"
 
+#include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TLinDialog;
 class TmPage;
@@ -122,12 +125,28 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 protected:
+    void geometryUpdated() override;
     QRect readGeometry() const override;
     void writeGeometry(const QRect &rect) override;
     void nameUpdated() override;
 
 private:
+    struct TLookText {
+        QPoint at;
+        QStaticText text;
+        QColor pen;
+        bool bold = false;
+    };
+    struct TLook {
+        QRect box;
+        QRect list;
+        QRect chosen;
+        std::vector<TLookText> texts;
+    };
+
+    void setUp();
     void changed();
+    void buildLook() const;
     template <typename T>
     void set(T TLinDialog::*member, const T &value);
 
@@ -135,4 +154,6 @@ private:
     TLinDialog *m_model;
     int m_color;
     QFont m_font;
+    mutable TLook m_look;
+    mutable bool m_lookValid = false;
 };
