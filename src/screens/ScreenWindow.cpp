@@ -12,6 +12,9 @@
 #include "MainFrame.h"
 #include "ProjectModel.h"
 #include "ProjectWindow.h"
+#include "ScreenGeometry.h"
+#include "ScreenPageItem.h"
+#include "ScreenSizeDialog.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -46,10 +49,21 @@ TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame,
     m_inspector->setHeadings(QStringLiteral("Properties"), QStringLiteral("Values"));
     m_inspector->move(15, 50);
     m_inspector->resize(230, 400);
+
+    m_stage->setSurfaceColor(QColor(96, 96, 96));
+    m_pageItem = new TScreenPageItem(&m_page);
+    m_stage->addObject(m_pageItem);
+    m_stage->setPasteContainer(m_pageItem);
+    connect(m_stage, &TDsnStage::selectQuery, this, &TScreenWindow::DsnStagePSelectQuery);
+    connect(m_stage, &TDsnStage::deleteQuery, this, &TScreenWindow::DsnStagePDeleteQuery);
+    setPageSize(m_page.columns, m_page.rows);
 }
 
 TScreenWindow::~TScreenWindow()
 {
+    // The items go while the page they show still exists.
+    m_tearingDown = true;
+    delete m_pageItem;
     m_switch->switchOff();
     delete m_inspector.data();
 }
@@ -116,6 +130,51 @@ QColor TScreenWindow::chooseColor(const QColor &initial, const QString &title)
     for (int i = 0; i < coded.size(); ++i)
         QColorDialog::setCustomColor(i, QColor::fromRgb(ColorText::ColorToRgb(coded[i])));
     return QColorDialog::getColor(initial, this, title);
+}
+
+void TScreenWindow::setPageSize(int columns, int rows)
+{
+    m_page.columns = columns;
+    m_page.rows = rows;
+    m_pageItem->updateSize();
+    m_stage->setSurfaceSize(QSize(columns * ScreenGeometry::ColumnWidth, rows * ScreenGeometry::RowHeight));
+    m_stage->updateSceneRect();
+    m_stage->viewport()->update();
+}
+
+void TScreenWindow::editScreenSize()
+{
+    TScreenSizeDialog dialog(this);
+    dialog.setSize(m_page.columns, m_page.rows);
+    int columns = 0, rows = 0;
+    if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
+        setPageSize(columns, rows);
+}
+
+void TScreenWindow::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)
+{
+    // A rubber band may start on the page.
+    answer->selectable = object && object != m_pageItem;
+}
+
+void TScreenWindow::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
+{
+    *allow = object && object != m_pageItem;
+}
+
+void TScreenWindow::keepOnPage(TDesignItem *item, TScreenControl *control)
+{
+    if (item->designParent() != m_pageItem) {
+        const QPointF at = m_pageItem->mapFromScene(item->scenePos());
+        item->setParentItem(m_pageItem);
+        QRect g = item->geometry();
+        g.moveTopLeft(QPoint(qMax(0, int(at.x())), qMax(0, int(at.y()))));
+        item->setGeometry(g);
+    }
+    connect(item, &QObject::destroyed, this, [this, control] {
+        if (!m_tearingDown)
+            m_page.remove(control);
+    });
 }
 
 void TScreenWindow::cutSelection()

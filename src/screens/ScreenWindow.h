@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DsnInspector.h"
+#include "ScreenPage.h"
 #include "DsnStage.h"
 #include "ProjectWindow.h"
 
@@ -13,6 +14,8 @@ class QCloseEvent;
 class TDsnRegister;
 class TDsnSwitch;
 class TMainFrame;
+class TScreenControl;
+class TScreenPageItem;
 
 // The shared base of the two screen designers (TScreenForm,
 // TScreenDialogForm): one box's screen on a design stage, its switch and
@@ -55,9 +58,23 @@ public:
     // False once the box was deleted: the window then closes without writing.
     bool boxExists() const;
 
+    // The page: its elements or widgets, a terminal of columns × rows cells.
+    TmPage &page() { return m_page; }
+    TScreenPageItem *pageItem() const { return m_pageItem; }
+    // The page takes a new size in cells; the surface follows.
+    void setPageSize(int columns, int rows);
+    // The page is no target and cannot be deleted; what is on it can.
+    void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
+    void DsnStagePDeleteQuery(TDesignItem *object, bool *allow);
+
 protected:
     // Builds the register once the subclass has its palette.
     void attachRegister(class TDsnPalette *palette);
+    // The item shows the page's control: it goes on the page (where it was
+    // made when made beside it) and the control leaves the page with it.
+    void keepOnPage(TDesignItem *item, TScreenControl *control);
+    // The screen-size dialog over the page.
+    void editScreenSize();
     // Takes the box's caption as the window caption.
     void takeBoxCaption();
     // Layout written, code regenerated if the user agrees; the window goes after.
@@ -78,6 +95,9 @@ private:
     void moveSelection(int dx, int dy, bool size);
     void selectNext(bool backwards);
 
+    TmPage m_page;
+    TScreenPageItem *m_pageItem = nullptr;
+    bool m_tearingDown = false;
     QPointer<TProjectForm> m_projectWindow;
     TMainFrame *m_mainFrame;
     QString m_boxName;

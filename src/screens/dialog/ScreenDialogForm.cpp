@@ -17,7 +17,6 @@
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
 #include "ScreenPageItem.h"
-#include "ScreenSizeDialog.h"
 #include "Settings.h"
 #include "TextEditDialog.h"
 
@@ -66,12 +65,8 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
     registerClasses();
 
     TDsnStage *s = stage();
-    s->setSurfaceColor(QColor(96, 96, 96));
     s->setGrid(kStep);
     s->setRubberBandPen(QPen(Qt::gray, 2));
-    m_pageItem = new TScreenPageItem(&m_page);
-    s->addObject(m_pageItem);
-    s->setPasteContainer(m_pageItem);
     inspector()->setProperties({
         {QStringLiteral("Caption"), QStringLiteral("Text"), false},
         {QStringLiteral("Color"), QStringLiteral("Color"), true},
@@ -108,18 +103,11 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
 
     connect(s, &TDsnStage::controlCreated, this, &TScreenDialogForm::DsnStagePControlCreate);
     connect(s, &TDsnStage::controlPasted, this, &TScreenDialogForm::DsnStagePControlPasted);
-    connect(s, &TDsnStage::selectQuery, this, &TScreenDialogForm::DsnStagePSelectQuery);
-    connect(s, &TDsnStage::deleteQuery, this, &TScreenDialogForm::DsnStagePDeleteQuery);
     connect(s, &TDsnStage::coverDblClick, this, &TScreenDialogForm::DsnStagePCoverDblClick);
     connect(inspector(), &TDsnInspector::buttonClicked, this, &TScreenDialogForm::DsnInspector1BtnClick);
-    setPageSize(m_page.columns, m_page.rows);
 }
 
-TScreenDialogForm::~TScreenDialogForm()
-{
-    m_tearingDown = true;
-    delete m_pageItem;
-}
+TScreenDialogForm::~TScreenDialogForm() = default;
 
 TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, TProjectForm *projectWindow,
                                                        TMainFrame *mainFrame)
@@ -142,10 +130,10 @@ void TScreenDialogForm::loadLayout()
         mainFrame()->beginProgress(0);
     // Errors end the reading silently: what was read stays.
     try {
-        DialogLayout::LoadDialogLayout(file, boxName(), m_page);
+        DialogLayout::LoadDialogLayout(file, boxName(), page());
     } catch (const TKrvError &) {
     }
-    for (TLinDialog *w : m_page.widgets())
+    for (TLinDialog *w : page().widgets())
         addWidgetItem(w);
     if (mainFrame())
         mainFrame()->endProgress();
@@ -154,29 +142,15 @@ void TScreenDialogForm::loadLayout()
 TDialogWidgetItem *TScreenDialogForm::addWidgetItem(TLinDialog *widget)
 {
     auto *item = new TDialogWidgetItem(widget);
-    stage()->addObject(item, m_pageItem);
-    connect(item, &QObject::destroyed, this, [this, widget] {
-        if (!m_tearingDown)
-            m_page.remove(widget);
-    });
+    stage()->addObject(item, pageItem());
+    keepOnPage(item, widget);
     return item;
 }
 
 void TScreenDialogForm::adopt(TDialogWidgetItem *item)
 {
-    if (item->designParent() != m_pageItem) {
-        const QPointF at = m_pageItem->mapFromScene(item->scenePos());
-        item->setParentItem(m_pageItem);
-        QRect g = item->geometry();
-        g.moveTopLeft(QPoint(qMax(0, int(at.x())), qMax(0, int(at.y()))));
-        item->setGeometry(g);
-    }
-    item->bind(m_page);
-    TLinDialog *widget = item->model();
-    connect(item, &QObject::destroyed, this, [this, widget] {
-        if (!m_tearingDown)
-            m_page.remove(widget);
-    });
+    item->bind(page());
+    keepOnPage(item, item->model());
 }
 
 TDialogWidgetItem *TScreenDialogForm::widgetItem(const QString &name) const
@@ -192,16 +166,6 @@ QList<TDialogWidgetItem *> TScreenDialogForm::widgetItems() const
             out << w;
     }
     return out;
-}
-
-void TScreenDialogForm::setPageSize(int columns, int rows)
-{
-    m_page.columns = columns;
-    m_page.rows = rows;
-    m_pageItem->updateSize();
-    stage()->setSurfaceSize(QSize(columns * ScreenGeometry::ColumnWidth, rows * ScreenGeometry::RowHeight));
-    stage()->updateSceneRect();
-    stage()->viewport()->update();
 }
 
 // ---- stage events ----------------------------------------------------------
@@ -226,22 +190,12 @@ void TScreenDialogForm::DsnStagePControlPasted(TDesignItem *object)
         adopt(item);
 }
 
-void TScreenDialogForm::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)
-{
-    answer->selectable = object && object != m_pageItem;
-}
-
-void TScreenDialogForm::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
-{
-    *allow = object && object != m_pageItem;
-}
-
 void TScreenDialogForm::DsnStagePCoverDblClick(TDesignItem *object)
 {
     designSwitch()->switchOn();
     if (TDialogWidgetItem *item = widgetOf(object))
         editItems(item);
-    else if (object == m_pageItem)
+    else if (object == pageItem())
         editScreenSize();
 }
 
@@ -252,15 +206,6 @@ bool TScreenDialogForm::editItems(TDialogWidgetItem *item)
         return false;
     item->notifyChanged();
     return true;
-}
-
-void TScreenDialogForm::editScreenSize()
-{
-    TScreenSizeDialog dialog(this);
-    dialog.setSize(m_page.columns, m_page.rows);
-    int columns = 0, rows = 0;
-    if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
-        setPageSize(columns, rows);
 }
 
 void TScreenDialogForm::editDialogText(TDialogWidgetItem *item)
@@ -323,7 +268,7 @@ void TScreenDialogForm::WriteDialogSource()
     if (!project)
         return;
     const QStringList messages =
-        DialogCode::WriteDialogSource(project->project(), boxName(), m_page, Settings::program().keys);
+        DialogCode::WriteDialogSource(project->project(), boxName(), page(), Settings::program().keys);
     project->setModified();
     for (const QString &m : messages)
         Messages::show(this, m);
@@ -331,6 +276,6 @@ void TScreenDialogForm::WriteDialogSource()
 
 void TScreenDialogForm::closingSteps()
 {
-    closeWith([this] { DialogLayout::SaveDialogLayout(projectPath(), boxName(), m_page); },
+    closeWith([this] { DialogLayout::SaveDialogLayout(projectPath(), boxName(), page()); },
               [this] { WriteDialogSource(); });
 }

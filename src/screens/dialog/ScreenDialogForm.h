@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ScreenPage.h"
 #include "ScreenWindow.h"
 
 #include <memory>
@@ -8,7 +7,6 @@
 class TDialogPalette;
 class TDialogWidgetItem;
 class TLinDialog;
-class TScreenPageItem;
 
 // TScreenDialogForm: the dialog screen designer. One DialogScreen box's page
 // of dialog widgets, each drawn as dialog will draw its box; on closing the
@@ -33,18 +31,13 @@ public:
     void viewObjectList() override;
     void WriteDialogSource();
 
-    TmPage &page() { return m_page; }
-    TScreenPageItem *pageItem() const { return m_pageItem; }
     TDialogWidgetItem *widgetItem(const QString &name) const;
     QList<TDialogWidgetItem *> widgetItems() const;
-    void setPageSize(int columns, int rows);
     // The items editor for a menu, check list or radio list; false when cancelled.
     bool editItems(TDialogWidgetItem *item);
 
     void DsnStagePControlCreate(TDesignItem *object);
     void DsnStagePControlPasted(TDesignItem *object);
-    void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
-    void DsnStagePDeleteQuery(TDesignItem *object, bool *allow);
     void DsnStagePCoverDblClick(TDesignItem *object);
     void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
 
@@ -55,11 +48,7 @@ private:
     void loadLayout();
     void adopt(TDialogWidgetItem *item);
     TDialogWidgetItem *addWidgetItem(TLinDialog *widget);
-    void editScreenSize();
     void editDialogText(TDialogWidgetItem *item);
 
-    TmPage m_page;
     std::unique_ptr<TDialogPalette> m_palette;
-    TScreenPageItem *m_pageItem = nullptr;
-    bool m_tearingDown = false;
 };

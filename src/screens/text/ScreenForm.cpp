@@ -16,7 +16,6 @@
 #include "ScreenLayout.h"
 #include "ScreenPageItem.h"
 #include "ScreenPalette.h"
-#include "ScreenSizeDialog.h"
 #include "Settings.h"
 #include "TextEditDialog.h"
 
@@ -65,12 +64,8 @@ TScreenForm::TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, con
     createToolBar();
 
     TDsnStage *s = stage();
-    s->setSurfaceColor(QColor(96, 96, 96));
     s->setGrid(kCell);
     s->setRubberBandPen(QPen(Qt::lightGray, 1, Qt::DotLine));
-    m_pageItem = new TScreenPageItem(&m_page);
-    s->addObject(m_pageItem);
-    s->setPasteContainer(m_pageItem);
     inspector()->setProperties({
         {QStringLiteral("Caption"), QStringLiteral("Text"), false},
         {QStringLiteral("Color"), QStringLiteral("Background Color"), true},
@@ -87,20 +82,12 @@ TScreenForm::TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, con
 
     connect(s, &TDsnStage::controlCreated, this, &TScreenForm::DsnStagePControlCreate);
     connect(s, &TDsnStage::controlPasted, this, &TScreenForm::DsnStagePControlPasted);
-    connect(s, &TDsnStage::selectQuery, this, &TScreenForm::DsnStagePSelectQuery);
-    connect(s, &TDsnStage::deleteQuery, this, &TScreenForm::DsnStagePDeleteQuery);
     connect(s, &TDsnStage::moveQuery, this, &TScreenForm::DsnStagePMoveQuery);
     connect(s, &TDsnStage::coverDblClick, this, &TScreenForm::DsnStagePCoverDblClick);
     connect(inspector(), &TDsnInspector::buttonClicked, this, &TScreenForm::DsnInspector1BtnClick);
-    setPageSize(m_page.columns, m_page.rows);
 }
 
-TScreenForm::~TScreenForm()
-{
-    // The elements go while the page they show still exists.
-    m_tearingDown = true;
-    delete m_pageItem;
-}
+TScreenForm::~TScreenForm() = default;
 
 void TScreenForm::createToolBar()
 {
@@ -112,7 +99,7 @@ void TScreenForm::createToolBar()
     m_gridAction->setCheckable(true);
     m_gridAction->setChecked(true);
     m_gridAction->setToolTip(QStringLiteral("Show the terminal's cells"));
-    connect(m_gridAction, &QAction::toggled, this, [this](bool on) { m_pageItem->setGridVisible(on); });
+    connect(m_gridAction, &QAction::toggled, this, [this](bool on) { pageItem()->setGridVisible(on); });
     m_snapAction = bar->addAction(QStringLiteral("Snap to Cells"));
     m_snapAction->setObjectName(QStringLiteral("SnapToCells"));
     m_snapAction->setCheckable(true);
@@ -142,8 +129,8 @@ void TScreenForm::loadLayout()
     if (mainFrame())
         mainFrame()->beginProgress(0);
     // Errors end the reading silently: what was read stays.
-    ScreenLayout::LoadScreenLayout(file, boxName(), m_page);
-    for (TmText *t : m_page.texts())
+    ScreenLayout::LoadScreenLayout(file, boxName(), page());
+    for (TmText *t : page().texts())
         addElementItem(t);
     if (mainFrame())
         mainFrame()->endProgress();
@@ -152,34 +139,17 @@ void TScreenForm::loadLayout()
 TScreenElementItem *TScreenForm::addElementItem(TmText *element)
 {
     auto *item = new TScreenElementItem(element);
-    stage()->addObject(item, m_pageItem);
+    stage()->addObject(item, pageItem());
     item->setAnsiCodes(&m_codes);
-    TmText *model = element;
-    connect(item, &QObject::destroyed, this, [this, model] {
-        if (!m_tearingDown)
-            m_page.remove(model);
-    });
+    keepOnPage(item, element);
     return item;
 }
 
 void TScreenForm::adopt(TScreenElementItem *item)
 {
-    // Made on the surface outside the page: the page takes it where it is.
-    if (item->designParent() != m_pageItem) {
-        const QPointF at = m_pageItem->mapFromScene(item->scenePos());
-        item->setParentItem(m_pageItem);
-        item->setPos(at);
-        QRect g = item->geometry();
-        g.moveTopLeft(QPoint(qMax(0, int(at.x())), qMax(0, int(at.y()))));
-        item->setGeometry(g);
-    }
-    item->bind(m_page);
+    item->bind(page());
     item->setAnsiCodes(&m_codes);
-    TmText *model = item->model();
-    connect(item, &QObject::destroyed, this, [this, model] {
-        if (!m_tearingDown)
-            m_page.remove(model);
-    });
+    keepOnPage(item, item->model());
 }
 
 TScreenElementItem *TScreenForm::elementItem(const QString &name) const
@@ -195,16 +165,6 @@ QList<TScreenElementItem *> TScreenForm::elementItems() const
             out << e;
     }
     return out;
-}
-
-void TScreenForm::setPageSize(int columns, int rows)
-{
-    m_page.columns = columns;
-    m_page.rows = rows;
-    m_pageItem->updateSize();
-    stage()->setSurfaceSize(QSize(columns * kCell.width(), rows * kCell.height()));
-    stage()->updateSceneRect();
-    stage()->viewport()->update();
 }
 
 void TScreenForm::windowActivated()
@@ -234,20 +194,9 @@ void TScreenForm::DsnStagePControlPasted(TDesignItem *object)
         adopt(item);
 }
 
-void TScreenForm::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)
-{
-    // The page is no target; a rubber band may start on it.
-    answer->selectable = object && object != m_pageItem;
-}
-
-void TScreenForm::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
-{
-    *allow = object && object != m_pageItem;
-}
-
 void TScreenForm::DsnStagePMoveQuery(TDesignItem *object, bool *allow)
 {
-    *allow = object && object != m_pageItem;
+    *allow = object && object != pageItem();
 }
 
 void TScreenForm::DsnStagePCoverDblClick(TDesignItem *object)
@@ -255,7 +204,7 @@ void TScreenForm::DsnStagePCoverDblClick(TDesignItem *object)
     designSwitch()->switchOn();
     if (TScreenElementItem *item = elementOf(object))
         editElementText(item);
-    else if (object == m_pageItem)
+    else if (object == pageItem())
         editScreenSize();
 }
 
@@ -284,15 +233,6 @@ void TScreenForm::editElementText(TScreenElementItem *item)
         return;
     item->setBeforePrint(dialog.beforeText());
     item->setAfterPrint(dialog.afterText());
-}
-
-void TScreenForm::editScreenSize()
-{
-    TScreenSizeDialog dialog(this);
-    dialog.setSize(m_page.columns, m_page.rows);
-    int columns = 0, rows = 0;
-    if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
-        setPageSize(columns, rows);
 }
 
 void TScreenForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value)
@@ -375,7 +315,7 @@ void TScreenForm::WriteScreenSource()
     if (!project)
         return;
     const QStringList messages =
-        ScreenCode::WriteScreenSource(project->project(), boxName(), m_page, Settings::program().keys);
+        ScreenCode::WriteScreenSource(project->project(), boxName(), page(), Settings::program().keys);
     // The function changed: a close without saving must not lose it.
     project->setModified();
     for (const QString &m : messages)
@@ -384,6 +324,6 @@ void TScreenForm::WriteScreenSource()
 
 void TScreenForm::closingSteps()
 {
-    closeWith([this] { ScreenLayout::SaveScreenLayout(projectPath(), boxName(), m_page); },
+    closeWith([this] { ScreenLayout::SaveScreenLayout(projectPath(), boxName(), page()); },
               [this] { WriteScreenSource(); });
 }

@@ -2,7 +2,6 @@
 
 #include "AnsiCodes.h"
 #include "DsnStage.h"
-#include "ScreenPage.h"
 #include "ScreenWindow.h"
 
 #include <QPointer>
@@ -10,7 +9,6 @@
 
 class QAction;
 class TScreenElementItem;
-class TScreenPageItem;
 class TScreenPalette;
 
 // TScreenForm: the text screen designer. One Screen box's page of labels and
@@ -36,20 +34,14 @@ public:
     // Generates the screen's function into the box's page.
     void WriteScreenSource();
 
-    TmPage &page() { return m_page; }
-    TScreenPageItem *pageItem() const { return m_pageItem; }
     TScreenElementItem *elementItem(const QString &name) const;
     QList<TScreenElementItem *> elementItems() const;
     TScreenPalette *palette() const { return m_palette.get(); }
     QAction *gridAction() const { return m_gridAction; }
     QAction *snapAction() const { return m_snapAction; }
-    // The page takes a new size in cells; the surface follows.
-    void setPageSize(int columns, int rows);
 
     void DsnStagePControlCreate(TDesignItem *object);
     void DsnStagePControlPasted(TDesignItem *object);
-    void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
-    void DsnStagePDeleteQuery(TDesignItem *object, bool *allow);
     void DsnStagePMoveQuery(TDesignItem *object, bool *allow);
     void DsnStagePCoverDblClick(TDesignItem *object);
     void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
@@ -64,16 +56,12 @@ private:
     void adopt(TScreenElementItem *item);
     TScreenElementItem *addElementItem(TmText *element);
     void editElementText(TScreenElementItem *item);
-    void editScreenSize();
     void chooseColor(TDesignItem *first, QString *value);
     void chooseFont(const QList<TDesignItem *> &selection);
     void chooseAttribute(TDesignItem *first, QString *value);
 
-    TmPage m_page;
     TAnsiCodes m_codes;
     std::unique_ptr<TScreenPalette> m_palette;
-    TScreenPageItem *m_pageItem = nullptr;
     QAction *m_gridAction = nullptr;
     QAction *m_snapAction = nullptr;
-    bool m_tearingDown = false;
 };
