@@ -1,3 +1,4 @@
+#include "BenchDrag.h"
 #include "DiagramClasses.h"
 #include "DiagramEditor.h"
 #include "DiagramHost.h"
@@ -72,18 +73,8 @@ void fillProject(TProject &project, TBoxKind kind)
         ProjectEdit::CreateBox(project, kind, 150 + (i % 40) * 130, 10 + (i / 40) * 100, keys, true);
 }
 
-qint64 threadCpuNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void mouse(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
+using BenchDrag::mouse;
+using BenchDrag::threadCpuNs;
 
 } // namespace
 

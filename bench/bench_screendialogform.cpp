@@ -1,3 +1,4 @@
+#include "BenchDrag.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
 #include "DialogWidgetItem.h"
@@ -20,18 +21,8 @@ namespace {
 constexpr int kWidgets = 200;
 constexpr int kItems = 20;
 
-qint64 threadCpuNs()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void mouse(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &e);
-}
+using BenchDrag::mouse;
+using BenchDrag::threadCpuNs;
 
 } // namespace
 
