@@ -194,7 +194,12 @@ void TWindowMainForm::openDesigner(TProjectForm &form, const QString &boxName)
     if (!designer)
         return;
     form.adoptDesigner(boxName, designer);
-    addChildWindow(designer);
+    // A designer that chose its place keeps it inside the client area.
+    const bool placed = designer->testAttribute(Qt::WA_Moved);
+    const QPoint at = designer->pos();
+    QMdiSubWindow *sub = addChildWindow(designer);
+    if (placed)
+        sub->move(at);
 }
 
 void TWindowMainForm::fillWindowMenu()

@@ -99,6 +99,7 @@ TScreenDialogForm *TstScreenDialogForm::openDesigner(TProjectForm *form)
         QTest::qWait(10);
     auto *screen = qobject_cast<TScreenDialogForm *>(form->designerOf(box));
     if (screen) {
+        // Room for every point the tests click.
         qobject_cast<QMdiSubWindow *>(screen->parentWidget())->resize(900, 700);
         QTest::qWait(1);
     }
@@ -141,6 +142,7 @@ void TstScreenDialogForm::opensOncePerBoxWithItsPalette()
     QVERIFY(m_main->isPaletteEnabled(TMainFrame::TPalette::DialogScreen));
     QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::TextScreen));
     QCOMPARE(screen->stage()->grid(), QSize(6, 18));
+    QCOMPARE(screen->parentWidget()->pos(), QPoint(252, 120));
     form->openDesigner(QStringLiteral("ScreenDialogPP1"));
     QTest::qWait(20);
     QCOMPARE(form->designers().size(), 1);
