@@ -15,6 +15,7 @@
 #include "ScreenGeometry.h"
 #include "ScreenPageItem.h"
 #include "ScreenSizeDialog.h"
+#include "Settings.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -149,6 +150,16 @@ void TScreenWindow::editScreenSize()
     int columns = 0, rows = 0;
     if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
         setPageSize(columns, rows);
+}
+
+void TScreenWindow::writeSource(TSourceWriter write)
+{
+    if (!m_projectWindow)
+        return;
+    const QStringList messages = write(m_projectWindow->project(), m_boxName, m_page, Settings::program().keys);
+    m_projectWindow->setModified();
+    for (const QString &m : messages)
+        Messages::show(this, m);
 }
 
 void TScreenWindow::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)

@@ -14,6 +14,8 @@ class QCloseEvent;
 class TDsnRegister;
 class TDsnSwitch;
 class TMainFrame;
+class TProject;
+struct TKeyWords;
 class TScreenControl;
 class TScreenPageItem;
 
@@ -75,6 +77,10 @@ protected:
     void keepOnPage(TDesignItem *item, TScreenControl *control);
     // The screen-size dialog over the page.
     void editScreenSize();
+    using TSourceWriter = QStringList (*)(TProject &, const QString &, TmPage &, const TKeyWords &);
+    // The page's code into the box's page of the project, its messages shown;
+    // the project is then modified, so a close without saving keeps it.
+    void writeSource(TSourceWriter write);
     // Takes the box's caption as the window caption.
     void takeBoxCaption();
     // Layout written, code regenerated if the user agrees; the window goes after.

@@ -264,14 +264,7 @@ void TScreenDialogForm::saveScreen()
 
 void TScreenDialogForm::WriteDialogSource()
 {
-    TProjectForm *project = projectWindow();
-    if (!project)
-        return;
-    const QStringList messages =
-        DialogCode::WriteDialogSource(project->project(), boxName(), page(), Settings::program().keys);
-    project->setModified();
-    for (const QString &m : messages)
-        Messages::show(this, m);
+    writeSource(&DialogCode::WriteDialogSource);
 }
 
 void TScreenDialogForm::closingSteps()

@@ -311,15 +311,7 @@ void TScreenForm::saveScreen()
 
 void TScreenForm::WriteScreenSource()
 {
-    TProjectForm *project = projectWindow();
-    if (!project)
-        return;
-    const QStringList messages =
-        ScreenCode::WriteScreenSource(project->project(), boxName(), page(), Settings::program().keys);
-    // The function changed: a close without saving must not lose it.
-    project->setModified();
-    for (const QString &m : messages)
-        Messages::show(this, m);
+    writeSource(&ScreenCode::WriteScreenSource);
 }
 
 void TScreenForm::closingSteps()
