@@ -46,6 +46,7 @@ private Q_SLOTS:
     void dialogTextButton();
     void textBoxFileIsChosen();
     void shadowTakesNoClicks();
+    void overlappingBoxesPaintInOrder();
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
     void optionsComeBackAfterReopening();
@@ -276,6 +277,26 @@ void TstScreenDialogForm::textBoxFileIsChosen()
     QCOMPARE(w->model()->DialogText, (QStringList{"first", "second"}));
     const QString code = DialogCode::DialogFunctionText(*w->model(), Settings::program().keys).join(QLatin1Char('\n'));
     QVERIFY2(code.contains(QStringLiteral("--textbox")) && code.contains(shown), qPrintable(code));
+}
+
+// A box placed over another hides what it covers, its shadow included; the
+// uncovered part of the lower box still shows.
+void TstScreenDialogForm::overlappingBoxesPaintInOrder()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("OVER.krv")));
+    TDialogWidgetItem *lower = place(screen, QStringLiteral("TMsgDialogButton"), QPoint(2, 3));
+    TDialogWidgetItem *upper = place(screen, QStringLiteral("TMsgDialogButton"), QPoint(120, 72));
+    QVERIFY(lower && upper);
+    QCOMPARE(QPoint(upper->model()->Left, upper->model()->Top), QPoint(120, 72));
+    screen->stage()->clearSelection();
+    const QImage shot = screen->stage()->viewport()->grab().toImage();
+    auto at = [&](int x, int y) { return shot.pixelColor(screen->stage()->mapFromScene(QPointF(x, y))); };
+    const QColor box(0xc0, 0xc0, 0xc0);
+    const QColor shadow(0x20, 0x20, 0x20);
+    QCOMPARE(at(8, 100), box);       // the lower box, uncovered
+    QCOMPARE(at(300, 30), shadow);   // the lower box's shadow, uncovered
+    QCOMPARE(at(300, 150), box);     // its shadow under the upper box
+    QCOMPARE(at(418, 300), shadow);  // the upper box's own shadow
 }
 
 void TstScreenDialogForm::dialogTextButton()

@@ -9,6 +9,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QRegion>
+#include <algorithm>
 #include <QPainterPath>
 #include <QStaticText>
 
@@ -49,6 +52,8 @@ TDialogWidgetItem::TDialogWidgetItem(TLinDialog *model)
 
 void TDialogWidgetItem::setUp()
 {
+    // Only the exposed part of a crowded box is worked out and painted.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     syncGeometry();
 }
 
@@ -228,7 +233,8 @@ void TDialogWidgetItem::buildLook() const
         QStaticText t(text.left(room));
         t.setTextFormat(Qt::PlainText);
         m_look.texts.push_back({QPoint(col * ColumnWidth, row * RowHeight + baseline - QFontMetrics(plain).ascent()),
-                                t, pen, strong});
+                                t, pen, strong,
+                                QRect(col * ColumnWidth, row * RowHeight, room * ColumnWidth, RowHeight)});
     };
     if (!m_model->Title.isEmpty()) {
         const QString t = QLatin1Char(' ') + m_model->Title + QLatin1Char(' ');
@@ -266,19 +272,66 @@ void TDialogWidgetItem::buildLook() const
     m_lookValid = true;
 }
 
-void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+QList<QRect> TDialogWidgetItem::boxesAbove(const QRect &within) const
+{
+    // Siblings come bottom first; those after this one stand above it.
+    QList<QRect> out;
+    const QGraphicsItem *parent = parentItem();
+    if (!parent)
+        return out;
+    const QRect mine = paintedBox();
+    bool above = false;
+    for (QGraphicsItem *g : parent->childItems()) {
+        if (g == this) {
+            above = true;
+            continue;
+        }
+        const auto *other = above ? qgraphicsitem_cast<const TDialogWidgetItem *>(g) : nullptr;
+        if (!other)
+            continue;
+        // In this item's coordinates.
+        const QRect box = other->paintedBox().translated((other->pos() - pos()).toPoint());
+        if (box.intersects(mine) && box.intersects(within))
+            out << box;
+    }
+    return out;
+}
+
+QRect TDialogWidgetItem::paintedBox() const
+{
+    const int cols = qMax(1, m_model->Width / ColumnWidth);
+    const int rows = qMax(1, m_model->Height / RowHeight);
+    const int shift = ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left;
+    return QRect(shift, 0, cols * ColumnWidth, rows * RowHeight);
+}
+
+void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     if (!m_lookValid)
         buildLook();
+    // On a crowded page most of a box lies under others: lines wholly under
+    // a box above are not drawn.
+    const QRect exposed = option->exposedRect.toAlignedRect();
+    const QList<QRect> covers = boxesAbove(exposed);
     static const QFont plain = TScreenElementItem::cellFont();
     static const QFont bold = [] {
         QFont f = TScreenElementItem::cellFont();
         f.setBold(true);
         return f;
     }();
+    // What boxes above leave of this one; nothing left, nothing to paint.
+    QRegion visible(paintedBox().intersected(exposed));
+    if (!m_model->No_shadow)
+        visible += paintedBox().translated(2 * ColumnWidth, RowHeight).intersected(exposed);
+    for (const QRect &c : covers)
+        visible -= c;
+    if (visible.isEmpty())
+        return;
     painter->save();
+    painter->setClipRegion(visible, Qt::IntersectClip);
     // Only the column a position falls in reaches dialog.
-    painter->translate(ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left, 0);
+    const int shift = ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left;
+    painter->translate(shift, 0);
     const QRect &box = m_look.box;
     if (!m_model->No_shadow)
         painter->fillRect(box.translated(2 * ColumnWidth, RowHeight), kShadow);
@@ -292,6 +345,9 @@ void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (!m_look.chosen.isNull())
         painter->fillRect(m_look.chosen, kSelected);
     for (const TLookText &t : m_look.texts) {
+        const QRect cell = t.cell.translated(shift, 0);
+        if (std::any_of(covers.begin(), covers.end(), [&cell](const QRect &c) { return c.contains(cell); }))
+            continue;
         painter->setFont(t.bold ? bold : plain);
         painter->setPen(t.pen);
         painter->drawStaticText(t.at, t.text);

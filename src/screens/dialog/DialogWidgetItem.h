@@ -55,6 +55,8 @@ public:
     explicit TDialogWidgetItem(TLinDialog *model);
     ~TDialogWidgetItem() override;
 
+    enum { Type = UserType + 42 };
+    int type() const override { return Type; }
     QString className() const override;
     bool hasProperty(const QString &property) const override;
     TLinDialog *model() const { return m_model; }
@@ -136,6 +138,7 @@ private:
         QStaticText text;
         QColor pen;
         bool bold = false;
+        QRect cell; // the cells the line stands in
     };
     struct TLook {
         QRect box;
@@ -147,6 +150,11 @@ private:
     void setUp();
     void changed();
     void buildLook() const;
+    // The box dialog draws, in this item's coordinates.
+    QRect paintedBox() const;
+    // The boxes of the widgets standing above this one that overlap it
+    // within the rectangle.
+    QList<QRect> boxesAbove(const QRect &within) const;
     template <typename T>
     void set(T TLinDialog::*member, const T &value);
 
