@@ -320,6 +320,12 @@ void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         return f;
     }();
     // What boxes above leave of this one; nothing left, nothing to paint.
+    QRect wanted = paintedBox();
+    if (!m_model->No_shadow)
+        wanted |= paintedBox().translated(2 * ColumnWidth, RowHeight);
+    wanted &= exposed;
+    if (std::any_of(covers.begin(), covers.end(), [&wanted](const QRect &c) { return c.contains(wanted); }))
+        return;
     QRegion visible(paintedBox().intersected(exposed));
     if (!m_model->No_shadow)
         visible += paintedBox().translated(2 * ColumnWidth, RowHeight).intersected(exposed);
