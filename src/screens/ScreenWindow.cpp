@@ -18,6 +18,7 @@
 #include "Settings.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QKeyEvent>
@@ -160,6 +161,19 @@ void TScreenWindow::writeSource(TSourceWriter write)
     m_projectWindow->setModified();
     for (const QString &m : messages)
         Messages::show(this, m);
+}
+
+void TScreenWindow::loadPage(const std::function<void(const QString &projectFile)> &read)
+{
+    const QString file = projectPath();
+    // A deleted box's sections are not this box's, even under its name.
+    if (!m_projectWindow || m_projectWindow->project().screenDeleted(m_boxName) || !QFileInfo::exists(file))
+        return;
+    if (m_mainFrame)
+        m_mainFrame->beginProgress(0);
+    read(file);
+    if (m_mainFrame)
+        m_mainFrame->endProgress();
 }
 
 void TScreenWindow::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)

@@ -77,6 +77,9 @@ protected:
     void keepOnPage(TDesignItem *item, TScreenControl *control);
     // The screen-size dialog over the page.
     void editScreenSize();
+    // Reads the box's stored layout into the page (not a deleted box's, not
+    // from a file that is not there), the status strip shown meanwhile.
+    void loadPage(const std::function<void(const QString &projectFile)> &read);
     using TSourceWriter = QStringList (*)(TProject &, const QString &, TmPage &, const TKeyWords &);
     // The page's code into the box's page of the project, its messages shown;
     // the project is then modified, so a close without saving keeps it.

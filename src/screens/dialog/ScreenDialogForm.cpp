@@ -21,7 +21,6 @@
 #include "TextEditDialog.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 
 namespace {
@@ -120,23 +119,15 @@ TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, T
 
 void TScreenDialogForm::loadLayout()
 {
-    TProjectForm *project = projectWindow();
-    if (!project)
-        return;
-    const QString file = projectPath();
-    if (project->project().screenDeleted(boxName()) || !QFileInfo::exists(file))
-        return;
-    if (mainFrame())
-        mainFrame()->beginProgress(0);
-    // Errors end the reading silently: what was read stays.
-    try {
-        DialogLayout::LoadDialogLayout(file, boxName(), page());
-    } catch (const TKrvError &) {
-    }
-    for (TLinDialog *w : page().widgets())
-        addWidgetItem(w);
-    if (mainFrame())
-        mainFrame()->endProgress();
+    loadPage([this](const QString &file) {
+        // Errors end the reading silently: what was read stays.
+        try {
+            DialogLayout::LoadDialogLayout(file, boxName(), page());
+        } catch (const TKrvError &) {
+        }
+        for (TLinDialog *w : page().widgets())
+            addWidgetItem(w);
+    });
 }
 
 TDialogWidgetItem *TScreenDialogForm::addWidgetItem(TLinDialog *widget)

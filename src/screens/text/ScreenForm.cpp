@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -119,21 +118,12 @@ TScreenForm *TScreenForm::OpenScreen(const QString &boxName, TProjectForm *proje
 
 void TScreenForm::loadLayout()
 {
-    TProjectForm *project = projectWindow();
-    if (!project)
-        return;
-    const QString file = projectPath();
-    // A deleted box's sections are not this box's, even under its name.
-    if (project->project().screenDeleted(boxName()) || !QFileInfo::exists(file))
-        return;
-    if (mainFrame())
-        mainFrame()->beginProgress(0);
-    // Errors end the reading silently: what was read stays.
-    ScreenLayout::LoadScreenLayout(file, boxName(), page());
-    for (TmText *t : page().texts())
-        addElementItem(t);
-    if (mainFrame())
-        mainFrame()->endProgress();
+    loadPage([this](const QString &file) {
+        // Errors end the reading silently: what was read stays.
+        ScreenLayout::LoadScreenLayout(file, boxName(), page());
+        for (TmText *t : page().texts())
+            addElementItem(t);
+    });
 }
 
 TScreenElementItem *TScreenForm::addElementItem(TmText *element)
