@@ -136,9 +136,11 @@ void BenchScreenDialogForm::dragAmongTwoHundredProcessorTime()
         samples.push_back(threadCpuNs() - t0);
     }
     mouse(vp, QEvent::MouseButtonRelease, p, Qt::NoButton);
+    // The first move also draws the still picture of what lies below.
+    const qint64 first = samples.front();
     std::sort(samples.begin(), samples.end());
-    qInfo("%s: drag move: median %.3f ms, 90%% under %.3f ms of processor time", qPrintable(box),
-          samples[samples.size() / 2] / 1e6, samples[samples.size() * 9 / 10] / 1e6);
+    qInfo("%s: drag move: median %.3f ms, 90%% under %.3f ms of processor time; the first move %.3f ms",
+          qPrintable(box), samples[samples.size() / 2] / 1e6, samples[samples.size() * 9 / 10] / 1e6, first / 1e6);
     QVERIFY(item->geometry().topLeft() != before);
 }
 

@@ -44,6 +44,7 @@ TDsnStage::TDsnStage(QWidget *parent)
 
 TDsnStage::~TDsnStage()
 {
+    endStillLayer();
     // The scene deletes the objects; their destroyed signals must not reach
     // a half-destroyed stage.
     const QList<TDesignItem *> objects = m_objects;
@@ -88,6 +89,7 @@ void TDsnStage::updateSceneRect()
 
 void TDsnStage::setDesignMode(bool on)
 {
+    endStillLayer();
     if (on == m_designMode)
         return;
     m_designMode = on;
@@ -119,6 +121,7 @@ QPoint TDsnStage::snap(const QPoint &point) const
 
 void TDsnStage::addObject(TDesignItem *item, TDesignItem *parent)
 {
+    endStillLayer();
     if (parent)
         item->setParentItem(parent);
     else
@@ -154,6 +157,7 @@ void TDsnStage::forget(QObject *object)
 
 void TDsnStage::removeObject(TDesignItem *item)
 {
+    endStillLayer();
     if (!item)
         return;
     QList<TDesignItem *> gone{item};
@@ -431,6 +435,8 @@ void TDsnStage::invalidateBackground(const QRectF &sceneRect)
 
 void TDsnStage::drawBackground(QPainter *painter, const QRectF &rect)
 {
+    if (drawStillLayer(painter, rect))
+        return;
     painter->fillRect(rect, backgroundBrush());
     const QRectF surface = QRectF(QPointF(0, 0), QSizeF(m_surfaceSize)) & rect;
     if (!surface.isEmpty())

@@ -3,8 +3,12 @@
 #include <QGraphicsView>
 #include <QHash>
 #include <QPen>
+#include <QPixmap>
 #include <QPointer>
+#include <QSet>
+#include <QTransform>
 #include <functional>
+#include <memory>
 
 class QGraphicsRectItem;
 #include <QMenu>
@@ -99,6 +103,19 @@ public:
     void setBackgroundLayer(BackgroundPainter painter);
     void invalidateBackground(const QRectF &sceneRect);
 
+    // While a drag moves or sizes objects, everything stacked under them is
+    // drawn once into a still picture and shown from there, so that on a
+    // crowded surface a move repaints only what moves. An item takes part
+    // when allowStillLayer() was called for it and its paint() returns at
+    // once while stillLayerSkips() says so.
+    void setStillLayerOnDrag(bool on) { m_stillOnDrag = on; }
+    bool stillLayerActive() const { return m_still != nullptr; }
+    static void allowStillLayer(QGraphicsItem *item);
+    static bool stillLayerSkips(const QGraphicsItem *item);
+    // While the still picture is drawn: what is not in it must not occlude.
+    static bool drawsStillLayer();
+    static bool inStillLayer(const QGraphicsItem *item);
+
 Q_SIGNALS:
     // object null: the surface.
     void selectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
@@ -144,6 +161,9 @@ private:
     void sizeBy(const QPoint &delta);
     int snapX(int x) const;
     int snapY(int y) const;
+    void beginStillLayer();
+    void endStillLayer();
+    bool drawStillLayer(QPainter *painter, const QRectF &rect);
 
     QGraphicsScene *m_scene;
     QSize m_surfaceSize = QSize(1300, 1300);
@@ -159,6 +179,14 @@ private:
     QPointer<TDesignItem> m_pasteContainer;
     QPointer<QMenu> m_popup;
     BackgroundPainter m_backgroundLayer;
+    struct TStillLayer {
+        QPixmap picture;
+        QSet<const QGraphicsItem *> items;
+        QTransform transform;
+        QSize size;
+    };
+    bool m_stillOnDrag = false;
+    std::unique_ptr<TStillLayer> m_still;
 
     Drag m_drag = Drag::None;
     QPointF m_pressScene;

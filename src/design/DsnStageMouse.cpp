@@ -35,6 +35,7 @@ void TDsnStage::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    endStillLayer();
     const QPoint viewPos = event->position().toPoint();
     const QPointF sp = mapToScene(viewPos);
     m_drag = Drag::None;
@@ -177,6 +178,7 @@ void TDsnStage::moveBy(const QPoint &delta)
 {
     if (!askMove())
         return;
+    beginStillLayer();
     for (const Start &s : std::as_const(m_start)) {
         if (!s.item)
             continue;
@@ -191,6 +193,7 @@ void TDsnStage::sizeBy(const QPoint &delta)
 {
     if (m_start.isEmpty() || !m_start.first().item || !askMove())
         return;
+    beginStillLayer();
     TDesignItem *item = m_start.first().item;
     const QRect g = m_start.first().geometry;
     const QSize min = item->minimumSize();
@@ -286,6 +289,7 @@ void TDsnStage::mouseReleaseEvent(QMouseEvent *event)
     const QPointF sp = mapToScene(viewPos);
     const Drag drag = m_drag;
     m_drag = Drag::None;
+    endStillLayer();
     if (drag == Drag::Band)
         finishBand(sp);
     const bool clicked = (viewPos - m_pressView).manhattanLength() < kDragThreshold;

@@ -1,5 +1,6 @@
 #include "ScreenPageItem.h"
 
+#include "DsnStage.h"
 #include "ScreenGeometry.h"
 #include "ScreenPage.h"
 
@@ -11,6 +12,7 @@ TScreenPageItem::TScreenPageItem(TmPage *page)
 {
     setName(page->Name);
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    TDsnStage::allowStillLayer(this);
     updateSize();
 }
 
@@ -32,17 +34,22 @@ void TScreenPageItem::setGridVisible(bool on)
 
 void TScreenPageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
+    if (TDsnStage::stillLayerSkips(this))
+        return;
     // The terminal: black, with a faint line between cells.
-    const QRectF all = boundingRect();
-    painter->fillRect(all, Qt::black);
+    const QRect all = boundingRect().toAlignedRect();
+    const QRect r = option->exposedRect.toAlignedRect() & all;
+    painter->fillRect(r, Qt::black);
     if (!m_grid)
         return;
-    const QRectF r = option->exposedRect.intersected(all);
-    painter->setPen(QColor(45, 45, 45));
+    // One pixel wide rectangles: far cheaper to fill than lines to stroke.
+    static const QColor line(45, 45, 45);
     const int cw = ScreenGeometry::ColumnWidth;
     const int rh = ScreenGeometry::RowHeight;
-    for (int x = (int(r.left()) / cw + 1) * cw; x < r.right(); x += cw)
-        painter->drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
-    for (int y = (int(r.top()) / rh + 1) * rh; y < r.bottom(); y += rh)
-        painter->drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    // A repaint that begins on a line draws it too: the first line at or
+    // after the exposed part's edge, none on the page's own edge.
+    for (int x = qMax(cw, (r.left() + cw - 1) / cw * cw); x <= r.right(); x += cw)
+        painter->fillRect(QRect(x, r.top(), 1, r.height()), line);
+    for (int y = qMax(rh, (r.top() + rh - 1) / rh * rh); y <= r.bottom(); y += rh)
+        painter->fillRect(QRect(r.left(), y, r.width(), 1), line);
 }

@@ -23,7 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QToolBar>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QtTest>
 
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void textBoxFileIsChosen();
     void shadowTakesNoClicks();
     void overlappingBoxesPaintInOrder();
+    void dragShowsWhatALivePaintShows();
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
     void optionsComeBackAfterReopening();
@@ -297,6 +300,53 @@ void TstScreenDialogForm::overlappingBoxesPaintInOrder()
     QCOMPARE(at(300, 30), shadow);   // the lower box's shadow, uncovered
     QCOMPARE(at(300, 150), box);     // its shadow under the upper box
     QCOMPARE(at(418, 300), shadow);  // the upper box's own shadow
+}
+
+// During a drag what lies under the moving box comes from a still picture;
+// the screen must look as a full live paint of the same state.
+void TstScreenDialogForm::dragShowsWhatALivePaintShows()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("STILL.krv")));
+    QList<TDialogWidgetItem *> boxes;
+    for (int i = 0; i < 5; ++i)
+        boxes << place(screen, QStringLiteral("TMenuDialogButton"), QPoint(8 + 60 * i, 7 + 36 * i));
+    QVERIFY(!boxes.contains(nullptr));
+    TDsnStage *stage = screen->stage();
+    QWidget *vp = stage->viewport();
+    stage->selectOne(boxes[1]);
+    QCoreApplication::processEvents();
+    auto send = [vp](QEvent::Type type, const QPoint &p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, vp->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    // What the window shows: the backing store, as the partial repaints left it.
+    auto shown = [vp] {
+        const QPoint at = vp->mapTo(vp->window(), QPoint(0, 0));
+        return vp->screen()->grabWindow(vp->window()->winId(), at.x(), at.y(), vp->width(), vp->height()).toImage();
+    };
+    // The second box of five goes under the three above it, far enough to
+    // uncover what it hid of the first when the drag began.
+    const QPoint start = stage->mapFromScene(QPointF(80, 150));
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QPoint p = start;
+    for (int i = 1; i <= 20; ++i) {
+        p = start + QPoint(15 * i, 4 * i);
+        send(QEvent::MouseMove, p, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(stage->stillLayerActive());
+    const QImage dragging = shown();
+    send(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    QVERIFY(!stage->stillLayerActive());
+    vp->repaint();
+    const QImage live = shown();
+    QCOMPARE(dragging.size(), live.size());
+    QVERIFY(!dragging.isNull());
+    if (dragging != live) {
+        dragging.save(QStringLiteral("/tmp/dragging.png"));
+        live.save(QStringLiteral("/tmp/live.png"));
+    }
+    QVERIFY(dragging == live);
 }
 
 void TstScreenDialogForm::dialogTextButton()

@@ -29,7 +29,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionGraphicsItem>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void cleanup();
 
     void opensOncePerBoxWithItsPalette();
+    void pageRepaintKeepsItsGrid_data();
+    void pageRepaintKeepsItsGrid();
     void paletteMakesNamedElements_data();
     void paletteMakesNamedElements();
     void pageIsNeitherSelectedMovedNorDeleted();
@@ -156,6 +160,39 @@ TScreenElementItem *TstScreenForm::place(TScreenForm *screen, const QString &but
 void TstScreenForm::trigger(const char *action)
 {
     m_fixture->trigger(action);
+}
+
+void TstScreenForm::pageRepaintKeepsItsGrid_data()
+{
+    QTest::addColumn<QRect>("exposed");
+    QTest::newRow("the whole page") << QRect(0, 0, 800, 432);
+    QTest::newRow("beginning on a line") << QRect(120, 36, 50, 40);
+    QTest::newRow("beginning between lines") << QRect(113, 31, 57, 45);
+}
+
+// A repaint of part of the page draws the lines between cells that fall in
+// it, those on its edges included, and none on the page's own edge.
+void TstScreenForm::pageRepaintKeepsItsGrid()
+{
+    QFETCH(QRect, exposed);
+    TmPage page;
+    TScreenPageItem item(&page);
+    QImage image(800, 432, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    painter.setClipRect(exposed);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = exposed;
+    item.paint(&painter, &option, nullptr);
+    painter.end();
+    const QColor line(45, 45, 45);
+    for (int x = exposed.left(); x <= exposed.right(); ++x) {
+        for (int y = exposed.top(); y <= exposed.bottom(); ++y) {
+            const bool onLine = (x > 0 && x % 10 == 0) || (y > 0 && y % 18 == 0);
+            if (image.pixelColor(x, y) != (onLine ? line : QColor(Qt::black)))
+                QFAIL(qPrintable(QStringLiteral("cell pixel %1,%2").arg(x).arg(y)));
+        }
+    }
 }
 
 void TstScreenForm::opensOncePerBoxWithItsPalette()

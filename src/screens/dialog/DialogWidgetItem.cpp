@@ -3,6 +3,7 @@
 #include "ColorText.h"
 #include "DialogPreview.h"
 #include "DialogWidget.h"
+#include "DsnStage.h"
 #include "ScreenElementItem.h"
 #include "ScreenGeometry.h"
 #include "ScreenPage.h"
@@ -54,6 +55,7 @@ void TDialogWidgetItem::setUp()
 {
     // Only the exposed part of a crowded box is worked out and painted.
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    TDsnStage::allowStillLayer(this);
     syncGeometry();
 }
 
@@ -287,7 +289,7 @@ QList<QRect> TDialogWidgetItem::boxesAbove(const QRect &within) const
             continue;
         }
         const auto *other = above ? qgraphicsitem_cast<const TDialogWidgetItem *>(g) : nullptr;
-        if (!other)
+        if (!other || (TDsnStage::drawsStillLayer() && !TDsnStage::inStillLayer(other)))
             continue;
         // In this item's coordinates.
         const QRect box = other->paintedBox().translated((other->pos() - pos()).toPoint());
@@ -307,6 +309,8 @@ QRect TDialogWidgetItem::paintedBox() const
 
 void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
+    if (TDsnStage::stillLayerSkips(this))
+        return;
     if (!m_lookValid)
         buildLook();
     // On a crowded page most of a box lies under others: lines wholly under

@@ -66,6 +66,8 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
     TDsnStage *s = stage();
     s->setGrid(kStep);
     s->setRubberBandPen(QPen(Qt::gray, 2));
+    // A crowded page of boxes drags from a still picture of what lies below.
+    s->setStillLayerOnDrag(true);
     inspector()->setProperties({
         {QStringLiteral("Caption"), QStringLiteral("Text"), false},
         {QStringLiteral("Color"), QStringLiteral("Color"), true},
