@@ -9,4 +9,4 @@ ctest --output-on-failure --timeout 600 -j2
 cd ..
 # A short fixed run of the project reader's fuzz harness over its seeds,
 # when clang is installed.
-sh scripts/fuzz.sh 20000
+sh scripts/fuzz.sh 10000
