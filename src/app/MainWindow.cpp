@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 TWindowMainForm::TWindowMainForm(QWidget *parent)
     : QMainWindow(parent)
@@ -39,6 +40,9 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
     setPaletteEnabled(TPalette::Project, false);
     // An unreadable settings file leaves the defaults.
     Messages::guarded(this, [] { Settings::LoadStartupSettings(Settings::program()); });
+    // Reported once, after the window stands.
+    if (const QStringList warnings = Settings::CheckSettingsFiles(); !warnings.isEmpty())
+        QTimer::singleShot(0, this, [this, warnings] { Messages::show(this, warnings.join(QLatin1Char('\n'))); });
     applyStoredPlacement();
     connect(this, &TWindowMainForm::objectExplorerRequested, this, &TWindowMainForm::objectExplorer);
 }

@@ -2,6 +2,7 @@
 
 #include "KrvError.h"
 #include "PageWriter.h"
+#include "ProfileFile.h"
 #include "ProjectEdit.h"
 #include "ProjectFile.h"
 #include "ScreenCommands.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -33,11 +35,14 @@ TBoxKind kindOf(const QString &word)
     throw TCliUsageError{QStringLiteral("unknown box kind \"%1\" (screen, dialog or function)").arg(word)};
 }
 
-void loadExisting(TProject &project, const QString &path)
+// The project file is read once; commands that save write into that copy.
+std::unique_ptr<TProfileFile> loadExisting(TProject &project, const QString &path)
 {
     if (!QFileInfo::exists(path))
         throw TKrvError(ProjectFile::CannotLoad + path);
-    ProjectFile::OpenProject(project, path, TOpenMode::Project, Settings::program().keys);
+    auto file = std::make_unique<TProfileFile>(path);
+    ProjectFile::OpenProject(project, *file);
+    return file;
 }
 
 // New boxes stand side by side to the right of the rightmost box.
@@ -68,12 +73,15 @@ int cmdNew(const QStringList &args, QTextStream &out, QTextStream &)
     const TKeyWords &keys = Settings::program().keys;
     ProjectFile::OpenProject(project, path, TOpenMode::Project, keys);
     const bool links = Settings::readLinks();
+    QStringList names;
     for (TBoxKind kind : kinds) {
         const QPoint at = nextBoxPlace(project);
-        const TMTableBox &b = ProjectEdit::CreateBox(project, kind, at.x(), at.y(), keys, links);
-        out << b.name << Qt::endl;
+        names << ProjectEdit::CreateBox(project, kind, at.x(), at.y(), keys, links).name;
     }
+    // Names only once the file exists: a caller reading them relies on it.
     ProjectFile::SaveProject(project);
+    for (const QString &name : names)
+        out << name << Qt::endl;
     return 0;
 }
 
@@ -94,11 +102,11 @@ int cmdAdd(const QStringList &args, QTextStream &out, QTextStream &)
     const TBoxKind kind = kindOf(rest[1]);
     TProject project;
     const QString path = Cli::absolutePath(rest[0]);
-    loadExisting(project, path);
+    const auto file = loadExisting(project, path);
     const QPoint at = nextBoxPlace(project);
     const TMTableBox &b = ProjectEdit::CreateBox(project, kind, at.x(), at.y(), Settings::program().keys,
                                                  Settings::readLinks(), title);
-    ProjectFile::SaveProject(project);
+    ProjectFile::SaveProject(project, *file);
     out << b.name << Qt::endl;
     return 0;
 }
@@ -107,9 +115,9 @@ int cmdDelete(const QStringList &args, QTextStream &, QTextStream &)
 {
     requireArgs(args, 2, 2);
     TProject project;
-    loadExisting(project, Cli::absolutePath(args[0]));
+    const auto file = loadExisting(project, Cli::absolutePath(args[0]));
     ProjectEdit::DeleteBox(project, args[1]);
-    ProjectFile::SaveProject(project);
+    ProjectFile::SaveProject(project, *file);
     return 0;
 }
 
@@ -126,7 +134,7 @@ int cmdInfo(const QStringList &args, QTextStream &out, QTextStream &)
 {
     requireArgs(args, 1, 1);
     TProject project;
-    loadExisting(project, Cli::absolutePath(args[0]));
+    const auto file = loadExisting(project, Cli::absolutePath(args[0]));
     out << "Pages:" << Qt::endl;
     for (const TProjectPage &p : project.pages()) {
         out << "  " << p.name << "\t\"" << p.caption << "\"\t"
@@ -138,7 +146,7 @@ int cmdInfo(const QStringList &args, QTextStream &out, QTextStream &)
         out << "  " << b->name << '\t' << BoxClass::name(b->kind) << "\t\"" << b->title << "\"\t"
             << linkOf(project, b->name) << Qt::endl;
     }
-    Cli::listScreens(project, out);
+    Cli::listScreens(project, *file, out);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "ScreenCommands.h"
 
+#include "AnsiCodes.h"
+#include "ProfileFile.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
 #include "KrvError.h"
@@ -14,6 +16,7 @@
 #include "ScreenElement.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -22,17 +25,20 @@ bool isScreenBox(const TMTableBox &box)
     return box.kind == TBoxKind::Screen || box.kind == TBoxKind::ScreenDialog;
 }
 
-// The box's stored layout as its designer window would load it; a reading
-// error leaves what was read so far and is returned as text.
-QString loadLayout(const TProject &project, const TMTableBox &box, TmPage &page)
+// The box's stored layout as its designer window would load it. Raises
+// TKrvError naming the file, the box and the element when it cannot be read whole.
+void readLayout(const TProfileFile &file, const TMTableBox &box, TmPage &page)
 {
-    if (box.kind == TBoxKind::Screen) {
-        if (!ScreenLayout::LoadScreenLayout(project.projectPath, box.name, page))
-            return QStringLiteral("the screen sections of %1 could not be read whole").arg(box.name);
-        return QString();
-    }
+    if (box.kind == TBoxKind::Screen)
+        ScreenLayout::ReadScreenLayout(file, box.name, page);
+    else
+        DialogLayout::ReadDialogLayout(file, box.name, page);
+}
+
+QString loadLayout(const TProfileFile &file, const TMTableBox &box, TmPage &page)
+{
     try {
-        DialogLayout::LoadDialogLayout(project.projectPath, box.name, page);
+        readLayout(file, box, page);
     } catch (const TKrvError &e) {
         return e.message();
     }
@@ -59,6 +65,25 @@ std::vector<const TMTableBox *> chosenBoxes(const TProject &project, const QStri
     return boxes;
 }
 
+// A text screen's code: ansi.ini is read once for all of them, and a table
+// that cannot be read fails each screen box, naming the file.
+QStringList regenScreen(TProject &project, const TMTableBox &box, TmPage &page, const TKeyWords &keys)
+{
+    static std::optional<TAnsiCodes> codes;
+    static QString problem;
+    if (!codes && problem.isEmpty()) {
+        try {
+            codes = TAnsiCodes::load();
+        } catch (const TKrvError &e) {
+            problem = ScreenCode::CannotGenerate + QLatin1Char(' ') + e.message();
+        }
+    }
+    if (!codes)
+        return {problem};
+    ScreenCode::GenerateScreenCode(page, keys, *codes);
+    return ScreenCode::PutScreenSource(project, box.name, page, keys);
+}
+
 int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (args.isEmpty())
@@ -66,34 +91,48 @@ int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString path = Cli::absolutePath(args[0]);
     if (!QFileInfo::exists(path))
         throw TKrvError(ProjectFile::CannotLoad + path);
+    // Read once: the project, every layout and the save all work on it.
+    TProfileFile file(path);
     TProject project;
     const TKeyWords &keys = Settings::program().keys;
-    ProjectFile::OpenProject(project, path, TOpenMode::Project, keys);
+    ProjectFile::OpenProject(project, file);
     const std::vector<const TMTableBox *> boxes = chosenBoxes(project, args.mid(1));
 
+    // A box whose layout or code is not whole keeps its page as it was; the
+    // others are rebuilt.
     bool failed = false;
+    bool rebuilt = false;
+    auto report = [&](const QString &message) {
+        err << "korvalen-cli regen: " << message << Qt::endl;
+        failed = true;
+    };
     for (const TMTableBox *box : boxes) {
         TmPage page;
-        const QString problem = loadLayout(project, *box, page);
-        if (!problem.isEmpty())
-            err << "korvalen-cli regen: warning: " << problem << Qt::endl;
+        const QString problem = loadLayout(file, *box, page);
+        if (!problem.isEmpty()) {
+            report(problem);
+            continue;
+        }
         if (!project.findPage(box->name + ProjectNames::PageSuffix)) {
-            err << "korvalen-cli regen: warning: " << box->name << " has no page" << Qt::endl;
+            report(QStringLiteral("ERROR: Box %1 has no page in project file %2").arg(box->name, path));
             continue;
         }
         const bool dialog = box->kind == TBoxKind::ScreenDialog;
         const QStringList messages = dialog ? DialogCode::WriteDialogSource(project, box->name, page, keys)
-                                            : ScreenCode::WriteScreenSource(project, box->name, page, keys);
-        for (const QString &m : messages)
-            err << m << Qt::endl;
-        failed = failed || !messages.isEmpty();
+                                            : regenScreen(project, *box, page, keys);
+        if (!messages.isEmpty()) {
+            report(QStringLiteral("box %1: %2").arg(box->name, messages.join(QLatin1Char(' '))));
+            continue;
+        }
+        rebuilt = true;
         out << box->name << '\t' << page.count() << (dialog ? " widgets\t" : " elements\t");
         if (dialog)
             out << page.Comments.size() << " functions" << Qt::endl;
         else
             out << page.PageCode.size() << " lines" << Qt::endl;
     }
-    ProjectFile::SaveProject(project);
+    if (rebuilt || boxes.empty())
+        ProjectFile::SaveProject(project, file);
     return failed ? 1 : 0;
 }
 
@@ -124,14 +163,14 @@ void listWidget(const TLinDialog &w, QTextStream &out)
 
 namespace Cli {
 
-void listScreens(const TProject &project, QTextStream &out)
+void listScreens(const TProject &project, const TProfileFile &file, QTextStream &out)
 {
     out << "Screens:" << Qt::endl;
     for (const auto &b : project.boxes()) {
         if (!isScreenBox(*b))
             continue;
         TmPage page;
-        const QString problem = loadLayout(project, *b, page);
+        const QString problem = loadLayout(file, *b, page);
         const bool dialog = b->kind == TBoxKind::ScreenDialog;
         out << "  " << b->name << '\t' << BoxClass::name(b->kind) << '\t' << page.count()
             << (dialog ? " widgets" : " elements");

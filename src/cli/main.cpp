@@ -5,6 +5,7 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <QUtf8StringView>
 #include <memory>
 
 namespace {
@@ -39,6 +40,15 @@ void printHelp(QTextStream &out)
 
 int main(int argc, char *argv[])
 {
+    // Qt would turn a byte that is not UTF-8 into U+FFFD: the path would name
+    // another file.
+    for (int i = 1; i < argc; ++i) {
+        if (!QUtf8StringView(argv[i]).isValidUtf8()) {
+            QTextStream(stderr) << "korvalen-cli: argument " << i << " is not valid UTF-8 text; "
+                                << "name the file by a path that is (for example, rename it)." << Qt::endl;
+            return 2;
+        }
+    }
     std::unique_ptr<QCoreApplication> app(argc > 1 && Cli::needsGuiApplication(argv[1])
                                               ? Cli::createGuiApplication(argc, argv)
                                               : new QCoreApplication(argc, argv));
@@ -55,6 +65,8 @@ int main(int argc, char *argv[])
         if (c.name != name)
             continue;
         try {
+            for (const QString &w : Settings::CheckSettingsFiles())
+                err << "korvalen-cli: warning: " << w << Qt::endl;
             Settings::LoadStartupSettings(Settings::program());
             return c.run(args, out, err);
         } catch (const TCliUsageError &e) {

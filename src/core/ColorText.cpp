@@ -105,7 +105,7 @@ TColor StringToColor(const QString &text)
 {
     TColor c = 0;
     if (!TryStringToColor(text, &c))
-        throw TKrvError(QStringLiteral("'%1' is not a valid colour value").arg(text));
+        throw TKrvError(QStringLiteral("'%1' is not a valid colour value").arg(TKrvError::clip(text)));
     return c;
 }
 

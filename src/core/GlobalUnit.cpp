@@ -63,6 +63,18 @@ int FirstUnpackableLine(const QStringList &lines)
     return -1;
 }
 
+int FirstUnstorableLine(const QStringList &lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        for (QChar c : lines[i]) {
+            const char16_t u = c.unicode();
+            if (u == 0 || u == '\r' || u == '\n' || u == PackSeparator)
+                return i;
+        }
+    }
+    return -1;
+}
+
 QStringList SplitFields(const QString &value, QChar sep)
 {
     QStringList out;

@@ -21,6 +21,9 @@ bool FlagField(const QString &text, int n, QChar sep, bool def);
 QString PackLines(const QStringList &lines);
 // The index of the first line that holds byte 01 (it cannot be packed), or -1.
 int FirstUnpackableLine(const QStringList &lines);
+// The first line that a project file cannot store in a page (it holds NUL,
+// CR, LF or byte 01), or -1.
+int FirstUnstorableLine(const QStringList &lines);
 // Split at byte 01; the text after the last one is dropped.
 QStringList UnpackLines(const QString &value);
 // Split at a separator; the text after the last one is dropped.

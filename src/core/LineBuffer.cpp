@@ -1,5 +1,9 @@
 #include "LineBuffer.h"
 
+#include "ByteText.h"
+
+#include <cstring>
+
 namespace LineSearch {
 
 bool isWordChar(QChar c)
@@ -91,6 +95,45 @@ TTextPos TLineBuffer::findAfter(const QString &what, const TTextPos &previous) c
     return find(what, previous.line, previous.column + previous.length);
 }
 
+QStringList TLineBuffer::unpackBytes(const QByteArray &packed)
+{
+    // Split before decoding: no UTF-8 sequence holds byte 01, so each piece
+    // decodes as it would within the whole. Text after the last 01 is dropped.
+    QStringList out;
+    const char *p = packed.constData();
+    const char *end = p + packed.size();
+    while (p < end) {
+        const char *sep = static_cast<const char *>(memchr(p, 0x01, size_t(end - p)));
+        if (!sep)
+            break;
+        out << ByteText::decode(p, sep - p);
+        p = sep + 1;
+    }
+    return out;
+}
+
+void TLineBuffer::setPackedLines(const QByteArray &packed)
+{
+    setLines(unpackBytes(packed));
+}
+
+void TMemoryLineBuffer::setPackedLines(const QByteArray &packed)
+{
+    m_lines.clear();
+    m_tags.clear();
+    m_packed = packed.isNull() ? QByteArray("") : packed;
+    m_packedCount = int(packed.count(char(0x01)));
+}
+
+void TMemoryLineBuffer::unpack() const
+{
+    if (m_packed.isNull())
+        return;
+    m_lines = unpackBytes(m_packed);
+    m_tags = QList<TEditObjectPtr>(m_lines.size());
+    m_packed = QByteArray();
+}
+
 TMemoryLineBuffer::TMemoryLineBuffer(const QStringList &lines)
 {
     setLines(lines);
@@ -98,28 +141,33 @@ TMemoryLineBuffer::TMemoryLineBuffer(const QStringList &lines)
 
 void TMemoryLineBuffer::insertLine(int index, const QString &text)
 {
+    unpack();
     m_lines.insert(index, text);
     m_tags.insert(index, nullptr);
 }
 
 void TMemoryLineBuffer::removeLine(int index)
 {
+    unpack();
     m_lines.removeAt(index);
     m_tags.removeAt(index);
 }
 
 void TMemoryLineBuffer::replaceLine(int index, const QString &text)
 {
+    unpack();
     m_lines[index] = text;
 }
 
 TEditObjectPtr TMemoryLineBuffer::tag(int index) const
 {
+    unpack();
     return m_tags.at(index);
 }
 
 void TMemoryLineBuffer::setTag(int index, TEditObjectPtr tag)
 {
+    unpack();
     m_tags[index] = std::move(tag);
 }
 
@@ -131,12 +179,14 @@ void TMemoryLineBuffer::setCaret(int line, int column)
 
 void TMemoryLineBuffer::setLines(const QStringList &lines)
 {
+    m_packed = QByteArray();
     m_lines = lines;
     m_tags = QList<TEditObjectPtr>(lines.size());
 }
 
 void TMemoryLineBuffer::removeLines(int first, int last)
 {
+    unpack();
     if (last < first)
         return;
     m_lines.remove(first, last - first + 1);

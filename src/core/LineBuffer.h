@@ -36,6 +36,13 @@ public:
     virtual QStringList lines() const;
     // Replaces the whole text (tags are dropped).
     virtual void setLines(const QStringList &lines);
+    // Replaces the whole text with the lines of a packed value's bytes as the
+    // project file holds them (each line followed by byte 01, no quotes).
+    virtual void setPackedLines(const QByteArray &packed);
+    // The packed bytes while the buffer still holds its text so; null otherwise.
+    virtual QByteArray heldPacked() const { return QByteArray(); }
+    // The lines of such bytes, each decoded losslessly.
+    static QStringList unpackBytes(const QByteArray &packed);
     virtual void removeLines(int first, int last);
     void appendLine(const QString &text) { insertLine(count(), text); }
     void insertLines(int index, const QStringList &lines);
@@ -62,8 +69,8 @@ public:
     TMemoryLineBuffer() = default;
     explicit TMemoryLineBuffer(const QStringList &lines);
 
-    int count() const override { return int(m_lines.size()); }
-    QString line(int index) const override { return m_lines.at(index); }
+    int count() const override { return m_packed.isNull() ? int(m_lines.size()) : m_packedCount; }
+    QString line(int index) const override { unpack(); return m_lines.at(index); }
     void insertLine(int index, const QString &text) override;
     void removeLine(int index) override;
     void replaceLine(int index, const QString &text) override;
@@ -73,13 +80,21 @@ public:
     int caretLine() const override { return m_caretLine; }
     int caretColumn() const { return m_caretColumn; }
 
-    QStringList lines() const override { return m_lines; }
+    QStringList lines() const override { unpack(); return m_lines; }
     void setLines(const QStringList &lines) override;
+    // The bytes are kept as they are until a line is first asked for: a
+    // loaded project holds its pages at about their size in the file.
+    void setPackedLines(const QByteArray &packed) override;
+    QByteArray heldPacked() const override { return m_packed; }
     void removeLines(int first, int last) override;
 
 private:
-    QStringList m_lines;
-    QList<TEditObjectPtr> m_tags; // in step with m_lines
+    void unpack() const;
+
+    mutable QStringList m_lines;
+    mutable QList<TEditObjectPtr> m_tags; // in step with m_lines
+    mutable QByteArray m_packed;          // null once unpacked
+    int m_packedCount = 0;
     int m_caretLine = 0;
     int m_caretColumn = 0;
 };

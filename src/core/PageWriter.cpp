@@ -61,12 +61,35 @@ void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress
     SaveUnixLines(buffer.lines(), path, progress);
 }
 
+QString PageFileProblem(const QString &caption)
+{
+    if (caption.isEmpty())
+        return QStringLiteral("its caption is empty");
+    if (caption == QLatin1String(".") || caption == QLatin1String(".."))
+        return QStringLiteral("its caption \"%1\" names a folder").arg(caption);
+    if (caption.contains(QLatin1Char('/')))
+        return QStringLiteral("its caption \"%1\" holds a \"/\"").arg(TKrvError::clip(caption));
+    if (caption.contains(QChar(0)))
+        return QStringLiteral("its caption holds a NUL byte");
+    return QString();
+}
+
 void WritePageFiles(const TProject &project, const QString &folder, const Progress &progress)
 {
     QString dir = folder;
     if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     const auto &pages = project.pages();
+    // Every caption is checked before the first file is written, so a refused
+    // export leaves the folder as it was.
+    for (const TProjectPage &page : pages) {
+        if (!page.editor)
+            continue;
+        const QString problem = PageFileProblem(page.caption);
+        if (!problem.isEmpty())
+            throw TKrvError(CannotSave + QStringLiteral("page %1 into folder %2: %3")
+                                             .arg(TKrvError::clip(page.name), folder, problem));
+    }
     const int last = int(pages.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const TProjectPage &page = pages[i];
@@ -75,7 +98,8 @@ void WritePageFiles(const TProject &project, const QString &folder, const Progre
         if (!page.editor)
             continue;
         if (!writeAtomically(dir + page.caption, joinLines(page.editor->lines(), "\n")))
-            throw TKrvError(CannotSave + page.caption);
+            throw TKrvError(CannotSave + dir + page.caption
+                            + QStringLiteral(" (page %1; is the folder %2 writable?)").arg(page.name, folder));
     }
 }
 

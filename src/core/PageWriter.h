@@ -21,7 +21,11 @@ void SavePageText(const TLineBuffer &buffer, const QString &path);
 void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress &progress = {});
 void SaveUnixLines(const QStringList &lines, const QString &path, const Progress &progress = {});
 // Every page with an editor into folder + caption, with LF line ends so that
-// the files run. Raises TKrvError CannotSave + the caption of the failing page.
+// the files run. A caption that names no file in the folder (empty, ".",
+// "..", holding "/") is refused, naming the page, before anything is written.
+// Raises TKrvError CannotSave + the failing file's path, naming the page.
+// Why the caption names no file of its own in a folder; empty when it does.
+QString PageFileProblem(const QString &caption);
 void WritePageFiles(const TProject &project, const QString &folder, const Progress &progress = {});
 
 } // namespace PageWriter

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -41,10 +44,19 @@ TProfileFile::TProfileFile(const QString &path)
     parse(file.readAll());
 }
 
+TProfileFile::TProfileFile(const QString &fileName, const QByteArray &data)
+    : m_fileName(fileName)
+{
+    m_sections.push_back(Section{});
+    m_existed = true;
+    parse(data);
+}
+
 void TProfileFile::parse(const QByteArray &data)
 {
     const char *p = data.constData();
     const char *end = p + data.size();
+    m_holdsNul = memchr(p, '\0', size_t(data.size())) != nullptr;
     bool eolChosen = false;
     while (p < end) {
         const char *nl = static_cast<const char *>(memchr(p, '\n', end - p));
@@ -129,6 +141,21 @@ QStringList TProfileFile::keys(const QString &section) const
     return out;
 }
 
+std::vector<int> TProfileFile::numberedKeys(const QString &section, int first, int last) const
+{
+    std::vector<int> out;
+    for (const QString &k : keys(section)) {
+        bool ok = false;
+        const int n = k.toInt(&ok);
+        // "01" or "+1" is not the key "1" a reader asks for.
+        if (ok && n >= first && n <= last && QString::number(n) == k)
+            out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 const TProfileFile::Line *TProfileFile::findLine(const QString &section, const QString &key) const
 {
     const auto it = m_sectionIndex.constFind(section.toLower());
@@ -170,6 +197,14 @@ QString TProfileFile::readRawString(const QString &section, const QString &key,
                                     line->raw.constData() + line->raw.size()));
 }
 
+QByteArray TProfileFile::readRawBytes(const QString &section, const QString &key) const
+{
+    const Line *line = findLine(section, key);
+    if (!line)
+        return QByteArray();
+    return trimmed(line->raw.constData() + line->eq + 1, line->raw.constData() + line->raw.size());
+}
+
 int TProfileFile::readInteger(const QString &section, const QString &key, int def) const
 {
     const QString text = readString(section, key, QString());
@@ -201,9 +236,14 @@ TProfileFile::Section &TProfileFile::sectionFor(const QString &section)
 
 void TProfileFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+    writeBytes(section, key, ByteText::encode(value));
+}
+
+void TProfileFile::writeBytes(const QString &section, const QString &key, const QByteArray &value)
+{
+    if (value.contains('\n') || value.contains('\r'))
         throw TKrvError(QStringLiteral("ERROR. A line break cannot be stored in key \"%1\" of section \"%2\" in file: %3")
-                            .arg(key, section, m_fileName));
+                            .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     Section &s = sectionFor(section);
     const QString lowerKey = key.toLower();
     const auto k = s.keyIndex.constFind(lowerKey);
@@ -211,8 +251,9 @@ void TProfileFile::writeString(const QString &section, const QString &key, const
         Line &line = s.lines[*k];
         QByteArray raw = trimmed(line.raw.constData(), line.raw.constData() + line.eq);
         line.eq = raw.size();
+        raw.reserve(raw.size() + 1 + value.size());
         raw += '=';
-        ByteText::encodeAppend(value, raw);
+        raw += value;
         if (raw != line.raw) {
             line.raw = std::move(raw);
             m_modified = true;
@@ -223,7 +264,7 @@ void TProfileFile::writeString(const QString &section, const QString &key, const
     line.raw = ByteText::encode(key);
     line.eq = line.raw.size();
     line.raw += '=';
-    ByteText::encodeAppend(value, line.raw);
+    line.raw += value;
     // New keys go after the section's last key, before trailing blank lines.
     // Only non-key lines follow that point, so no index needs shifting.
     const int at = s.lastKeyLine + 1;

@@ -17,14 +17,21 @@ public:
     // A path without a folder names the file in the application directory.
     // An existing file that cannot be read raises TKrvError.
     explicit TProfileFile(const QString &path);
+    // A file's text already in memory; fileName names it in messages.
+    TProfileFile(const QString &fileName, const QByteArray &data);
 
     QString fileName() const { return m_fileName; }
     bool existedOnDisk() const { return m_existed; }
+    // The text held a NUL byte: binary data, not a profile.
+    bool holdsNul() const { return m_holdsNul; }
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
     QStringList sections() const;
     QStringList keys(const QString &section) const;
+    // The numbers from first to last that name a key of the section, in
+    // ascending order: a claimed count never costs more than the keys present.
+    std::vector<int> numberedKeys(const QString &section, int first, int last) const;
 
     // Values come back whole, trimmed of blanks, and lose one pair of
     // enclosing double quotes.
@@ -32,6 +39,8 @@ public:
     // Trimmed of blanks but with its quotes, to tell a whole quoted value
     // from a cut one.
     QString readRawString(const QString &section, const QString &key, const QString &def) const;
+    // The same as bytes, as they stand in the file.
+    QByteArray readRawBytes(const QString &section, const QString &key) const;
     // Not a number: the default.
     int readInteger(const QString &section, const QString &key, int def) const;
     // Any number other than 0 is true; not a number: the default.
@@ -39,6 +48,8 @@ public:
 
     // A value holding CR or LF raises TKrvError: it would break the file.
     void writeString(const QString &section, const QString &key, const QString &value);
+    // The value's bytes as they are; the same refusal.
+    void writeBytes(const QString &section, const QString &key, const QByteArray &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 
@@ -68,6 +79,7 @@ private:
     QString m_fileName;
     bool m_existed = false;
     bool m_modified = false;
+    bool m_holdsNul = false;
     QByteArray m_eol = "\n";
     std::vector<Section> m_sections;
     QHash<QString, int> m_sectionIndex; // lower-case name -> section

@@ -67,18 +67,33 @@ struct LoadedLink {
 };
 struct LoadedPage {
     QString name, caption, editorName;
-    QStringList lines;
+    QByteArray packed; // decoded when the page is first used
 };
+
+// The packed bytes between the quotes.
+QByteArray readPackedBytes(const TProfileFile &f, const QString &section, const QString &key)
+{
+    const QByteArray raw = f.readRawBytes(section, key);
+    if (raw.isEmpty())
+        return QByteArray("");
+    // A packed value is quoted whole; a missing closing quote means a cut file.
+    if (raw.size() < 2 || !raw.startsWith('"') || !raw.endsWith('"'))
+        fail(f.fileName(), QStringLiteral("The value of \"%1\" in section [%2] is cut off").arg(key, TKrvError::clip(section)));
+    return raw.mid(1, raw.size() - 2);
+}
 
 QStringList readPacked(const TProfileFile &f, const QString &section, const QString &key)
 {
-    const QString raw = f.readRawString(section, key, QString());
-    if (raw.isEmpty())
-        return QStringList();
-    // A packed value is quoted whole; a missing closing quote means a cut file.
-    if (raw.size() < 2 || !raw.startsWith(QLatin1Char('"')) || !raw.endsWith(QLatin1Char('"')))
-        fail(f.fileName(), QStringLiteral("The value of \"%1\" in section [%2] is cut off").arg(key, section));
-    return GlobalUnit::UnpackLines(raw.mid(1, raw.size() - 2));
+    return TLineBuffer::unpackBytes(readPackedBytes(f, section, key));
+}
+
+// Into an empty buffer the bytes go as they are.
+void appendPacked(TLineBuffer &buffer, const QByteArray &packed)
+{
+    if (buffer.count() == 0)
+        buffer.setPackedLines(packed);
+    else
+        buffer.insertLines(buffer.count(), TLineBuffer::unpackBytes(packed));
 }
 
 TColor readColor(const TProfileFile &f, const QString &section, const QString &key, const QString &def)
@@ -86,20 +101,9 @@ TColor readColor(const TProfileFile &f, const QString &section, const QString &k
     const QString text = f.readString(section, key, def);
     TColor c = 0;
     if (!ColorText::TryStringToColor(text, &c))
-        fail(f.fileName(), QStringLiteral("\"%1\" is not a colour (key \"%2\" of section [%3])").arg(text, key, section));
+        fail(f.fileName(), QStringLiteral("\"%1\" is not a colour (key \"%2\" of section [%3])")
+                               .arg(TKrvError::clip(text), key, TKrvError::clip(section)));
     return c;
-}
-
-void requireSection(const TProfileFile &f, const QString &section)
-{
-    if (!f.sectionExists(section))
-        fail(f.fileName(), QStringLiteral("Section [%1] is missing").arg(section));
-}
-
-void requireKey(const TProfileFile &f, const QString &section, const QString &key)
-{
-    if (!f.valueExists(section, key))
-        fail(f.fileName(), QStringLiteral("Key \"%1\" of section [%2] is missing").arg(key, section));
 }
 
 void checkPackable(const QString &file, const QString &where, const QStringList &lines)
@@ -111,6 +115,14 @@ void checkPackable(const QString &file, const QString &where, const QStringList 
                             .arg(file)
                             .arg(bad + 1)
                             .arg(where));
+}
+
+// A name is a section or key: a line break in it would end the line.
+void checkName(const QString &file, const QString &name)
+{
+    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+        throw TKrvError(QStringLiteral("ERROR. Cannot save to file: %1 (%2%3)")
+                            .arg(file, LineBreakInName, TKrvError::clip(name)));
 }
 
 } // namespace
@@ -172,18 +184,54 @@ void OpenProject(TProject &project, const QString &path, TOpenMode mode, const T
     project.pages()[1].caption = name + QStringLiteral(".Source");
 }
 
+void OpenProject(TProject &project, const TProfileFile &file, const Progress &progress)
+{
+    project.projectPath = file.fileName();
+    project.caption = project.projectPath;
+    LoadProject(project, file, progress);
+    const QString name = fileNameOf(project.projectPath);
+    project.pages()[0].caption = name;
+    project.pages()[1].caption = name + QStringLiteral(".Source");
+}
+
 void SaveProject(TProject &project)
 {
     TProfileFile f(project.projectPath);
+    SaveProject(project, f);
+}
+
+void SaveProject(TProject &project, TProfileFile &f)
+{
     const QString file = f.fileName();
     const auto &pages = project.pages();
 
+    // A page still held as the file's bytes goes back as it came.
+    std::vector<QByteArray> packed(pages.size());
     for (size_t i = 1; i < pages.size(); ++i) {
-        if (pages[i].editor)
-            checkPackable(file, QStringLiteral("page %1").arg(pages[i].caption), pages[i].editor->lines());
+        if (!pages[i].editor)
+            continue;
+        packed[i] = pages[i].editor->heldPacked();
+        if (!packed[i].isNull())
+            continue;
+        const QStringList lines = pages[i].editor->lines();
+        checkPackable(file, QStringLiteral("page %1").arg(pages[i].caption), lines);
+        for (const QString &l : lines) {
+            ByteText::encodeAppend(l, packed[i]);
+            packed[i] += char(0x01);
+        }
+        if (packed[i].isNull())
+            packed[i] = QByteArray("");
     }
-    for (const auto &b : project.boxes())
+    for (const auto &b : project.boxes()) {
+        checkName(file, b->name);
         checkPackable(file, QStringLiteral("the items of box %1").arg(b->name), b->items);
+    }
+    for (const auto &l : project.links())
+        checkName(file, l->name);
+    for (const TProjectPage &p : pages) {
+        checkName(file, p.name);
+        checkName(file, p.editorName);
+    }
 
     const TWindowPlacement &w = project.placement;
     f.writeInteger(kWindow, QStringLiteral("Max"), w.maximized ? 1 : 0);
@@ -211,7 +259,7 @@ void SaveProject(TProject &project)
     }
     for (size_t i = 1; i < pages.size(); ++i) {
         if (pages[i].editor)
-            f.writeString(pages[i].editorName, kItems, GlobalUnit::PackLines(pages[i].editor->lines()));
+            f.writeBytes(pages[i].editorName, kItems, '"' + packed[i] + '"');
     }
     for (const auto &b : project.boxes()) {
         const QString &s = b->name;
@@ -246,70 +294,74 @@ void SaveProject(TProject &project)
 void LoadProject(TProject &project, const Progress &progress)
 {
     const TProfileFile f(project.projectPath);
+    LoadProject(project, f, progress);
+}
+
+void LoadProject(TProject &project, const TProfileFile &f, const Progress &progress)
+{
     const QString file = f.fileName();
     if (!f.existedOnDisk())
         throw TKrvError(CannotLoad + file);
-    {
-        QFile raw(file);
-        if (raw.open(QIODevice::ReadOnly) && raw.readAll().contains('\0'))
-            fail(file, QStringLiteral("Not a project file (binary data)"));
-    }
-    requireSection(f, kTabCount);
-    requireSection(f, kTables);
+    if (f.holdsNul())
+        fail(file, QStringLiteral("Not a project file (binary data)"));
 
     const int tabCount = f.readInteger(kTabCount, kCount, 2);
     const int tableCount = f.readInteger(kTableCount, kCount, 1);
     const int linkCount = f.readInteger(kLinkCount, kCount, 1);
     if (tabCount < 1 || tableCount < 0 || linkCount < 0)
         fail(file, QStringLiteral("A negative count"));
-    const int total = qMax(0, tabCount - 1) + tableCount + linkCount;
+    // A count claims entries; only those present are read, so a file that
+    // claims a billion costs no more than the ones it holds.
+    const std::vector<int> pageEntries = f.numberedKeys(kTabs, 2, tabCount);
+    const std::vector<int> boxEntries = f.numberedKeys(kTables, 1, tableCount);
+    const std::vector<int> linkEntries = f.numberedKeys(kLinks, 1, linkCount);
+    const int total = int(pageEntries.size() + boxEntries.size() + linkEntries.size());
     int step = 0;
 
     QSet<QString> names;
-    auto claim = [&](const QString &name, const QString &what) {
-        if (name.isEmpty())
-            fail(file, QStringLiteral("%1 has no name").arg(what));
+    auto claim = [&](const QString &name) {
+        if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+            fail(file, LineBreakInName + TKrvError::clip(name));
         if (names.contains(name))
-            fail(file, QStringLiteral("The name %1 is used twice").arg(name));
+            fail(file, QStringLiteral("The name %1 is used twice").arg(TKrvError::clip(name)));
         names.insert(name);
     };
     names.insert(ProjectNames::DiagramPage);
     names.insert(ProjectNames::SourcePage);
     names.insert(ProjectNames::SourceEditor);
 
-    if (f.sectionExists(ProjectNames::SourceEditor))
-        requireKey(f, ProjectNames::SourceEditor, kItems);
-    const QStringList source = readPacked(f, ProjectNames::SourceEditor, kItems);
+    const QByteArray source = readPackedBytes(f, ProjectNames::SourceEditor, kItems);
 
     std::vector<LoadedPage> pages;
-    for (int i = 2; i <= tabCount; ++i) {
+    for (int i : pageEntries) {
         LoadedPage p;
-        requireKey(f, kTabs, str(i));
         p.name = f.readString(kTabs, str(i), QString());
-        claim(p.name, QStringLiteral("Page %1").arg(i));
+        if (p.name.isEmpty())
+            continue;
+        claim(p.name);
         p.caption = f.readString(kTabName, p.name, QString());
-        requireKey(f, kEditors, str(i));
-        p.editorName = f.readString(kEditors, str(i), QString());
-        claim(p.editorName, QStringLiteral("The editor of page %1").arg(p.name));
-        requireSection(f, p.editorName);
-        p.lines = readPacked(f, p.editorName, kItems);
+        // No editor named: the name this program gives the editor of page i.
+        p.editorName = f.readString(kEditors, str(i), ProjectNames::SourceEditor + str(i + 1));
+        claim(p.editorName);
+        p.packed = readPackedBytes(f, p.editorName, kItems);
         pages.push_back(std::move(p));
         if (progress)
             progress(++step, total);
     }
 
     std::vector<LoadedBox> boxes;
-    for (int i = 1; i <= tableCount; ++i) {
+    for (int i : boxEntries) {
         LoadedBox b;
-        requireKey(f, kTables, str(i));
         b.name = f.readString(kTables, str(i), QString());
-        claim(b.name, QStringLiteral("Box %1").arg(i));
-        requireSection(f, b.name);
+        if (b.name.isEmpty())
+            continue;
+        claim(b.name);
         const QString cls = f.readString(b.name, QStringLiteral("ClassName"), BoxClass::name(TBoxKind::Table));
         if (!BoxClass::fromName(cls, &b.kind))
-            fail(file, QStringLiteral("Unknown class name %1 of box %2").arg(cls, b.name));
-        b.left = f.readInteger(b.name, QStringLiteral("Left"), 0);
-        b.top = f.readInteger(b.name, QStringLiteral("Top"), 0);
+            fail(file, QStringLiteral("Unknown class name %1 of box %2").arg(TKrvError::clip(cls), b.name));
+        // Geometry far off any surface is pulled in, so link arithmetic stays in range.
+        b.left = TMTableBox::boundCoordinate(f.readInteger(b.name, QStringLiteral("Left"), 0));
+        b.top = TMTableBox::boundCoordinate(f.readInteger(b.name, QStringLiteral("Top"), 0));
         b.width = f.readInteger(b.name, QStringLiteral("Width"), 65);
         b.height = f.readInteger(b.name, QStringLiteral("Height"), 65);
         b.color = readColor(f, b.name, QStringLiteral("Color"), QStringLiteral("clWhite"));
@@ -323,13 +375,12 @@ void LoadProject(TProject &project, const Progress &progress)
     }
 
     std::vector<LoadedLink> links;
-    for (int i = 1; i <= linkCount; ++i) {
+    for (int i : linkEntries) {
         LoadedLink l;
         l.name = f.readString(kLinks, str(i), QString());
         if (l.name.isEmpty())
             continue;
-        claim(l.name, QStringLiteral("Link %1").arg(i));
-        requireSection(f, l.name);
+        claim(l.name);
         l.color = readColor(f, l.name, QStringLiteral("Color"), QStringLiteral("clWhite"));
         l.first = f.readString(l.name, QStringLiteral("NameFirstTableBox"), QStringLiteral("nil"));
         l.second = f.readString(l.name, QStringLiteral("NameSecondTableBox"), QStringLiteral("nil"));
@@ -339,11 +390,11 @@ void LoadProject(TProject &project, const Progress &progress)
     }
 
     // All read and checked: fill the window.
-    appendLines(project.source(), source);
+    appendPacked(project.source(), source);
     for (LoadedPage &p : pages) {
         TProjectPage &page = project.addPage(p.name, p.caption);
         page.editorName = p.editorName;
-        appendLines(*page.editor, p.lines);
+        appendPacked(*page.editor, p.packed);
     }
     for (LoadedBox &lb : boxes) {
         TMTableBox *b = lb.name == ProjectNames::MainBox ? project.mainBox() : &project.addBox(lb.name, lb.kind);

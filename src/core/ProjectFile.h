@@ -5,12 +5,15 @@
 
 #include <functional>
 
+class TProfileFile;
+
 enum class TOpenMode { Project, Text };
 
 // The project file: deriving the project path, saving and loading.
 namespace ProjectFile {
 
 inline const QString CannotLoad = QStringLiteral("ERROR: Cannot load from file: ");
+inline const QString LineBreakInName = QStringLiteral("A name must not hold a line break: ");
 
 using Progress = std::function<void(int position, int maximum)>;
 
@@ -25,15 +28,24 @@ bool IsProjectFileName(const QString &path);
 // source and TKrvError CannotLoad + path is raised for the caller to show.
 void OpenProject(TProject &project, const QString &path, TOpenMode mode, const TKeyWords &keys,
                  const Progress &progress = {});
+// Project mode over a project file already read: its name is the path.
+void OpenProject(TProject &project, const TProfileFile &file, const Progress &progress = {});
 // Writes the project into the file at its project path, keeping sections it
 // does not write. Nothing reaches the disk unless the whole save succeeds.
 // For each deleted screen whose layout the file holds, Count of its
 // "CountFields" section becomes 0 (its other keys stay), so a new box of that
 // name starts empty; the record of deleted screens is cleared after the write.
 void SaveProject(TProject &project);
-// Fills a fresh project from its file. Raises TKrvError naming the file for
-// a file that is not a whole, consistent project; the project is unchanged then.
+// The same into a file already read (it must be the one at the project path),
+// which is then written; saves reading it again.
+void SaveProject(TProject &project, TProfileFile &file);
+// Fills a fresh project from its file. Missing keys and sections take their
+// defaults, and a count reads only the entries present. Raises TKrvError
+// naming the file for what cannot be read without loss (binary data, a packed
+// value cut off, a name used twice or holding a line break, an unknown class
+// name, a colour that is none); the project is unchanged then.
 void LoadProject(TProject &project, const Progress &progress = {});
+void LoadProject(TProject &project, const TProfileFile &file, const Progress &progress = {});
 
 // The lines of a text file, with LF or CR LF line ends.
 QStringList ReadTextLines(const QString &path, bool *ok);

@@ -42,6 +42,12 @@ public:
     static constexpr int TitleHeight = 14;
     static constexpr int SpacerHeight = 2;
     static constexpr int DefaultSize = 112;
+    // Far beyond any diagram; keeps sums of coordinates and sizes in an int.
+    static constexpr int MaxCoordinate = 1 << 24;
+    static constexpr int boundCoordinate(int v)
+    {
+        return v < -MaxCoordinate ? -MaxCoordinate : v > MaxCoordinate ? MaxCoordinate : v;
+    }
 
     TMTableBox(const QString &name, TBoxKind kind) : name(name), kind(kind) {}
 
@@ -58,9 +64,10 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    // Sizes below the minimums are raised to them.
-    void setWidth(int w) { m_width = w < MinWidth ? MinWidth : w; }
-    void setHeight(int h) { m_height = h < MinHeight ? MinHeight : h; }
+    // Sizes below the minimums are raised to them, sizes beyond
+    // MaxCoordinate lowered to it.
+    void setWidth(int w) { m_width = w < MinWidth ? MinWidth : w > MaxCoordinate ? MaxCoordinate : w; }
+    void setHeight(int h) { m_height = h < MinHeight ? MinHeight : h > MaxCoordinate ? MaxCoordinate : h; }
     QRect rect() const { return QRect(left, top, m_width, m_height); }
     bool isMain() const { return name == ProjectNames::MainBox; }
     // Screen and dialog screen boxes own a page of their own.

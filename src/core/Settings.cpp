@@ -100,6 +100,57 @@ TEditorOptions ReadEditorOptions(const TProfileFile &f, const TEditorOptions &d)
     return o;
 }
 
+QStringList CheckSettingsFile(const QString &path, const QList<QPair<QString, QString>> &numbers)
+{
+    QStringList out;
+    QFile raw(path);
+    if (!raw.exists() || !raw.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray data = raw.readAll();
+    for (char c : data) {
+        const uchar u = uchar(c);
+        if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F) {
+            out << QStringLiteral("The settings file %1 is not a text file: what cannot be read takes its default.")
+                       .arg(path);
+            return out;
+        }
+    }
+    const TProfileFile f(path, data);
+    for (const auto &[section, key] : numbers) {
+        if (!f.valueExists(section, key))
+            continue;
+        bool ok = false;
+        const QString value = f.readString(section, key, QString());
+        value.toInt(&ok);
+        if (!ok)
+            out << QStringLiteral("Key %1 of section [%2] in the settings file %3 is not a number (\"%4\"): "
+                                  "its default is used.")
+                       .arg(key, section, path, TKrvError::clip(value));
+    }
+    return out;
+}
+
+QStringList CheckSettingsFiles()
+{
+    using namespace OptionKeys;
+    const QList<QPair<QString, QString>> numbers = {
+        {MainWin, QStringLiteral("Top")},   {MainWin, QStringLiteral("Left")},
+        {MainWin, QStringLiteral("Width")}, {MainWin, QStringLiteral("Height")},
+        {Options, FontSize},                {Options, TabIndent},
+        {Options, ShowGutterWidth},         {Options, LineNumbers},
+        {Options, ShowScrollHint},          {Options, DontShowScroll},
+        {Options, AutoIndent},              {Options, TabsToSpaces},
+        {Options, SmartTabs},               {Options, ShowGutter},
+        {Options, Links},                   {Options, Backup},
+        {Options, Arrange},                 {Options, NoProjExpl},
+        {Options, ToolbarSave},             {Options, MaxWindow},
+        {Options, NoOpen},
+    };
+    QStringList out = CheckSettingsFile(AppPaths::settingsFile(), numbers);
+    out << CheckSettingsFile(AppPaths::findDataFile(QStringLiteral("ansi.ini")), {});
+    return out;
+}
+
 void SaveMainWindowPlacement(int top, int left, int width, int height)
 {
     TProfileFile f(AppPaths::settingsFile());

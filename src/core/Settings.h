@@ -3,6 +3,8 @@
 #include "ColorText.h"
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <array>
 
@@ -162,6 +164,11 @@ TSettings &program();
 void LoadStartupSettings(TSettings &settings);
 void LoadStartupSettings(TSettings &settings, const TProfileFile &file);
 void SaveMainWindowPlacement(int top, int left, int width, int height);
+// What start-up reports once about KRV.ini and ansi.ini: a file that is not
+// text, a number that is not a number. The readers take their defaults then.
+QStringList CheckSettingsFiles();
+// The same for one settings file; numbers lists (section, key) pairs read as numbers.
+QStringList CheckSettingsFile(const QString &path, const QList<QPair<QString, QString>> &numbers);
 // The editor values of section "Options"; what is missing or unreadable keeps
 // its default.
 TEditorOptions ReadEditorOptions(const TProfileFile &file, const TEditorOptions &defaults = {});

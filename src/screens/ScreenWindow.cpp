@@ -22,6 +22,7 @@
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
@@ -95,6 +96,9 @@ void TScreenWindow::takeBoxCaption()
 
 void TScreenWindow::closeWith(const std::function<void()> &saveLayout, const std::function<void()> &writeSource)
 {
+    // What was read is not the whole layout: writing it would lose the rest.
+    if (layoutUnreadable())
+        return;
     try {
         saveLayout();
         if (m_projectWindow)
@@ -157,13 +161,17 @@ void TScreenWindow::writeSource(TSourceWriter write)
 {
     if (!m_projectWindow)
         return;
+    if (layoutUnreadable()) {
+        Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten);
+        return;
+    }
     const QStringList messages = write(m_projectWindow->project(), m_boxName, m_page, Settings::program().keys);
     m_projectWindow->setModified();
     for (const QString &m : messages)
         Messages::show(this, m);
 }
 
-void TScreenWindow::loadPage(const std::function<void(const QString &projectFile)> &read)
+void TScreenWindow::loadPage(const std::function<QString(const QString &projectFile)> &read)
 {
     const QString file = projectPath();
     // A deleted box's sections are not this box's, even under its name.
@@ -171,9 +179,13 @@ void TScreenWindow::loadPage(const std::function<void(const QString &projectFile
         return;
     if (m_mainFrame)
         m_mainFrame->beginProgress(0);
-    read(file);
+    m_unreadable = read(file);
     if (m_mainFrame)
         m_mainFrame->endProgress();
+    if (layoutUnreadable()) {
+        // Shown once the window stands, not in the middle of opening it.
+        QTimer::singleShot(0, this, [this] { Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten); });
+    }
 }
 
 void TScreenWindow::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)

@@ -32,6 +32,8 @@ public:
     static inline const QString WriteChangesQuestion = QStringLiteral("Write changes ?");
     static inline const QString WriteChangesCaption = QStringLiteral("Screen source");
     static inline const QString CannotWriteSource = QStringLiteral("Can not write source component.");
+    static inline const QString NotWritten =
+        QStringLiteral("This window writes neither the layout nor the code of the box, so that the stored one stays.");
 
     TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
                   QWidget *parent = nullptr);
@@ -78,8 +80,11 @@ protected:
     // The screen-size dialog over the page.
     void editScreenSize();
     // Reads the box's stored layout into the page (not a deleted box's, not
-    // from a file that is not there), the status strip shown meanwhile.
-    void loadPage(const std::function<void(const QString &projectFile)> &read);
+    // from a file that is not there), the status strip shown meanwhile. read
+    // returns why the layout could not be read whole, or nothing; such a
+    // window shows what was read but never writes its layout or code.
+    void loadPage(const std::function<QString(const QString &projectFile)> &read);
+    bool layoutUnreadable() const { return !m_unreadable.isEmpty(); }
     using TSourceWriter = QStringList (*)(TProject &, const QString &, TmPage &, const TKeyWords &);
     // The page's code into the box's page of the project, its messages shown;
     // the project is then modified, so a close without saving keeps it.
@@ -115,4 +120,5 @@ private:
     QPointer<TDsnInspector> m_inspector;
     TDsnRegister *m_register = nullptr;
     bool m_closed = false;
+    QString m_unreadable; // why the stored layout could not be read whole
 };

@@ -1,3 +1,4 @@
+#include "ProfileFile.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -19,6 +20,12 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void help();
+    void exportChecksCaptionsFirst_data();
+    void exportChecksCaptionsFirst();
+    void unwritableTargets();
+    void pathNotUtf8IsRefused();
+    void settingsNotReadableWarn_data();
+    void settingsNotReadableWarn();
 
 private:
     struct Result {
@@ -186,6 +193,96 @@ void TstCli::help()
     for (const char *c : {"new PROJECT", "add PROJECT", "delete PROJECT", "info PROJECT", "export PROJECT",
                           "unix PROJECT"})
         QVERIFY2(r.out.contains(QLatin1String(c)), c);
+}
+
+void TstCli::exportChecksCaptionsFirst_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("empty") << "" << "its caption is empty";
+    QTest::newRow("a slash") << "a/b" << "holds a \"/\"";
+    QTest::newRow("the folder itself") << "." << "names a folder";
+    QTest::newRow("the folder above") << ".." << "names a folder";
+}
+
+void TstCli::exportChecksCaptionsFirst()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, mentions);
+    QCOMPARE(cli({"new", "E.krv", "screen", "dialog"}).code, 0);
+    {
+        // The last page is the bad one: the pages before it must not be written either.
+        TProfileFile f(m_dir->filePath(QStringLiteral("E.krv")));
+        f.writeString(QStringLiteral("TabName"), QStringLiteral("ScreenDialogPP1Tab"), caption);
+        f.commit();
+    }
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("out")));
+    const Result r = cli({"export", "E.krv", "out"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("page ScreenDialogPP1Tab")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(m_dir->filePath(QStringLiteral("out"))), qPrintable(r.err));
+    QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+// Root may write anywhere but into /proc.
+void TstCli::unwritableTargets()
+{
+    const Result made = cli({"new", "/proc/E.krv", "screen", "function"});
+    QCOMPARE(made.code, 1);
+    QCOMPARE(made.out, QString());
+    QVERIFY2(made.err.contains(QStringLiteral("/proc/E.krv")), qPrintable(made.err));
+
+    QCOMPARE(cli({"new", "E.krv", "screen"}).code, 0);
+    const Result exported = cli({"export", "E.krv", "/proc"});
+    QCOMPARE(exported.code, 1);
+    QVERIFY2(exported.err.contains(QStringLiteral("/proc/E.krv.Source")), qPrintable(exported.err));
+    QVERIFY2(exported.err.contains(QStringLiteral("folder /proc")), qPrintable(exported.err));
+}
+
+void TstCli::pathNotUtf8IsRefused()
+{
+    // A QProcess argument is always UTF-8: the shell makes the raw byte.
+    QProcess p;
+    p.setWorkingDirectory(m_dir->path());
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" info \"$(printf 'x\\377.krv')\""),
+                                   QStringLiteral(KORVALEN_CLI)});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 2);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    QVERIFY(p.readAllStandardError().contains("argument 2 is not valid UTF-8"));
+}
+
+void TstCli::settingsNotReadableWarn_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("KRV.ini of random bytes") << "KRV.ini" << QByteArray("\x8f\x01\xfe[Options]\x00\x13=\x07", 16)
+                                             << "KRV.ini is not a text file";
+    QTest::newRow("a number that is none") << "KRV.ini" << QByteArray("[Options]\nFontSize=big\n")
+                                           << "Key FontSize of section [Options]";
+    QTest::newRow("a size that is none") << "KRV.ini" << QByteArray("[MainWin]\nWidth=12a\n")
+                                         << "Key Width of section [MainWin]";
+    QTest::newRow("ansi.ini with a NUL") << "ansi.ini" << QByteArray("[BG]\nRED_BG=4\x00\n", 15)
+                                         << "ansi.ini is not a text file";
+}
+
+void TstCli::settingsNotReadableWarn()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, mentions);
+    QCOMPARE(cli({"new", "E.krv", "function"}).code, 0);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("home"))));
+    QVERIFY(TestFiles::writeFile(m_dir->filePath(QStringLiteral("home/")) + file, content));
+    const Result r = cli({"info", "E.krv"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QStringLiteral("FunctionPP1")));
+    QCOMPARE(r.err.count(QStringLiteral("warning")), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("korvalen-cli: warning: ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TstCli)

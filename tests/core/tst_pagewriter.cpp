@@ -89,12 +89,22 @@ void TstPageWriter::writePageFiles()
 void TstPageWriter::writePageFilesFailureNamesCaption()
 {
     TProject p;
+    const QString folder = m_dir.filePath(QStringLiteral("none"));
+    try {
+        PageWriter::WritePageFiles(p, folder);
+        QFAIL("wrote into a missing folder");
+    } catch (const TKrvError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: %1/Project Source (page SourceEdit; is the "
+                                             "folder %1 writable?)").arg(folder));
+    }
+    // A caption that leaves the folder is refused before anything is written.
     p.pages()[1].caption = QStringLiteral("no/such/folder/x");
     try {
         PageWriter::WritePageFiles(p, m_dir.path());
-        QFAIL("wrote into a missing folder");
+        QFAIL("a caption holding a slash was written");
     } catch (const TKrvError &e) {
-        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: no/such/folder/x"));
+        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: page SourceEdit into folder %1: its caption "
+                                             "\"no/such/folder/x\" holds a \"/\"").arg(m_dir.path()));
     }
 }
 

@@ -23,6 +23,11 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void unwritablePath();
+    void missingPartsTakeDefaults_data();
+    void missingPartsTakeDefaults();
+    void hugeCountsReadWhatIsThere_data();
+    void hugeCountsReadWhatIsThere();
+    void farGeometryStaysInRange();
     void deletedBoxSectionStays();
     void deletedScreenCountZeroed_data();
     void deletedScreenCountZeroed();
@@ -144,12 +149,13 @@ void TstProjectFile::badInput_data()
                                         << "TBogus";
     QTest::newRow("duplicate box name") << QByteArray("3=FunctionPP1\n[Links]")
                                         << QByteArray("3=ScreenPP1\n[Links]") << "ScreenPP1";
-    QTest::newRow("missing box section") << QByteArray("[FunctionPP1]\n") << QByteArray("[Other]\n")
-                                         << "FunctionPP1";
-    QTest::newRow("missing editor section") << QByteArray("[SourceEditor3]") << QByteArray("[Gone]")
-                                            << "SourceEditor3";
-    QTest::newRow("missing Tables") << QByteArray("[Tables]") << QByteArray("[Nope]") << "Tables";
     QTest::newRow("bad colour") << QByteArray("Color=clBlack") << QByteArray("Color=clPinkish") << "clPinkish";
+    // The message quotes the start of the value only.
+    QTest::newRow("huge colour value") << QByteArray("Color=clBlack") << "Color=" + QByteArray(100000, 'x')
+                                       << QString(60, QLatin1Char('x'));
+    QTest::newRow("line break in a name") << QByteArray("3=FunctionPP1\n[Links]")
+                                          << QByteArray("3=Function\rPP1\n[Links]")
+                                          << "A name must not hold a line break: Function";
     QTest::newRow("binary") << QByteArray("[Window]") << QByteArray("[Win\0dow]", 9) << "binary";
 }
 
@@ -171,11 +177,118 @@ void TstProjectFile::badInput()
     } catch (const TKrvError &e) {
         QVERIFY2(e.message().contains(path(QStringLiteral("bad.krv"))), qPrintable(e.message()));
         QVERIFY2(e.message().contains(mentions, Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.message().size() < 300, qPrintable(e.message().left(300)));
     }
     // Nothing of the bad file reached the window, and the file is untouched.
     QCOMPARE(q.boxes().size(), size_t(1));
     QCOMPARE(q.pages().size(), size_t(2));
     QCOMPARE(TestFiles::readFile(path(QStringLiteral("bad.krv"))), data);
+}
+
+void TstProjectFile::missingPartsTakeDefaults_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<int>("screenPageLines"); // -1: no such page
+    QTest::newRow("box section") << QByteArray("[FunctionPP1]\n") << QByteArray("[Other]\n")
+                                 << QStringList{"__MainTable", "ScreenPP1", "FunctionPP1"} << 6;
+    QTest::newRow("editor section") << QByteArray("[SourceEditor3]") << QByteArray("[Gone]")
+                                    << QStringList{"__MainTable", "ScreenPP1", "FunctionPP1"} << 0;
+    QTest::newRow("Tables") << QByteArray("[Tables]") << QByteArray("[Nope]") << QStringList{"__MainTable"} << 6;
+    QTest::newRow("a Tables entry") << QByteArray("2=ScreenPP1\n3=") << QByteArray("3=")
+                                    << QStringList{"__MainTable", "FunctionPP1"} << 6;
+    QTest::newRow("a Tabs entry") << QByteArray("2=ScreenPP1Tab\n") << QByteArray()
+                                  << QStringList{"__MainTable", "ScreenPP1", "FunctionPP1"} << -1;
+    // The page finds the editor this program names for it.
+    QTest::newRow("an Editors entry") << QByteArray("2=SourceEditor3\n") << QByteArray()
+                                      << QStringList{"__MainTable", "ScreenPP1", "FunctionPP1"} << 6;
+}
+
+void TstProjectFile::missingPartsTakeDefaults()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, screenPageLines);
+    TProject p = makeDemo(QStringLiteral("m.krv"));
+    ProjectFile::SaveProject(p);
+    QByteArray data = TestFiles::readFile(path(QStringLiteral("m.krv")));
+    QVERIFY2(data.contains(from), from.constData());
+    data.replace(from, to);
+    QVERIFY(TestFiles::writeFile(path(QStringLiteral("m.krv")), data));
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("m.krv")), TOpenMode::Project, m_keys);
+    QStringList loaded;
+    for (const auto &b : q.boxes())
+        loaded << b->name;
+    QCOMPARE(loaded, boxes);
+    const TProjectPage *page = q.findPage(QStringLiteral("ScreenPP1Tab"));
+    QCOMPARE(page ? page->editor->count() : -1, screenPageLines);
+    // A box without a section of its own takes the defaults of every key.
+    if (from.startsWith("[FunctionPP1]")) {
+        const TMTableBox *f = q.findBox(QStringLiteral("FunctionPP1"));
+        QCOMPARE(f->kind, TBoxKind::Table);
+        QCOMPARE(f->rect(), QRect(0, 0, TMTableBox::MinWidth, 65));
+        QCOMPARE(f->color, Colors::clWhite);
+    }
+}
+
+void TstProjectFile::hugeCountsReadWhatIsThere_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::newRow("links") << "LinkCount";
+    QTest::newRow("boxes") << "TableCount";
+    QTest::newRow("pages") << "TabCount";
+}
+
+void TstProjectFile::hugeCountsReadWhatIsThere()
+{
+    QFETCH(QString, section);
+    TProject p = makeDemo(QStringLiteral("h.krv"));
+    ProjectFile::SaveProject(p);
+    {
+        TProfileFile f(path(QStringLiteral("h.krv")));
+        f.writeInteger(section, QStringLiteral("Count"), 2147483647);
+        f.commit();
+    }
+    TProject q;
+    int lastMaximum = -1;
+    ProjectFile::OpenProject(q, path(QStringLiteral("h.krv")), TOpenMode::Project, m_keys,
+                             [&](int, int maximum) { lastMaximum = maximum; });
+    QCOMPARE(q.boxes().size(), size_t(3));
+    QCOMPARE(q.links().size(), size_t(2));
+    QCOMPARE(q.pages().size(), size_t(3));
+    // The progress counts what is there: a page, three boxes, two links.
+    QCOMPARE(lastMaximum, 6);
+}
+
+void TstProjectFile::farGeometryStaysInRange()
+{
+    TProject p = makeDemo(QStringLiteral("g.krv"));
+    ProjectFile::SaveProject(p);
+    {
+        TProfileFile f(path(QStringLiteral("g.krv")));
+        const struct {
+            const char *box, *key;
+            int value;
+        } edits[] = {{"ScreenPP1", "Left", 2147483647}, {"ScreenPP1", "Width", 2147483647},
+                     {"ScreenPP1", "Top", -2147483647 - 1}, {"ScreenPP1", "Height", 2147483647},
+                     {"FunctionPP1", "Left", -2147483647 - 1}, {"__MainTable", "Top", 2147483647}};
+        for (const auto &e : edits)
+            f.writeInteger(QLatin1String(e.box), QLatin1String(e.key), e.value);
+        f.commit();
+    }
+    TProject q;
+    ProjectFile::OpenProject(q, path(QStringLiteral("g.krv")), TOpenMode::Project, m_keys);
+    const TMTableBox *s = q.findBox(QStringLiteral("ScreenPP1"));
+    QCOMPARE(s->rect(), QRect(TMTableBox::MaxCoordinate, -TMTableBox::MaxCoordinate, TMTableBox::MaxCoordinate,
+                              TMTableBox::MaxCoordinate));
+    QCOMPARE(q.findBox(QStringLiteral("FunctionPP1"))->left, -TMTableBox::MaxCoordinate);
+    // The links between them were laid out (the sanitizer build checks the arithmetic).
+    const TMTableLink *l = q.findLink(QStringLiteral("ScreenPP1_Ln"));
+    QVERIFY(l->visible);
+    QVERIFY(l->bounds.width() > TMTableBox::MaxCoordinate / 2);
 }
 
 void TstProjectFile::unwritablePath()

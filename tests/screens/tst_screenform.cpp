@@ -64,6 +64,7 @@ private Q_SLOTS:
     void closingWritesTheLayoutAndAsks_data();
     void closingWritesTheLayoutAndAsks();
     void saveProjectRegeneratesWithoutTheLayout();
+    void damagedLayoutIsNeverWritten();
     void reopeningShowsTheSameElements();
     void closingTheProjectClosesItsDesignersFirst();
     void deletedBoxLeavesNoLayoutBehind();
@@ -576,6 +577,44 @@ void TstScreenForm::closingWritesTheLayoutAndAsks()
         QVERIFY(!page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Hello")));
         QVERIFY(!form->isModified());
     }
+}
+
+void TstScreenForm::damagedLayoutIsNeverWritten()
+{
+    TProjectForm *form = newProject(QStringLiteral("DAMAGED.krv"));
+    QVERIFY(form->saveProject());
+    const QString file = m_fixture->home().file(QStringLiteral("DAMAGED.krv"));
+    {
+        TProfileFile f(file);
+        f.writeString(QStringLiteral("ScreenPP1Fields"), QStringLiteral("1"), QStringLiteral("mText1"));
+        f.writeString(QStringLiteral("ScreenPP1Fields"), QStringLiteral("2"), QStringLiteral("mText2"));
+        f.writeInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 2);
+        f.writeString(QStringLiteral("ScreenPP1mText1"), QStringLiteral("Caption"), QStringLiteral("Kept"));
+        f.writeString(QStringLiteral("ScreenPP1mText2"), QStringLiteral("Color"), QStringLiteral("clGreenx"));
+        f.commit();
+    }
+    const QByteArray before = TestFiles::readFile(file);
+    const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
+    const QStringList pageBefore = page->editor->lines();
+
+    TScreenForm *screen = openDesigner(form);
+    QVERIFY(screen);
+    // What was read is shown, and why the rest was not.
+    QTRY_COMPARE(m_answers->messages().size(), 1);
+    QVERIFY2(m_answers->messages()[0].contains(QStringLiteral("element mText2: 'clGreenx' is not a valid colour")),
+             qPrintable(m_answers->messages()[0]));
+    QCOMPARE(screen->page().texts().front()->Caption, QStringLiteral("Kept"));
+    // Save Project does not regenerate the page from half a layout.
+    trigger("WriteReportMenu");
+    QTRY_COMPARE(m_answers->messages().size(), 2);
+    QVERIFY(m_answers->messages()[1].endsWith(TScreenWindow::NotWritten));
+    QCOMPARE(page->editor->lines(), pageBefore);
+    // Closing asks nothing and writes nothing.
+    trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    QCOMPARE(m_answers->messages().size(), 2);
+    QCOMPARE(TestFiles::readFile(file), before);
+    QCOMPARE(page->editor->lines(), pageBefore);
 }
 
 void TstScreenForm::saveProjectRegeneratesWithoutTheLayout()

@@ -1,7 +1,10 @@
 #include "AnsiCodes.h"
 
 #include "AppPaths.h"
+#include "KrvError.h"
 #include "ProfileFile.h"
+
+#include <memory>
 
 namespace {
 
@@ -64,18 +67,37 @@ TAnsiCodes TAnsiCodes::load()
 
 TAnsiCodes TAnsiCodes::load(const QString &path)
 {
-    TAnsiCodes t;
-    const TProfileFile f(path);
-    for (int i = 0; i < 9; ++i) {
-        t.m_bg[i] = f.readString(kBg, QLatin1String(kColours[i].bgKey), kDefaultBg);
-        t.m_fr[i] = f.readString(kFr, QLatin1String(kColours[i].frKey), kDefaultFr);
+    std::unique_ptr<TProfileFile> file;
+    try {
+        file = std::make_unique<TProfileFile>(path);
+    } catch (const TKrvError &) {
+        throw TKrvError(QStringLiteral("ERROR: The escape-code table %1 cannot be read").arg(path));
     }
-    t.esc = f.readString(kCode, QStringLiteral("ESC"), t.esc);
-    t.sep = f.readString(kCode, QStringLiteral("SEP"), t.sep);
-    t.bold = f.readString(kAttributes, QStringLiteral("BOLD"), t.bold);
-    t.underline = f.readString(kAttributes, QStringLiteral("UNDERLINE"), t.underline);
-    t.blink = f.readString(kAttributes, QStringLiteral("BLINK"), t.blink);
-    t.revers = f.readString(kAttributes, QStringLiteral("REVERS"), t.revers);
+    return fromProfile(*file);
+}
+
+TAnsiCodes TAnsiCodes::fromProfile(const TProfileFile &f)
+{
+    TAnsiCodes t;
+    auto code = [&](const QString &section, const QString &key, const QString &def) {
+        const QString value = f.readString(section, key, def);
+        for (QChar c : value) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                throw TKrvError(QStringLiteral("ERROR: The code of key %1 in section [%2] of %3 holds a control byte")
+                                    .arg(key, section, f.fileName()));
+        }
+        return value;
+    };
+    for (int i = 0; i < 9; ++i) {
+        t.m_bg[i] = code(kBg, QLatin1String(kColours[i].bgKey), kDefaultBg);
+        t.m_fr[i] = code(kFr, QLatin1String(kColours[i].frKey), kDefaultFr);
+    }
+    t.esc = code(kCode, QStringLiteral("ESC"), t.esc);
+    t.sep = code(kCode, QStringLiteral("SEP"), t.sep);
+    t.bold = code(kAttributes, QStringLiteral("BOLD"), t.bold);
+    t.underline = code(kAttributes, QStringLiteral("UNDERLINE"), t.underline);
+    t.blink = code(kAttributes, QStringLiteral("BLINK"), t.blink);
+    t.revers = code(kAttributes, QStringLiteral("REVERS"), t.revers);
     return t;
 }
 

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class TProfileFile;
+
 // The escape-code table ansi.ini: background and foreground codes by colour
 // name, the escape introducer, the separator and the attribute codes. Every
 // key has a default used when the file or the key is missing.
@@ -18,9 +20,12 @@ public:
     // All defaults.
     TAnsiCodes();
     // The application directory's ansi.ini, else the shipped one. Raises
-    // TKrvError when a file exists but cannot be read.
+    // TKrvError naming the file when it exists but cannot be read, or when a
+    // code holds a control byte (it would land in generated text).
     static TAnsiCodes load();
     static TAnsiCodes load(const QString &path);
+    // From the table's text already read; the same refusals.
+    static TAnsiCodes fromProfile(const TProfileFile &file);
 
     // The eight colours that have codes: black, red, green, yellow, blue,
     // magenta, cyan, white. Any other prints in the terminal's default colour.

@@ -1,6 +1,7 @@
 #include "DialogCode.h"
 
 #include "DialogPreview.h"
+#include "GlobalUnit.h"
 #include "DialogWidget.h"
 #include "ProjectModel.h"
 #include "ScreenGeometry.h"
@@ -168,18 +169,23 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
 
 QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)
 {
-    QStringList messages;
     try {
         GenerateDialogCode(page, keys);
     } catch (const std::exception &) {
-        messages << CannotGenerate;
+        return {CannotGenerate};
     }
+    const int bad = GlobalUnit::FirstUnstorableLine(page.PageCode);
+    if (bad >= 0)
+        return {CannotGenerate
+                + QStringLiteral(" Line %1 of the code of box %2 holds a byte a project file cannot store.")
+                      .arg(bad + 1)
+                      .arg(boxName)};
     try {
         ScriptAssembly::UpdateBoxSource(project, boxName, page.PageCode, page.Comments, keys);
     } catch (const std::exception &) {
-        messages << CannotSaveFile + project.projectPath + boxName;
+        return {CannotSaveFile + project.projectPath + boxName};
     }
-    return messages;
+    return {};
 }
 
 } // namespace DialogCode

@@ -25,8 +25,9 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys);
 void GenerateDialogCode(TmPage &page, const TKeyWords &keys);
 
 // GenerateDialogCode, then the functions replace their namesakes in the
-// box's page (nothing when the box has no page). Returns the messages to
-// show, in order; empty when all went well.
+// box's page (nothing when the box has no page). A failed generation, or code
+// holding a byte the project file cannot store, leaves the page as it was.
+// Returns the messages to show, in order; empty when all went well.
 QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys);
 
 } // namespace DialogCode

@@ -114,6 +114,10 @@ void readWidget(const TProfileFile &f, const QString &s, TLinDialog &w)
     w.Top = f.readInteger(s, QStringLiteral("Top"), 0);
     w.Width = f.readInteger(s, QStringLiteral("Width"), 65);
     w.Height = f.readInteger(s, QStringLiteral("Height"), 65);
+    ScreenLayout::CheckCells(QStringLiteral("Left"), w.Left, true);
+    ScreenLayout::CheckCells(QStringLiteral("Top"), w.Top, false);
+    ScreenLayout::CheckCells(QStringLiteral("Width"), w.Width, true);
+    ScreenLayout::CheckCells(QStringLiteral("Height"), w.Height, false);
     w.Tag = f.readInteger(s, QStringLiteral("Tag"), 0);
     for (const BoolKey &b : kBools)
         w.*(b.member) = f.readBool(s, key(b.key), false);
@@ -161,29 +165,41 @@ void SaveDialogLayout(const QString &projectFile, const QString &boxName, const 
     }
 }
 
-void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page)
+void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
 {
-    const TProfileFile f(projectFile);
     const int n = f.readInteger(boxName + kCountFields, kCount, 0);
-    for (int i = 1; i <= n; ++i) {
+    for (int i : f.numberedKeys(boxName + kFields, 1, n)) {
         const QString name = f.readString(boxName + kFields, QString::number(i), QString());
+        if (name.isEmpty())
+            continue;
         const QString section = boxName + name;
         const QString cls = f.readString(section, QStringLiteral("ClassName"), DialogKind::BaseClassName);
+        auto error = [&](const QString &reason) {
+            return TKrvError(ScreenLayout::LayoutError(f.fileName(), boxName, name, reason));
+        };
         TLinDialog *w = nullptr;
         if (TScreenControl *found = page.findChild(name)) {
             w = dynamic_cast<TLinDialog *>(found);
             if (!w || w->className() != cls)
-                throw TKrvError(QStringLiteral("ERROR: %1 is not a %2 (section [%3] of file %4)")
-                                    .arg(name, cls, section, projectFile));
+                throw error(QStringLiteral("it is not a %1").arg(TKrvError::clip(cls)));
         } else {
             std::unique_ptr<TLinDialog> made = TLinDialog::create(cls, name);
             if (!made)
-                throw TKrvError(QStringLiteral("ERROR: Unknown class name %1 (section [%2] of file %3)")
-                                    .arg(cls, section, projectFile));
+                throw error(QStringLiteral("Unknown class name %1").arg(TKrvError::clip(cls)));
             w = static_cast<TLinDialog *>(page.add(std::move(made)));
         }
-        readWidget(f, section, *w);
+        try {
+            readWidget(f, section, *w);
+        } catch (const TKrvError &e) {
+            throw error(e.message());
+        }
     }
+}
+
+void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page)
+{
+    const TProfileFile f(projectFile);
+    ReadDialogLayout(f, boxName, page);
 }
 
 } // namespace DialogLayout

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TmPage;
+class TProfileFile;
 
 // The sections of a dialog screen inside the project file, named by
 // concatenating the box's name with "Fields", "CountFields" and each
@@ -16,9 +17,13 @@ namespace DialogLayout {
 // is then left as it was.
 void SaveDialogLayout(const QString &projectFile, const QString &boxName, const TmPage &page);
 
-// Builds the page's widgets from the sections. Raises TKrvError on a class
-// name of no widget class, a colour or file error; the widgets read so far
+// Builds the page's widgets from the sections of a project file already
+// read; a count reads only the entries present. Raises TKrvError naming the
+// file, the box and the widget on a class name of no widget class or a
+// position or size beyond ScreenGeometry::MaxCells; the widgets read so far
 // stay on the page.
+void ReadDialogLayout(const TProfileFile &file, const QString &boxName, TmPage &page);
+// The same from the file on disk; an unreadable file is an error too.
 void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page);
 
 } // namespace DialogLayout

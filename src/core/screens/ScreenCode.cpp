@@ -95,8 +95,8 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys)
     TAnsiCodes codes;
     try {
         codes = TAnsiCodes::load();
-    } catch (const TKrvError &) {
-        throw TKrvError(CannotGenerate);
+    } catch (const TKrvError &e) {
+        throw TKrvError(CannotGenerate + QLatin1Char(' ') + e.message());
     }
     GenerateScreenCode(page, keys, codes);
 }
@@ -180,21 +180,32 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
 
 QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)
 {
-    QStringList messages;
     try {
         GenerateScreenCode(page, keys);
     } catch (const TKrvError &e) {
-        messages << e.message();
+        // Half a screen would replace the whole one: the page stays as it was.
+        return {e.message()};
     }
+    return PutScreenSource(project, boxName, page, keys);
+}
+
+QStringList PutScreenSource(TProject &project, const QString &boxName, const TmPage &page, const TKeyWords &keys)
+{
+    const int bad = GlobalUnit::FirstUnstorableLine(page.PageCode);
+    if (bad >= 0)
+        return {CannotGenerate
+                + QStringLiteral(" Line %1 of the code of box %2 holds a byte a project file cannot store.")
+                      .arg(bad + 1)
+                      .arg(boxName)};
     // A function with an empty body does not parse: an empty screen keeps the
     // placeholder statement a new box page has.
     const QStringList body = page.PageCode.isEmpty() ? QStringList{keys.endLine} : page.PageCode;
     try {
         ScriptAssembly::UpdateBoxSource(project, boxName, body, QStringList(), keys);
     } catch (const std::exception &) {
-        messages << CannotSaveReport + project.projectPath + boxName;
+        return {CannotSaveReport + project.projectPath + boxName};
     }
-    return messages;
+    return {};
 }
 
 } // namespace ScreenCode

@@ -39,11 +39,15 @@ QString SortKey(int value);
 void GenerateScreenCode(TmPage &page, const TKeyWords &keys);
 void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &codes);
 
-// GenerateScreenCode, then the code goes into the box's function in its
-// page (nothing when the box has no page). A generation failure still hands
-// the lines made so far on. Returns the messages to show, in order; empty
-// when all went well.
+// GenerateScreenCode, then PutScreenSource. A generation failure leaves the
+// box's page as it was. Returns the messages to show, in order; empty when
+// all went well.
 QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page,
                               const TKeyWords &keys);
+// The page's PageCode into the box's function in its page (nothing when the
+// box has no page); code holding a byte the project file cannot store is
+// refused and the page left as it was.
+QStringList PutScreenSource(TProject &project, const QString &boxName, const TmPage &page,
+                            const TKeyWords &keys);
 
 } // namespace ScreenCode

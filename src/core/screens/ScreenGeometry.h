@@ -5,6 +5,9 @@
 namespace ScreenGeometry {
 inline constexpr int ColumnWidth = 10;
 inline constexpr int RowHeight = 18;
+// A stored position or size beyond this many cells is no screen's: it is
+// refused rather than printed as endless blank lines.
+inline constexpr int MaxCells = 1000;
 
 inline constexpr int column(int left) { return left / ColumnWidth; }
 inline constexpr int rows(int pixels) { return pixels / RowHeight; }

@@ -4,6 +4,7 @@
 #include "GlobalUnit.h"
 #include "KrvError.h"
 #include "ProfileFile.h"
+#include "ScreenGeometry.h"
 #include "ScreenPage.h"
 #include "ScreenElement.h"
 
@@ -44,7 +45,7 @@ QStringList readPacked(const TProfileFile &f, const QString &s, const QString &k
 {
     const QString raw = f.readRawString(s, key, QString());
     if (raw.startsWith(QLatin1Char('"')) && (raw.size() < 2 || !raw.endsWith(QLatin1Char('"'))))
-        throw TKrvError(QStringLiteral("The value of %1 in section [%2] is cut off").arg(key, s));
+        throw TKrvError(QStringLiteral("the value of %1 is cut off").arg(key));
     return GlobalUnit::UnpackLines(f.readString(s, key, QString()));
 }
 
@@ -60,6 +61,10 @@ void readElement(const TProfileFile &f, const QString &s, TmText &t)
     t.Top = f.readInteger(s, QStringLiteral("Top"), 0);
     t.Width = f.readInteger(s, QStringLiteral("Width"), 65);
     t.Height = f.readInteger(s, QStringLiteral("Height"), 65);
+    CheckCells(QStringLiteral("Left"), t.Left, true);
+    CheckCells(QStringLiteral("Top"), t.Top, false);
+    CheckCells(QStringLiteral("Width"), t.Width, true);
+    CheckCells(QStringLiteral("Height"), t.Height, false);
     t.Color = readColor(f, s, QStringLiteral("Color"), QStringLiteral("clWhite"));
     t.Caption = f.readString(s, QStringLiteral("Caption"), QString());
     t.Field = f.readString(s, QStringLiteral("TextAttribute"), QString());
@@ -97,24 +102,55 @@ void SaveScreenLayout(const QString &projectFile, const QString &boxName, const 
     }
 }
 
-bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page)
+QString LayoutError(const QString &file, const QString &boxName, const QString &control, const QString &reason)
 {
-    try {
-        const TProfileFile f(projectFile);
-        const int n = f.readInteger(boxName + kCountFields, kCount, 0);
-        for (int i = 1; i <= n; ++i) {
-            const QString name = f.readString(boxName + kFields, QString::number(i), QString());
-            const QString section = boxName + name;
+    const QString where = control.isEmpty() ? QString() : QStringLiteral("element %1: ").arg(TKrvError::clip(control));
+    return QStringLiteral("ERROR: The layout of box %1 in file %2 cannot be read: %3%4")
+        .arg(TKrvError::clip(boxName), file, where, reason);
+}
+
+void CheckCells(const QString &what, int pixels, bool columns)
+{
+    const int cell = columns ? ScreenGeometry::ColumnWidth : ScreenGeometry::RowHeight;
+    if (pixels / cell > ScreenGeometry::MaxCells || pixels / cell < -ScreenGeometry::MaxCells)
+        throw TKrvError(QStringLiteral("%1 %2 is beyond %3 %4")
+                            .arg(what)
+                            .arg(pixels)
+                            .arg(ScreenGeometry::MaxCells)
+                            .arg(columns ? QStringLiteral("columns") : QStringLiteral("rows")));
+}
+
+void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
+{
+    const int n = f.readInteger(boxName + kCountFields, kCount, 0);
+    for (int i : f.numberedKeys(boxName + kFields, 1, n)) {
+        const QString name = f.readString(boxName + kFields, QString::number(i), QString());
+        if (name.isEmpty())
+            continue;
+        const QString section = boxName + name;
+        try {
             // Read as the format asks, but every element is a TmText.
             f.readString(section, QStringLiteral("ClassName"), QStringLiteral("TMText"));
             TScreenControl *found = page.findChild(name);
             TmText *t = found ? dynamic_cast<TmText *>(found) : page.addText(name);
             if (!t)
-                return false;
+                throw TKrvError(QStringLiteral("the name is not an element's"));
             readElement(f, section, *t);
+        } catch (const TKrvError &e) {
+            throw TKrvError(LayoutError(f.fileName(), boxName, name, e.message()));
         }
+    }
+}
+
+bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page, QString *problem)
+{
+    try {
+        const TProfileFile f(projectFile);
+        ReadScreenLayout(f, boxName, page);
         return true;
-    } catch (const TKrvError &) {
+    } catch (const TKrvError &e) {
+        if (problem)
+            *problem = e.message();
         return false;
     }
 }

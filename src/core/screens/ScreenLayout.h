@@ -3,6 +3,7 @@
 #include <QString>
 
 class TmPage;
+class TProfileFile;
 
 // The sections of a text screen inside the project file, named by
 // concatenating the screen box's name with "Fields", "CountFields" and each
@@ -18,10 +19,22 @@ inline const QString CannotWriteConfig = QStringLiteral("ERROR. Can not write co
 // written, or a before or after line holds byte 01 (nothing is written then).
 void SaveScreenLayout(const QString &projectFile, const QString &boxName, const TmPage &page);
 
-// Builds the page's elements from the sections; missing BeforePrint and
-// AfterPrint keys give no lines. An error (a colour text that is neither a
-// name nor a number, a packed value without its closing quote, an unreadable
-// file) ends the reading: the elements read so far stay. Returns false then.
-bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page);
+// Builds the page's elements from the sections of a project file already
+// read; missing keys take their defaults, a count reads only the entries
+// present. An error (a colour text that is neither a name nor a number, a
+// packed value without its closing quote, a position or size beyond
+// ScreenGeometry::MaxCells) ends the reading with TKrvError naming the file,
+// the box and the element; the elements read so far stay.
+void ReadScreenLayout(const TProfileFile &file, const QString &boxName, TmPage &page);
+// The same from the file on disk; an unreadable file is an error too.
+// Returns false on an error, its message in *problem when given.
+bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page,
+                      QString *problem = nullptr);
+
+// The message of a layout that cannot be read whole.
+QString LayoutError(const QString &file, const QString &boxName, const QString &control, const QString &reason);
+// Raises TKrvError when a position or size (in pixels) lies beyond
+// ScreenGeometry::MaxCells cells; what names the key.
+void CheckCells(const QString &what, int pixels, bool columns);
 
 } // namespace ScreenLayout

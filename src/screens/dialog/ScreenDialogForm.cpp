@@ -122,13 +122,16 @@ TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, T
 void TScreenDialogForm::loadLayout()
 {
     loadPage([this](const QString &file) {
-        // Errors end the reading silently: what was read stays.
+        // An error ends the reading: what was read is shown.
+        QString problem;
         try {
             DialogLayout::LoadDialogLayout(file, boxName(), page());
-        } catch (const TKrvError &) {
+        } catch (const TKrvError &e) {
+            problem = e.message();
         }
         for (TLinDialog *w : page().widgets())
             addWidgetItem(w);
+        return problem;
     });
 }
 

@@ -119,10 +119,12 @@ TScreenForm *TScreenForm::OpenScreen(const QString &boxName, TProjectForm *proje
 void TScreenForm::loadLayout()
 {
     loadPage([this](const QString &file) {
-        // Errors end the reading silently: what was read stays.
-        ScreenLayout::LoadScreenLayout(file, boxName(), page());
+        // An error ends the reading: what was read is shown.
+        QString problem;
+        ScreenLayout::LoadScreenLayout(file, boxName(), page(), &problem);
         for (TmText *t : page().texts())
             addElementItem(t);
+        return problem;
     });
 }
 

@@ -251,18 +251,113 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::readFile(m_project), before);
     }
 
-    void unreadableLayoutKeepsWhatWasRead()
+    // A layout that cannot be read whole never rebuilds its box's page; the
+    // other box is rebuilt and the command fails.
+    void damagedLayoutLeavesItsPage_data()
     {
-        TProfileFile f(m_project);
-        f.writeString(QStringLiteral("ScreenDialogPP1Fields"), QStringLiteral("4"), QStringLiteral("Broken1"));
-        f.writeInteger(QStringLiteral("ScreenDialogPP1CountFields"), QStringLiteral("Count"), 4);
-        f.writeString(QStringLiteral("ScreenDialogPP1Broken1"), QStringLiteral("ClassName"), QStringLiteral("TButton"));
-        f.commit();
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("element far down") << "ScreenPP1mText1" << "Top" << "100000000" << "ScreenPP1"
+                                          << "element mText1: Top 100000000 is beyond 1000 rows";
+        QTest::newRow("element far left") << "ScreenPP1mText3" << "Left" << "-2147483648" << "ScreenPP1"
+                                          << "element mText3: Left -2147483648 is beyond 1000 columns";
+        QTest::newRow("widget far right") << "ScreenDialogPP1MenuDialog1" << "Width" << "1000000000"
+                                          << "ScreenDialogPP1" << "element MenuDialog1: Width 1000000000";
+        QTest::newRow("stray byte after a colour") << "ScreenPP1mText2" << "Color" << "clGreenx" << "ScreenPP1"
+                                                   << "element mText2: 'clGreenx' is not a valid colour value";
+        QTest::newRow("a cut value") << "ScreenPP1mText2" << "BeforePrint" << "\"echo" << "ScreenPP1"
+                                     << "element mText2: the value of BeforePrint is cut off";
+        QTest::newRow("unknown class name") << "ScreenDialogPP1YesNoDialog1" << "ClassName" << "TButton"
+                                            << "ScreenDialogPP1" << "element YesNoDialog1: Unknown class name TButton";
+    }
+    void damagedLayoutLeavesItsPage()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, box);
+        QFETCH(QString, mentions);
+        {
+            TProfileFile f(m_project);
+            QVERIFY(f.valueExists(section, QStringLiteral("Tag")));
+            f.writeString(section, key, value);
+            f.commit();
+        }
+        const QString other = box == QLatin1String("ScreenPP1") ? QStringLiteral("ScreenDialogPP1")
+                                                                : QStringLiteral("ScreenPP1");
+        const QStringList before = pageLines(box + QStringLiteral("Tab"));
+        const QStringList otherBefore = pageLines(other + QStringLiteral("Tab"));
+        const CliResult r = cli({"regen", "P.krv"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("box %1 in file %2").arg(box, m_project)), qPrintable(r.err));
+        QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+        QVERIFY2(!r.out.contains(box + QLatin1Char('\t')), qPrintable(r.out));
+        QCOMPARE(pageLines(box + QStringLiteral("Tab")), before);
+        QVERIFY(pageLines(other + QStringLiteral("Tab")) != otherBefore);
+    }
+
+    // Counts claim entries; only those present are read, at once.
+    void hugeCountsReadOnlyWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("elements") << "ScreenPP1CountFields" << "ScreenPP1\t3 elements\t5 lines\n";
+        QTest::newRow("widgets") << "ScreenDialogPP1CountFields" << "ScreenDialogPP1\t3 widgets\t2 functions\n";
+        QTest::newRow("links") << "LinkCount" << "ScreenPP1\t3 elements\t5 lines\n";
+        QTest::newRow("boxes") << "TableCount" << "ScreenPP1\t3 elements\t5 lines\n";
+        QTest::newRow("pages") << "TabCount" << "ScreenPP1\t3 elements\t5 lines\n";
+    }
+    void hugeCountsReadOnlyWhatIsThere()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, listed);
+        {
+            TProfileFile f(m_project);
+            QVERIFY(f.valueExists(section, QStringLiteral("Count")));
+            f.writeInteger(section, QStringLiteral("Count"), 1000000000);
+            f.commit();
+        }
         const CliResult r = cli({"regen", "P.krv"});
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.err.contains(QStringLiteral("warning: ERROR: Unknown class name TButton")), qPrintable(r.err));
-        QVERIFY(r.out.contains(QStringLiteral("ScreenDialogPP1\t3 widgets\t2 functions")));
-        QVERIFY(pageLines(QStringLiteral("ScreenDialogPP1Tab")).contains(QStringLiteral("YesNoDialog1( )")));
+        QVERIFY2(r.out.contains(listed), qPrintable(r.out));
+        const CliResult info = cli({"info", "P.krv"});
+        QCOMPARE(info.code, 0);
+        QVERIFY(info.out.contains(QStringLiteral("FunctionPP1\tTFunctionPP")));
+    }
+
+    // An escape-code table that cannot serve names ansi.ini, and nothing is saved.
+    void ansiTableFailures_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a folder
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("a folder") << QByteArray() << "cannot be read";
+        QTest::newRow("a NUL in a code") << QByteArray("[BG]\nBLACK_BG=4") + '\0' + QByteArray("0\n") << "BLACK_BG";
+        QTest::newRow("an escape byte in a code") << QByteArray("[CODE]\nESC=\033[\n") << "ESC";
+    }
+    void ansiTableFailures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, mentions);
+        const QString table = m_home.filePath(QStringLiteral("ansi.ini"));
+        if (content.isEmpty())
+            QVERIFY(QDir().mkpath(table));
+        else
+            QVERIFY(TestFiles::writeFile(table, content));
+        const QByteArray before = TestFiles::readFile(m_project);
+        const CliResult r = cli({"regen", "P.krv", "ScreenPP1"});
+        if (content.isEmpty())
+            QDir(table).removeRecursively();
+        else
+            QFile::remove(table);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("regen: box ScreenPP1: ERROR: Cannot generate source screen.")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(table), qPrintable(r.err));
+        QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+        QCOMPARE(TestFiles::readFile(m_project), before);
     }
 
     void infoListsElementsAndWidgets()

@@ -373,15 +373,21 @@ private Q_SLOTS:
             GenerateScreenCode(page, TKeyWords());
             QFAIL("no error raised");
         } catch (const TKrvError &e) {
-            QCOMPARE(e.message(), QStringLiteral("ERROR: Cannot generate source screen."));
+            // The message names the table.
+            QCOMPARE(e.message(), QStringLiteral("ERROR: Cannot generate source screen. ERROR: The escape-code "
+                                                 "table %1 cannot be read").arg(ansiPath()));
         }
         QVERIFY(page.PageCode.isEmpty());
 
         TProject project;
         project.projectPath = QStringLiteral("/x/P.krv");
         ProjectEdit::CreateBox(project, TBoxKind::Screen, 0, 0, TKeyWords(), false);
+        const QStringList before = project.findPage(QStringLiteral("ScreenPP1Tab"))->editor->lines();
         const QStringList messages = WriteScreenSource(project, QStringLiteral("ScreenPP1"), page, TKeyWords());
-        QCOMPARE(messages, QStringList{QStringLiteral("ERROR: Cannot generate source screen.")});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(QStringLiteral("ERROR: Cannot generate source screen. ")));
+        // Half a screen never replaces the page.
+        QCOMPARE(project.findPage(QStringLiteral("ScreenPP1Tab"))->editor->lines(), before);
     }
 
     void writeScreenSource_data()

@@ -176,6 +176,51 @@ private Q_SLOTS:
         }
     }
 
+    // Counts read only the entries present; positions and sizes beyond any
+    // terminal are refused, naming the box, the element and the value.
+    void countsAndPlaces_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("problem");
+        const QByteArray two = "[Sa]\nCaption=A\n[Sb]\nCaption=B\n";
+        QTest::newRow("a count of a billion") << QByteArray("[SFields]\n1=a\n2=b\n[SCountFields]\nCount=1000000000\n" + two)
+                                              << QStringList{"a", "b"} << "";
+        QTest::newRow("an entry missing") << QByteArray("[SFields]\n1=a\n3=b\n[SCountFields]\nCount=3\n" + two)
+                                          << QStringList{"a", "b"} << "";
+        QTest::newRow("entries beyond the count") << QByteArray("[SFields]\n1=a\n2=b\n[SCountFields]\nCount=1\n" + two)
+                                                  << QStringList{"a"} << "";
+        QTest::newRow("the last row and column") << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nTop=18017\n"
+                                                    "Left=10009\nHeight=18000\nWidth=-10009\n")
+                                                 << QStringList{"a"} << "";
+        QTest::newRow("a row beyond") << QByteArray("[SFields]\n1=a\n2=b\n[SCountFields]\nCount=2\n[Sa]\n[Sb]\nTop=100000000\n")
+                                      << QStringList{"a", "b"} << "element b: Top 100000000 is beyond 1000 rows";
+        QTest::newRow("a column before") << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nLeft=-20000\n")
+                                         << QStringList{"a"} << "element a: Left -20000 is beyond 1000 columns";
+        QTest::newRow("a height beyond") << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nHeight=2147483647\n")
+                                         << QStringList{"a"} << "element a: Height 2147483647 is beyond 1000 rows";
+    }
+    void countsAndPlaces()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, names);
+        QFETCH(QString, problem);
+        const QString p = path(QStringLiteral("counts.krv"));
+        QVERIFY(TestFiles::writeFile(p, file));
+        TmPage page;
+        QString message;
+        QCOMPARE(LoadScreenLayout(p, QStringLiteral("S"), page, &message), problem.isEmpty());
+        QStringList got;
+        for (const TmText *t : page.texts())
+            got << t->Name;
+        QCOMPARE(got, names);
+        if (!problem.isEmpty()) {
+            QVERIFY2(message.startsWith(QStringLiteral("ERROR: The layout of box S in file %1 cannot be read: ").arg(p)),
+                     qPrintable(message));
+            QVERIFY2(message.endsWith(problem), qPrintable(message));
+        }
+    }
+
     void readPrintLines_data()
     {
         QTest::addColumn<QByteArray>("keys");
@@ -345,7 +390,8 @@ private Q_SLOTS:
         QTest::newRow("odd values")
             << QList<Element>{
                    {"mText1", 7, -30, -18, 0, 0, 0x00ABCDEF, Colors::clBtnFace, "say \"hi\" = ; [x]", "", "", 0},
-                   {"mText2", 1, 100000, 5, 1, 1, Colors::clNone, Colors::clDefault, "", "\\e[0;5;7", "F", -3}};
+                   // The last column there is.
+                   {"mText2", 1, 10009, 5, 1, 1, Colors::clNone, Colors::clDefault, "", "\\e[0;5;7", "F", -3}};
     }
     void roundTrip()
     {
@@ -456,9 +502,9 @@ private Q_SLOTS:
         QTest::newRow("class name ignored")
             << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nClassName=TMenuDialog\nCaption=A\n")
             << QStringList{"a"} << QStringList{"A"};
-        QTest::newRow("fields key missing: empty name, section S")
+        QTest::newRow("fields key missing: names nothing, skipped")
             << QByteArray("[SFields]\n2=b\n[SCountFields]\nCount=2\n[S]\nCaption=bare\n[Sb]\nCaption=B\n")
-            << QStringList{"", "b"} << QStringList{"bare", "B"};
+            << QStringList{"b"} << QStringList{"B"};
         QTest::newRow("keys beyond the count ignored")
             << QByteArray("[SFields]\n1=a\n2=b\n[SCountFields]\nCount=1\n[Sa]\nCaption=A\n[Sb]\nCaption=B\n")
             << QStringList{"a"} << QStringList{"A"};
