@@ -12,7 +12,10 @@ QString TFtpUpload::progressText(qint64 sent, qint64 total)
 TFtpUpload::TFtpUpload(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_client, &TFtpClient::connected, this, [this] { Q_EMIT statusChanged(ConnectOk); });
+    connect(&m_client, &TFtpClient::connected, this, [this] {
+        m_connected = true;
+        Q_EMIT statusChanged(ConnectOk);
+    });
     connect(&m_client, &TFtpClient::packetSent, this,
             [this](qint64 sent, qint64 total) { Q_EMIT statusChanged(progressText(sent, total)); });
     connect(&m_client, &TFtpClient::transactionStopped, this, [this] { Q_EMIT statusChanged(Disconnect); });
@@ -62,11 +65,13 @@ void TFtpUpload::configure(const TFtpSettings &settings)
     m_client.setTimeout(settings.timeoutMs);
     m_client.setPassive(settings.passive);
     m_remoteDirectory = settings.remoteDirectory;
+    m_server = settings.host + QLatin1Char(':') + QString::number(settings.port);
 }
 
 void TFtpUpload::run(const QString &password)
 {
     m_state = State::Uploading;
+    m_connected = false;
     m_client.setPassword(password);
     m_client.connectToHost();
     m_client.changeDirectory(m_remoteDirectory);
@@ -107,5 +112,7 @@ void TFtpUpload::onDone(bool error)
 void TFtpUpload::finishUpload(bool ok, const QString &error)
 {
     m_state = State::Idle;
-    Q_EMIT finished(ok, ok ? QString() : error);
+    // Which server could not be reached, after the failure's own text.
+    const QString reported = ok || m_connected || m_server.isEmpty() ? error : error + QStringLiteral(" (") + m_server + QLatin1Char(')');
+    Q_EMIT finished(ok, ok ? QString() : reported);
 }

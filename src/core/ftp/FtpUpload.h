@@ -57,4 +57,6 @@ private:
     QString m_localPath;
     QString m_remoteName;
     QString m_remoteDirectory;
+    QString m_server; // host:port
+    bool m_connected = false;
 };
