@@ -223,10 +223,13 @@ void TWindowMainForm::ReloadProjectMenuClick()
 
 void TWindowMainForm::ViewObjectList1Click()
 {
-    if (auto *screen = activeScreenWindow())
+    if (auto *screen = activeScreenWindow()) {
         screen->viewObjectList();
-    else if (auto *form = activeProjectForm(); form && form->diagram())
+    } else if (auto *form = activeProjectForm(); form && form->diagram()) {
+        // The object chosen becomes the diagram's selection: the diagram is shown.
+        form->showPage(ProjectNames::DiagramPage);
         form->diagram()->viewObjectList();
+    }
 }
 
 void TWindowMainForm::ObjectExplorer1Click()

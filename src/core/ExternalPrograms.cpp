@@ -31,7 +31,8 @@ QStringList scriptRunCommand(const QString &shellPath, const QString &script)
                                                   "echo\n"
                                                   "echo \"Exit status $status.\"\n"
                                                   "printf '%s' 'Press Enter to close.'\n"
-                                                  "read -r reply\n");
+                                                  "read -r reply\n"
+                                                  "exit \"$status\"\n");
     return {shellPath, QStringLiteral("-c"), wrapper, shellPath, script};
 }
 

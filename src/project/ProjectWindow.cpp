@@ -54,6 +54,7 @@ TProjectForm::TProjectForm(TMainFrame *mainFrame, QWidget *parent, const TDiagra
     layout->addWidget(m_pages);
 
     m_project = std::make_unique<TProject>([this] { return makeBuffer(); });
+    setCaption(m_project->caption);
     if (makeDiagram) {
         m_hooks = makeDiagram(*this);
     } else {

@@ -168,7 +168,7 @@ bool TCompletionProposal::eventFilter(QObject *watched, QEvent *event)
         }
         const bool acceptKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
                                || key->key() == Qt::Key_Tab;
-        if (acceptKey && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (acceptKey && !(key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))) {
             // Left to the completer, the editor would take Enter as a new line.
             const QModelIndex current = m_completer->popup()->currentIndex();
             if (current.isValid())
