@@ -206,6 +206,9 @@ void TWindowMainForm::createPalettes()
 {
     m_paletteGroup = new QButtonGroup(this);
     m_paletteGroup->setExclusive(true);
+    // The palettes start a row of their own: beside the tool bars the
+    // dialog palette would end behind the overflow button at 600 pixels.
+    addToolBarBreak();
     for (int p = 0; p < 3; ++p) {
         auto *bar = new QToolBar(QString::fromLatin1(kPaletteNames[p]), this);
         bar->setObjectName(QString::fromLatin1(kPaletteNames[p]).remove(QLatin1Char(' ')));

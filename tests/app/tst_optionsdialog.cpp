@@ -457,6 +457,7 @@ void TstEnvirForm::ftpConnectionFields()
         m_gui->home().writeSettings(stored);
     {
         TEnvirForm form;
+        form.show();
         QCOMPARE(child<QSpinBox>(&form, "FtpPort")->value(), port);
         QCOMPARE(child<QCheckBox>(&form, "FtpPassive")->isChecked(), passive);
         QCOMPARE(child<QSpinBox>(&form, "FtpTimeOut")->value(), timeout);

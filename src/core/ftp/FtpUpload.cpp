@@ -4,6 +4,8 @@
 #include "FtpSettings.h"
 #include "KrvError.h"
 
+#include <QRegularExpression>
+
 QString TFtpUpload::progressText(qint64 sent, qint64 total)
 {
     return QString::number(sent) + QStringLiteral(" of ") + QString::number(total);
@@ -112,7 +114,15 @@ void TFtpUpload::onDone(bool error)
 void TFtpUpload::finishUpload(bool ok, const QString &error)
 {
     m_state = State::Idle;
-    // Which server could not be reached, after the failure's own text.
-    const QString reported = ok || m_connected || m_server.isEmpty() ? error : error + QStringLiteral(" (") + m_server + QLatin1Char(')');
-    Q_EMIT finished(ok, ok ? QString() : reported);
+    Q_EMIT finished(ok, ok ? QString() : reported(error));
+}
+
+QString TFtpUpload::reported(const QString &error) const
+{
+    // A reply ("530 ...") means the server was reached; any other failure
+    // before the login names the server that could not be reached.
+    static const QRegularExpression reply(QStringLiteral("^[1-5][0-9][0-9][ -]"));
+    if (m_connected || m_server.isEmpty() || reply.match(error).hasMatch())
+        return error;
+    return error + QStringLiteral(" (") + m_server + QLatin1Char(')');
 }
