@@ -67,6 +67,10 @@ void TWindowMainForm::createStatusStrip()
     statusBar()->addPermanentWidget(m_statusLabel, 1);
     statusBar()->addPermanentWidget(m_progress);
     statusBar()->hide();
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(6000);
+    connect(m_statusTimer, &QTimer::timeout, this, [this] { statusBar()->hide(); });
 }
 
 QList<QKeySequence> TWindowMainForm::menuShortcuts() const
@@ -100,9 +104,30 @@ void TWindowMainForm::showEvent(QShowEvent *event)
     }
 }
 
+bool TWindowMainForm::confirmExit()
+{
+    for (TProjectForm *form : projectWindows()) {
+        if (!form->confirmExit())
+            return false;
+    }
+    return true;
+}
+
 void TWindowMainForm::closeEvent(QCloseEvent *event)
 {
-    // Only the placement is stored; open child windows are discarded.
+    // Unsaved work is saved or dropped as the user says, never lost unasked.
+    if (!confirmExit()) {
+        event->ignore();
+        return;
+    }
+    // The windows close now with nothing left to ask.
+    bool closed = true;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        closed = sub->close() && closed;
+    if (!closed) {
+        event->ignore();
+        return;
+    }
     Messages::guarded(this, [&] { Settings::SaveMainWindowPlacement(y(), x(), width(), height()); });
     event->accept();
     // The program's own tool windows (inspectors, explorer) go with it;
@@ -217,7 +242,9 @@ void TWindowMainForm::fillWindowMenu()
     m_windowListActions << m_windowMenu->addSeparator();
     int n = 0;
     for (QMdiSubWindow *sub : subs) {
-        QAction *a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        QString title = sub->windowTitle();
+        title.replace(QStringLiteral("[*]"), sub->isWindowModified() ? QStringLiteral("*") : QString());
+        QAction *a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
         a->setCheckable(true);
         a->setChecked(sub == m_mdi->currentSubWindow());
         connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
@@ -254,6 +281,8 @@ void TWindowMainForm::tile(Qt::Orientation orientation)
 
 void TWindowMainForm::beginProgress(int maximum)
 {
+    m_statusTimer->stop();
+    m_progress->show();
     m_statusLabel->clear();
     m_progress->setRange(0, qMax(0, maximum));
     m_progress->setValue(0);
@@ -283,6 +312,14 @@ void TWindowMainForm::setStatusText(const QString &text)
 void TWindowMainForm::endProgress()
 {
     statusBar()->hide();
+}
+
+void TWindowMainForm::showStatusMessage(const QString &text)
+{
+    m_progress->hide();
+    m_statusLabel->setText(text);
+    statusBar()->show();
+    m_statusTimer->start();
 }
 
 

@@ -18,6 +18,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
+class QTimer;
 class QToolBar;
 class TDiagramHooks;
 class TProjectForm;
@@ -68,6 +69,7 @@ public:
     // Shown and painted at once: the GUI thread is busy meanwhile.
     void setStatusText(const QString &text) override;
     void endProgress() override;
+    void showStatusMessage(const QString &text) override;
     QLabel *statusLabel() const { return m_statusLabel; }
     QProgressBar *progressBar() const { return m_progress; }
 
@@ -114,6 +116,7 @@ private Q_SLOTS:
     void ObjectExplorer1Click();
     void GenerateTextMenuClick();
     void SendReportToFTPServer1Click();
+    void SaveSingleScriptMenuClick();
     void RunReport1Click();
     void CompileScript1Click();
     void PrintSourceMenuClick();
@@ -125,6 +128,7 @@ private Q_SLOTS:
     void WindowCascadeMenuClick();
     void WindowTileHorizontalMenuClick();
     void WindowTileVerticalMenuClick();
+    void ObjectInspectorMenuClick();
     void TextEditorMenuClick();
     void TerminalEmulatorMenuClick();
     void Oprogramie1Click();
@@ -156,6 +160,9 @@ private:
     // The FTP upload and printing windows.
     void sendFileToFtpServer(TProjectForm &form);
     void printSource(TProjectForm &form);
+    // Every project window agrees to the end of the program; designers ran
+    // their closing steps.
+    bool confirmExit();
     // Index of the pressed palette button in the palette table; -1 for an arrow.
     int pressedButton() const;
 
@@ -169,6 +176,7 @@ private:
     QButtonGroup *m_paletteGroup = nullptr;
     QLabel *m_statusLabel = nullptr;
     QProgressBar *m_progress = nullptr;
+    QTimer *m_statusTimer = nullptr;
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_explorerOpen = false;
     bool m_centred = false;

@@ -97,13 +97,15 @@ void TWindowMainForm::createMenus()
         {"P&roject", "Object Explorer", nullptr, "ObjectExplorer1", &W::ObjectExplorer1Click, true, false},
         {"P&roject", "Generate Text File(s) Project", "F9", "GenerateTextMenu", &W::GenerateTextMenuClick, false, false},
         {"P&roject", "Send File to FTP Server", "Shift+F9", "SendReportToFTPServer1", &W::SendReportToFTPServer1Click, false, false},
+        {"P&roject", "Save As Single Script...", nullptr, "SaveSingleScriptMenu", &W::SaveSingleScriptMenuClick, false, false},
         {"P&roject", "Run Script", "Alt+F9", "RunReport1", &W::RunReport1Click, false, false},
         {"P&roject", "Compile Script", nullptr, "CompileScript1", &W::CompileScript1Click, true, false},
         {"P&roject", "Print Source", "Ctrl+P", "PrintSourceMenu", &W::PrintSourceMenuClick, true, false},
         {"P&roject", "Setup", nullptr, "Ustawienia1", &W::Ustawienia1Click, false, false},
         {"&Window", "Window Cascade", nullptr, "WindowCascadeMenu", &W::WindowCascadeMenuClick, false, false},
         {"&Window", "Window Tile Horizontal", nullptr, "WindowTileHorizontalMenu", &W::WindowTileHorizontalMenuClick, false, false},
-        {"&Window", "Window Tile Vertical", nullptr, "WindowTileVerticalMenu", &W::WindowTileVerticalMenuClick, false, false},
+        {"&Window", "Window Tile Vertical", nullptr, "WindowTileVerticalMenu", &W::WindowTileVerticalMenuClick, true, false},
+        {"&Window", "Object Inspector", nullptr, "ObjectInspectorMenu", &W::ObjectInspectorMenuClick, false, false},
         {"&Tools", "Text Editor", nullptr, "TextEditorMenu", &W::TextEditorMenuClick, false, false},
         {"&Tools", "Terminal Emulator", nullptr, "TerminalEmulatorMenu", &W::TerminalEmulatorMenuClick, false, false},
         {"Help", "Index", nullptr, "IndexMenu", &W::IndexMenuClick, true, false},
@@ -173,6 +175,8 @@ void TWindowMainForm::createPopupMenus()
 
 void TWindowMainForm::createToolBars()
 {
+    // Small glyph buttons: every bar and palette fits the default 600 pixels.
+    setIconSize(QSize(16, 16));
     QToolBar *bar = nullptr;
     static const TToolItemDef kToolItems[] = {
         {"Main Tool Bar", "NewButton", "New Report", Icons::TPicture::New, &W::Nowyraport1Click, false},
@@ -202,6 +206,9 @@ void TWindowMainForm::createPalettes()
 {
     m_paletteGroup = new QButtonGroup(this);
     m_paletteGroup->setExclusive(true);
+    // The palettes start a row of their own: beside the tool bars the
+    // dialog palette would end behind the overflow button at 600 pixels.
+    addToolBarBreak();
     for (int p = 0; p < 3; ++p) {
         auto *bar = new QToolBar(QString::fromLatin1(kPaletteNames[p]), this);
         bar->setObjectName(QString::fromLatin1(kPaletteNames[p]).remove(QLatin1Char(' ')));

@@ -9,6 +9,12 @@
 #include "PrintSource.h"
 #include "ProjectWindow.h"
 #include "ScreenWindow.h"
+#include "DsnInspector.h"
+#include "EditorLineBuffer.h"
+#include "FtpProgressWindow.h"
+#include "FtpSettings.h"
+#include "ScriptBundle.h"
+#include "SourcePrintJob.h"
 #include "SendFileToFtp.h"
 #include "Settings.h"
 #include "SharedResources.h"
@@ -16,6 +22,8 @@
 
 #include <Qsci/qscilexer.h>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -53,8 +61,9 @@ void TWindowMainForm::CloseWindowMenuClick()
     if (!sub)
         return;
     if (auto *form = activeProjectForm()) {
-        form->saveProject();
-        sub->close();
+        // A failed save keeps the window open with its edits.
+        if (form->saveProject())
+            sub->close();
     } else if (activeScreenWindow()) {
         sub->close();
     }
@@ -91,8 +100,9 @@ QString TWindowMainForm::askTextFile()
 
 void TWindowMainForm::WriteTextFileMenuClick()
 {
+    // The diagram page has no text to save.
     auto *form = activeProjectForm();
-    if (!form)
+    if (!form || !form->activePageEditor())
         return;
     const QString path = askTextFile();
     if (!path.isEmpty())
@@ -156,12 +166,12 @@ void TWindowMainForm::routeEditCommand(TEditCommand command)
         void (TDiagramHooks::*diagram)();
         void (QsciScintilla::*editor)();
     };
-    // Delete has no editor row: on a project window it is always the diagram's selection.
+    // On a source page each acts on the editor shown, never on the hidden diagram.
     static const TRoute routes[] = {
         {&TScreenWindow::cutSelection, &TDiagramHooks::cutSelection, &QsciScintilla::cut},
         {&TScreenWindow::copySelection, &TDiagramHooks::copySelection, &QsciScintilla::copy},
         {&TScreenWindow::pasteSelection, &TDiagramHooks::pasteSelection, &QsciScintilla::paste},
-        {&TScreenWindow::deleteSelection, &TDiagramHooks::deleteSelection, nullptr},
+        {&TScreenWindow::deleteSelection, &TDiagramHooks::deleteSelection, &QsciScintilla::removeSelectedText},
     };
     const TRoute &route = routes[int(command)];
     if (TScreenWindow *screen = activeScreenWindow()) {
@@ -171,7 +181,7 @@ void TWindowMainForm::routeEditCommand(TEditCommand command)
     TProjectForm *form = activeProjectForm();
     if (!form)
         return;
-    if (form->diagramPageShown() || !route.editor) {
+    if (form->diagramPageShown()) {
         if (TDiagramHooks *diagram = form->diagram())
             (diagram->*route.diagram)();
     } else if (TSourceEditor *e = form->activePageEditor()) {
@@ -181,8 +191,9 @@ void TWindowMainForm::routeEditCommand(TEditCommand command)
 
 void TWindowMainForm::FindMenuClick()
 {
+    // Any source page: the one shown is searched.
     auto *form = activeProjectForm();
-    if (!form || !form->sourcePageShown())
+    if (!form || !form->activePageEditor())
         return;
     TFindDialog *dialog = TDataUnit::instance()->findDialog();
     if (dialog->exec() != QDialog::Accepted)
@@ -212,10 +223,13 @@ void TWindowMainForm::ReloadProjectMenuClick()
 
 void TWindowMainForm::ViewObjectList1Click()
 {
-    if (auto *screen = activeScreenWindow())
+    if (auto *screen = activeScreenWindow()) {
         screen->viewObjectList();
-    else if (auto *form = activeProjectForm(); form && form->diagram())
+    } else if (auto *form = activeProjectForm(); form && form->diagram()) {
+        // The object chosen becomes the diagram's selection: the diagram is shown.
+        form->showPage(ProjectNames::DiagramPage);
         form->diagram()->viewObjectList();
+    }
 }
 
 void TWindowMainForm::ObjectExplorer1Click()
@@ -247,12 +261,33 @@ void TWindowMainForm::sendFileToFtpServer(TProjectForm &form)
     const QString path = askTextFile();
     if (path.isEmpty())
         return;
-    const TLineBuffer &source = form.project().source();
-    beginProgress(source.count());
-    FtpCommand::SendFileToFtp(this, source, path, [this](int position, int maximum, const QString &) {
+    // The main script alone would include pages the server does not have.
+    const QStringList script = ScriptBundle::Bundle(form.project());
+    beginProgress(int(script.size()));
+    TFTPForm *upload = FtpCommand::SendFileToFtp(this, script, path, [this](int position, int maximum, const QString &) {
         setProgress(position, maximum);
     });
     endProgress();
+    if (!upload)
+        return;
+    connect(upload, &TFTPForm::uploadFinished, this, [this, path](bool ok, const QString &) {
+        if (!ok)
+            return;
+        const TFtpSettings ftp = FtpSettings::read();
+        showStatusMessage(QStringLiteral("Sent %1 to %2:%3, %4 bytes")
+                              .arg(QFileInfo(path).fileName(), ftp.host, ftp.remoteDirectory)
+                              .arg(QFileInfo(path).size()));
+    });
+}
+
+void TWindowMainForm::SaveSingleScriptMenuClick()
+{
+    auto *form = activeProjectForm();
+    if (!form)
+        return;
+    const QString path = askTextFile();
+    if (!path.isEmpty())
+        form->saveSingleScript(path);
 }
 
 void TWindowMainForm::RunReport1Click()
@@ -268,8 +303,9 @@ void TWindowMainForm::CompileScript1Click()
 
 void TWindowMainForm::PrintSourceMenuClick()
 {
+    // Any source page: the one shown is printed.
     auto *form = activeProjectForm();
-    if (form && form->sourcePageShown())
+    if (form && form->activePageEditor())
         printSource(*form);
 }
 
@@ -283,7 +319,16 @@ void TWindowMainForm::printSource(TProjectForm &form)
         font = editor->lexer()->font(0);
         color = editor->lexer()->color(0);
     }
-    PrintCommand::PrintSource(this, form.project().source(), font, color);
+    const TEditorLineBuffer *page = form.activePageBuffer();
+    if (!page)
+        return;
+    const QString caption = form.pageControl()->tabText(form.pageControl()->currentIndex());
+    if (TSourcePrintJob *job = PrintCommand::PrintSource(this, *page, font, color)) {
+        connect(job, &TSourcePrintJob::finished, this, [this, caption](bool ok, const QString &, bool cancelled) {
+            if (ok && !cancelled)
+                showStatusMessage(QStringLiteral("Printed ") + caption);
+        });
+    }
 }
 
 void TWindowMainForm::Ustawienia1Click()
@@ -313,8 +358,9 @@ void TWindowMainForm::setupCommand()
     }
     if (!accepted)
         return;
+    // The dialog has no placement fields: the window stays where the user put it.
     Messages::guarded(this, [] { Settings::LoadStartupSettings(Settings::program()); });
-    applyStoredPlacement();
+    TDataUnit::instance()->loadCompletionList();
     for (TProjectForm *form : projectWindows())
         form->applyEditorSettings();
 }
@@ -348,6 +394,17 @@ void TWindowMainForm::WindowTileHorizontalMenuClick()
 void TWindowMainForm::WindowTileVerticalMenuClick()
 {
     tile(Qt::Vertical);
+}
+
+void TWindowMainForm::ObjectInspectorMenuClick()
+{
+    // The inspector of the active designer or diagram, wherever it was left.
+    TDsnInspector *inspector = TDsnInspector::current();
+    if (!inspector)
+        return;
+    inspector->show();
+    inspector->raise();
+    inspector->activateWindow();
 }
 
 void TWindowMainForm::TextEditorMenuClick()

@@ -195,6 +195,22 @@ QWidget *TEnvirForm::makePreferencesPage()
     fl->addRow(QStringLiteral("Password:"), m_ftpPass);
     fl->addRow(QStringLiteral("Host:"), m_ftpHost);
     fl->addRow(QStringLiteral("Remote Directory:"), m_ftpDir);
+    // Kept in the settings file before; here so that nobody has to edit it by hand.
+    m_ftpPort = new QSpinBox(ftp);
+    m_ftpPort->setObjectName(QStringLiteral("FtpPort"));
+    m_ftpPort->setRange(1, 65535);
+    m_ftpPort->setAccessibleName(QStringLiteral("Port"));
+    m_ftpPassive = check(QStringLiteral("FtpPassive"), QStringLiteral("&Passive mode"), ftp);
+    m_ftpPassive->setAccessibleName(QStringLiteral("Passive mode"));
+    m_ftpTimeout = new QSpinBox(ftp);
+    m_ftpTimeout->setObjectName(QStringLiteral("FtpTimeOut"));
+    m_ftpTimeout->setRange(1, 3600000);
+    m_ftpTimeout->setSingleStep(1000);
+    m_ftpTimeout->setSuffix(QStringLiteral(" ms"));
+    m_ftpTimeout->setAccessibleName(QStringLiteral("Time-out"));
+    fl->addRow(QStringLiteral("Port:"), m_ftpPort);
+    fl->addRow(QString(), m_ftpPassive);
+    fl->addRow(QStringLiteral("Time-out:"), m_ftpTimeout);
 
     auto *project = new QGroupBox(QStringLiteral("Project"), page);
     auto *pl = new QVBoxLayout(project);
@@ -305,6 +321,15 @@ QWidget *TEnvirForm::makeSyntaxPage()
         m_elements->addItem(QString::fromLatin1(e));
     connect(m_elements, &QListWidget::currentRowChanged, this, &TEnvirForm::elementClicked);
     m_grid = new TColorGrid(page);
+    m_grid->setObjectName(QStringLiteral("ColorGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Colours"));
+    // Nothing on the grid says which button does what.
+    const QString gridHint = QStringLiteral("Left button: text colour (FG). Right button: background (BG).");
+    m_grid->setToolTip(gridHint);
+    m_grid->setAccessibleDescription(gridHint);
+    auto *gridNote = new QLabel(QStringLiteral("Left click: text colour, right click: background"), page);
+    gridNote->setObjectName(QStringLiteral("ColorGridNote"));
+    gridNote->setWordWrap(true);
     connect(m_grid, &TColorGrid::changed, this, &TEnvirForm::gridChanged);
     m_bold = check(QStringLiteral("Bold"), QStringLiteral("Bold"), page);
     m_italic = check(QStringLiteral("Italic"), QStringLiteral("Italic"), page);
@@ -319,6 +344,7 @@ QWidget *TEnvirForm::makeSyntaxPage()
 
     auto *styles = new QVBoxLayout;
     styles->addWidget(m_grid);
+    styles->addWidget(gridNote);
     styles->addWidget(m_bold);
     styles->addWidget(m_italic);
     styles->addWidget(m_underline);

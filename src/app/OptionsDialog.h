@@ -69,6 +69,8 @@ private:
     QCheckBox *m_noProjExpl, *m_toolbarSave, *m_maxWindow, *m_noOpen, *m_arrange, *m_backup, *m_links;
     QLineEdit *m_defaultDir;
     QLineEdit *m_ftpUser, *m_ftpPass, *m_ftpHost, *m_ftpDir;
+    QSpinBox *m_ftpPort, *m_ftpTimeout;
+    QCheckBox *m_ftpPassive;
     TFtpPasswordStore *m_passStore;
     bool m_passEdited = false;
     QLineEdit *m_telnet, *m_txtEdit, *m_shell;

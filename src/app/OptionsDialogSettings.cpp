@@ -9,6 +9,7 @@
 #include "KrvError.h"
 #include "Messages.h"
 #include "FtpPasswordStore.h"
+#include "FtpSettings.h"
 #include "ProfileFile.h"
 #include "Settings.h"
 #include "ShellHighlighter.h"
@@ -84,6 +85,10 @@ void TEnvirForm::readSettings()
     m_passStore->read();
     m_ftpHost->setText(str(Ftp, FtpKeys::Host, Settings::DefaultFtpHost));
     m_ftpDir->setText(str(Ftp, FtpKeys::RemoteDirectory, Settings::DefaultRemoteDirectory));
+    const TFtpSettings ftp = FtpSettings::read(f);
+    m_ftpPort->setValue(ftp.port);
+    m_ftpPassive->setChecked(ftp.passive);
+    m_ftpTimeout->setValue(ftp.timeoutMs);
     m_telnet->setText(str(Telnet, QStringLiteral("TelnetProg"), Settings::DefaultTelnetProgram));
     m_txtEdit->setText(str(TxtEdit, QStringLiteral("TxtEditProg"), Settings::DefaultEditProgram));
     m_shell->setText(str(RunShell, QStringLiteral("Program"), Settings::DefaultShellProgram));
@@ -131,6 +136,9 @@ QList<TSettingWrite> TEnvirForm::settingsToWrite() const
     w.append({Ftp, FtpKeys::Pass, m_ftpPass->text(), true});
     w.append({Ftp, FtpKeys::Host, m_ftpHost->text()});
     w.append({Ftp, FtpKeys::RemoteDirectory, m_ftpDir->text()});
+    w.append({Ftp, FtpKeys::Port, QString::number(m_ftpPort->value())});
+    w.append({Ftp, FtpKeys::Passive, flag(m_ftpPassive->isChecked())});
+    w.append({Ftp, FtpKeys::TimeOut, QString::number(m_ftpTimeout->value())});
     w.append({Telnet, QStringLiteral("TelnetProg"), m_telnet->text()});
     w.append({TxtEdit, QStringLiteral("TxtEditProg"), m_txtEdit->text()});
     w.append({RunShell, QStringLiteral("Program"), m_shell->text()});

@@ -5,6 +5,7 @@
 #include "KrvError.h"
 #include "PageWriter.h"
 #include "ProjectFile.h"
+#include "ScriptBundle.h"
 #include "Settings.h"
 
 #include <QEventLoop>
@@ -26,7 +27,8 @@ int cmdSend(const QStringList &args, QTextStream &out, QTextStream &)
     TProject project;
     ProjectFile::OpenProject(project, projectPath, TOpenMode::Project, Settings::program().keys);
     const QString file = Cli::absolutePath(args[1]);
-    PageWriter::SaveUnixFile(project.source(), file);
+    // One self-contained script: the server has none of the page files.
+    PageWriter::SaveUnixLines(ScriptBundle::Bundle(project), file);
 
     TFtpUpload upload;
     QEventLoop loop;
@@ -115,8 +117,8 @@ std::vector<TCliCommand> ftpCommands()
 {
     return {
         {QStringLiteral("send"), QStringLiteral("send PROJECT FILE"),
-         QStringLiteral("Write the project source to FILE with UNIX line ends and upload it to the FTP server of "
-                        "the settings (section \"FTP\"), printing the progress."),
+         QStringLiteral("Write the project as one script to FILE (as \"bundle\" does) and upload it to the FTP "
+                        "server of the settings (section \"FTP\"), printing the progress."),
          cmdSend},
         {QStringLiteral("ftp-password"), QStringLiteral("ftp-password [--clear]"),
          QStringLiteral("Store the FTP password read from standard input in the desktop keyring, or remove it."),

@@ -6,6 +6,7 @@
 #include "ProjectEdit.h"
 #include "ProjectFile.h"
 #include "ScreenCommands.h"
+#include "ScriptBundle.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -171,6 +172,15 @@ int cmdUnix(const QStringList &args, QTextStream &, QTextStream &)
     return 0;
 }
 
+int cmdBundle(const QStringList &args, QTextStream &, QTextStream &)
+{
+    requireArgs(args, 2, 2);
+    TProject project;
+    loadExisting(project, Cli::absolutePath(args[0]));
+    PageWriter::SaveUnixLines(ScriptBundle::Bundle(project), Cli::absolutePath(args[1]));
+    return 0;
+}
+
 } // namespace
 
 namespace Cli {
@@ -201,6 +211,10 @@ std::vector<TCliCommand> projectCommands()
          QStringLiteral("Write every page as a text file named by its caption into DIR."), cmdExport},
         {QStringLiteral("unix"), QStringLiteral("unix PROJECT FILE"),
          QStringLiteral("Write the project source to FILE with UNIX line ends."), cmdUnix},
+        {QStringLiteral("bundle"), QStringLiteral("bundle PROJECT FILE"),
+         QStringLiteral("Write the project as one self-contained script to FILE: each page's include line "
+                        "replaced by the page's text, UNIX line ends. What Send File to FTP Server uploads."),
+         cmdBundle},
     };
 }
 

@@ -23,13 +23,34 @@ bool start(const QString &program, const QStringList &arguments, const QString &
     return !path.isEmpty() && QProcess::startDetached(path, arguments, workingDirectory);
 }
 
-bool runScript(const QString &shell, const QString &script, const QString &terminal)
+QStringList scriptRunCommand(const QString &shellPath, const QString &script)
+{
+    // $0 is the shell, $1 the script: the text needs no quoting of its own.
+    static const QString wrapper = QStringLiteral("\"$0\" \"$1\"\n"
+                                                  "status=$?\n"
+                                                  "echo\n"
+                                                  "echo \"Exit status $status.\"\n"
+                                                  "printf '%s' 'Press Enter to close.'\n"
+                                                  "read -r reply\n"
+                                                  "exit \"$status\"\n");
+    return {shellPath, QStringLiteral("-c"), wrapper, shellPath, script};
+}
+
+bool runScript(const QString &shell, const QString &script, const QString &terminal, QString *failedProgram)
 {
     const QString shellPath = locate(shell);
-    if (shellPath.isEmpty() || script.isEmpty())
+    if (shellPath.isEmpty() || script.isEmpty()) {
+        if (failedProgram)
+            *failedProgram = QStringLiteral("the shell program \"%1\"").arg(shell);
         return false;
+    }
     // "-e program arguments..." is what every x-terminal-emulator accepts.
-    return start(terminal, {QStringLiteral("-e"), shellPath, script}, QFileInfo(script).absolutePath());
+    if (start(terminal, QStringList{QStringLiteral("-e")} + scriptRunCommand(shellPath, script),
+              QFileInfo(script).absolutePath()))
+        return true;
+    if (failedProgram)
+        *failedProgram = QStringLiteral("the terminal program \"%1\"").arg(terminal);
+    return false;
 }
 
 } // namespace ExternalPrograms

@@ -12,8 +12,14 @@ namespace ExternalPrograms {
 QString locate(const QString &program);
 // False when the program cannot be found or started.
 bool start(const QString &program, const QStringList &arguments = {}, const QString &workingDirectory = {});
+// What the terminal runs: the shell program on the script, then the exit
+// status and a wait for Enter, so that the output stays readable.
+QStringList scriptRunCommand(const QString &shellPath, const QString &script);
 // The shell program on the script, inside the terminal program, in the
 // script's folder so that its ". ./page" include lines find their pages.
-bool runScript(const QString &shell, const QString &script, const QString &terminal);
+// On failure, failedProgram (when given) names the program that could not
+// be found or started.
+bool runScript(const QString &shell, const QString &script, const QString &terminal,
+               QString *failedProgram = nullptr);
 
 } // namespace ExternalPrograms

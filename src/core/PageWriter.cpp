@@ -35,7 +35,7 @@ bool writeAtomically(const QString &path, const QByteArray &data)
 
 void SavePageText(const TLineBuffer &buffer, const QString &path)
 {
-    if (!writeAtomically(path, joinLines(buffer.lines(), "\r\n")))
+    if (!writeAtomically(path, joinLines(buffer.lines(), "\n")))
         throw TKrvError(CannotSave + path);
 }
 

@@ -15,7 +15,8 @@ inline const QString CannotSave = QStringLiteral("ERROR. Cannot save to file: ")
 // Progress: (position, maximum, label). Called before each step.
 using Progress = std::function<void(int position, int maximum, const QString &label)>;
 
-// "Save File": every line followed by CR LF. Raises TKrvError CannotSave + path.
+// "Save File": every line followed by LF, so that the file runs under sh.
+// Raises TKrvError CannotSave + path.
 void SavePageText(const TLineBuffer &buffer, const QString &path);
 // Every line followed by one LF, characters unchanged. Raises TKrvError.
 void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress &progress = {});

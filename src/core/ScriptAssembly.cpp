@@ -88,6 +88,19 @@ void RemoveIncludeLine(TLineBuffer &source, const QString &caption)
     }
 }
 
+bool RenameIncludeLine(TLineBuffer &source, const QString &oldCaption, const QString &newCaption)
+{
+    const QString include = IncludeLine(oldCaption);
+    bool renamed = false;
+    for (int i = 0; i < source.count(); ++i) {
+        if (source.line(i) == include) {
+            source.replaceLine(i, IncludeLine(newCaption));
+            renamed = true;
+        }
+    }
+    return renamed;
+}
+
 void InitBoxSource(TLineBuffer &page, const QString &title, const TKeyWords &keys)
 {
     for (const QString &l : {keys.shell, QString(), title + kHeaderTail, kOpen, kTab + keys.endLine, kClose})

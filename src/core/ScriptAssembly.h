@@ -17,6 +17,9 @@ void NewProjectSource(TLineBuffer &source, const TKeyWords &keys);
 void AddIncludeLine(TLineBuffer &source, const QString &caption, const TKeyWords &keys);
 // Removes the include lines built for caption, left as the program wrote them.
 void RemoveIncludeLine(TLineBuffer &source, const QString &caption);
+// The include lines built for oldCaption now include newCaption; false when
+// there was none.
+bool RenameIncludeLine(TLineBuffer &source, const QString &oldCaption, const QString &newCaption);
 void InitBoxSource(TLineBuffer &page, const QString &title, const TKeyWords &keys);
 void AddFunctionSkeleton(TLineBuffer &source, const QString &title, const TKeyWords &keys);
 // False when the function was not found.

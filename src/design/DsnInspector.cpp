@@ -39,7 +39,8 @@ bool textEditable(QMetaType type)
 } // namespace
 
 TDsnInspector::TDsnInspector(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    // A tool window stays above the main window, where a user can always find it.
+    : QWidget(parent, Qt::Tool)
     , m_grid(new QTableWidget(0, 2, this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -54,13 +55,21 @@ TDsnInspector::TDsnInspector(QWidget *parent)
 
 TDsnInspector::~TDsnInspector() = default;
 
+namespace {
+QPointer<TDsnInspector> g_shown;
+}
+
 void TDsnInspector::showAlone()
 {
-    static QPointer<TDsnInspector> shown;
-    if (shown && shown != this)
-        shown->hide();
-    shown = this;
+    if (g_shown && g_shown != this)
+        g_shown->hide();
+    g_shown = this;
     show();
+}
+
+TDsnInspector *TDsnInspector::current()
+{
+    return g_shown.data();
 }
 
 void TDsnInspector::setProperties(const QList<TDsnPropertyRow> &rows)
@@ -169,6 +178,9 @@ void TDsnInspector::updateValues(TDesignItem *changed)
             row.combo->setCurrentIndex(text == QLatin1String("True") ? 1 : 0);
         } else if (row.edit && !(row.edit->hasFocus() && row.edit->isModified()) && row.edit->text() != text) {
             row.edit->setText(text);
+            // The start of a long value stays in sight; the tooltip has it whole.
+            row.edit->setCursorPosition(0);
+            row.edit->setToolTip(text);
             row.edit->setModified(false);
         }
     }

@@ -44,6 +44,8 @@ public:
     // Shows this inspector and hides the one shown so before: only the
     // active window's inspector is on screen.
     void showAlone();
+    // The inspector shown last by showAlone(), while it exists.
+    static TDsnInspector *current();
 
     QTableWidget *grid() const { return m_grid; }
     QStringList rowTitles() const;

@@ -17,5 +17,8 @@ namespace FtpCommand {
 // (nullptr). The window frees itself when closed.
 TFTPForm *SendFileToFtp(QWidget *mainWindow, const TLineBuffer &source, const QString &targetPath,
                         const PageWriter::Progress &progress = {});
+// The same with the lines of the file.
+TFTPForm *SendFileToFtp(QWidget *mainWindow, const QStringList &lines, const QString &targetPath,
+                        const PageWriter::Progress &progress = {});
 
 } // namespace FtpCommand

@@ -46,14 +46,14 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString &path)
     return printer;
 }
 
-void PrintSource(QWidget *mainWindow, const TLineBuffer &source, const QFont &font, const QColor &color)
+TSourcePrintJob *PrintSource(QWidget *mainWindow, const TLineBuffer &source, const QFont &font, const QColor &color)
 {
     std::unique_ptr<QPrinter> printer = defaultPrinter();
     if (!printer) {
         showError(mainWindow, NoDefaultPrinter);
-        return;
+        return nullptr;
     }
-    PrintSourceOn(mainWindow, std::move(printer), source, font, color);
+    return PrintSourceOn(mainWindow, std::move(printer), source, font, color);
 }
 
 TSourcePrintJob *PrintSourceOn(QWidget *mainWindow, std::unique_ptr<QPrinter> printer, const TLineBuffer &source,

@@ -25,8 +25,9 @@ std::unique_ptr<QPrinter> pdfPrinter(const QString &path);
 // editor's font and text colour while the printing window is shown, and
 // returns at once. The window and the job free themselves; a failure (or a
 // missing default printer) is shown in a message box on mainWindow after the
-// printer was closed and the window freed.
-void PrintSource(QWidget *mainWindow, const TLineBuffer &source, const QFont &font,
+// printer was closed and the window freed. Returns the job, or nullptr when
+// there is no default printer.
+TSourcePrintJob *PrintSource(QWidget *mainWindow, const TLineBuffer &source, const QFont &font,
                  const QColor &color = Qt::black);
 // The same on a given printer; returns the job, which lives until finished()
 // has been delivered.

@@ -15,6 +15,7 @@
 #include "ProjectWindowHost.h"
 #include "PageWriter.h"
 #include "ScriptAssembly.h"
+#include "ScriptBundle.h"
 #include "Settings.h"
 #include "SourceEditor.h"
 #include "MainFrame.h"
@@ -25,6 +26,7 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -52,6 +54,7 @@ TProjectForm::TProjectForm(TMainFrame *mainFrame, QWidget *parent, const TDiagra
     layout->addWidget(m_pages);
 
     m_project = std::make_unique<TProject>([this] { return makeBuffer(); });
+    setCaption(m_project->caption);
     if (makeDiagram) {
         m_hooks = makeDiagram(*this);
     } else {
@@ -68,6 +71,7 @@ TProjectForm::TProjectForm(TMainFrame *mainFrame, QWidget *parent, const TDiagra
     if (m_hooks)
         m_hooks->windowActivated();
     m_project->modified = false;
+    updateModifiedMark();
 }
 
 TProjectForm::~TProjectForm()
@@ -197,6 +201,7 @@ void TProjectForm::syncPages()
     if (!shown.isEmpty() && m_project->pageIndex(shown) < 0)
         showPage(ProjectNames::DiagramPage);
     closeDesigners(true);
+    updateModifiedMark();
 }
 
 void TProjectForm::openDesigner(const QString &boxName)
@@ -267,6 +272,37 @@ void TProjectForm::showPage(const QString &pageName)
 void TProjectForm::setModified()
 {
     m_project->modified = true;
+    setWindowModified(true);
+}
+
+void TProjectForm::updateModifiedMark()
+{
+    setWindowModified(m_project->modified);
+}
+
+void TProjectForm::setCaption(const QString &caption)
+{
+    setWindowTitle(caption + QStringLiteral("[*]"));
+}
+
+bool TProjectForm::confirmExit()
+{
+    closeDesigners(false);
+    if (!isModified())
+        return true;
+    const QString name = fileNameOf(m_project->projectPath);
+    const auto answer = QMessageBox::question(
+        this, QApplication::applicationName(), QStringLiteral("Save changes to %1?").arg(name),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Discard) {
+        // The file keeps what it had; the window then closes without writing.
+        m_project->modified = false;
+        updateModifiedMark();
+        return true;
+    }
+    return saveProject();
 }
 
 bool TProjectForm::isModified() const
@@ -380,8 +416,12 @@ void TProjectForm::closeEvent(QCloseEvent *event)
     // Designers first: what they write back belongs to the project.
     closeDesigners(false);
     setDesignMode(false);
-    if (isModified())
-        saveProject();
+    // A failed save keeps the window, so that Save Project As can rescue the work.
+    if (isModified() && !saveProject()) {
+        setDesignMode(true);
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -403,7 +443,7 @@ bool TProjectForm::openProject(const QString &path, TOpenMode mode)
     if (m_mainForm)
         m_mainForm->beginProgress(100);
     if (mode == TOpenMode::Project) {
-        setWindowTitle(path);
+        setCaption(path);
         setDesignMode(false);
         m_fromFile = QFileInfo::exists(AppPaths::resolve(path));
         try {
@@ -421,12 +461,13 @@ bool TProjectForm::openProject(const QString &path, TOpenMode mode)
             Messages::show(this, e.message());
         }
     }
-    setWindowTitle(m_project->caption);
+    setCaption(m_project->caption);
     syncPages();
     if (m_hooks)
         m_hooks->reload();
     forgetUndo();
     m_project->modified = false;
+    updateModifiedMark();
     if (m_mainForm)
         m_mainForm->endProgress();
     if (mode == TOpenMode::Project)
@@ -471,6 +512,10 @@ bool TProjectForm::saveProject()
         Messages::show(this, e.message());
         return false;
     }
+    m_project->modified = false;
+    updateModifiedMark();
+    if (m_mainForm)
+        m_mainForm->showStatusMessage(QStringLiteral("Saved ") + m_project->projectPath);
     return true;
 }
 
@@ -479,7 +524,7 @@ bool TProjectForm::saveProjectAs(const QString &path)
     m_project->projectPath = path;
     const bool saved = saveProject();
     m_project->caption = path;
-    setWindowTitle(path);
+    setCaption(path);
     const QString name = fileNameOf(path);
     m_project->pages()[0].caption = name;
     m_project->pages()[1].caption = name + QStringLiteral(".Source");
@@ -522,9 +567,29 @@ bool TProjectForm::savePageText(const QString &path)
         Messages::show(this, e.message());
         return false;
     }
-    m_project->pages()[size_t(i)].caption = fileNameOf(path);
+    TProjectPage &page = m_project->pages()[size_t(i)];
+    const QString oldCaption = page.caption;
+    page.caption = fileNameOf(path);
+    // The next Generate writes the page under its new name: the main script
+    // must include that one.
+    if (&page != &m_project->sourcePage() && oldCaption != page.caption
+        && ScriptAssembly::RenameIncludeLine(m_project->source(), oldCaption, page.caption))
+        setModified();
     syncPages();
+    if (m_mainForm)
+        m_mainForm->showStatusMessage(QStringLiteral("Saved ") + path);
     return true;
+}
+
+bool TProjectForm::saveSingleScript(const QString &path)
+{
+    const QStringList lines = ScriptBundle::Bundle(*m_project);
+    const bool ok = writeWithProgress(int(lines.size()), [&](const PageWriter::Progress &progress) {
+        PageWriter::SaveUnixLines(lines, path, progress);
+    });
+    if (ok && m_mainForm)
+        m_mainForm->showStatusMessage(QStringLiteral("Saved ") + path);
+    return ok;
 }
 
 // Runs a file write with the main window's status strip showing its
@@ -570,7 +635,11 @@ bool TProjectForm::writePages(const QString &folder)
 
 bool TProjectForm::generateTextFiles(const QString &folder)
 {
-    return writePages(folder);
+    if (!writePages(folder))
+        return false;
+    if (m_mainForm)
+        m_mainForm->showStatusMessage(QStringLiteral("Generated the script files in ") + folder);
+    return true;
 }
 
 bool TProjectForm::runScript()
@@ -580,8 +649,9 @@ bool TProjectForm::runScript()
     if (!writePages(folder))
         return false;
     const QString target = folder + m_project->sourcePage().caption;
-    if (!ExternalPrograms::runScript(shell, target, Settings::readTelnetProgram())) {
-        Messages::show(this, Messages::CannotRunScript);
+    QString failed;
+    if (!ExternalPrograms::runScript(shell, target, Settings::readTelnetProgram(), &failed)) {
+        Messages::show(this, Messages::CannotRunScript + QStringLiteral(" Cannot start ") + failed + QLatin1Char('.'));
         return false;
     }
     return true;

@@ -41,6 +41,12 @@ public:
     void showPage(const QString &pageName);
     void setModified();
     bool isModified() const;
+    // The caption shows the modified mark the way Qt programs do.
+    void updateModifiedMark();
+    // Before the program ends: the designers run their closing steps, then
+    // unsaved changes are saved or dropped as the user answers. False when
+    // the user cancels or the save fails: the program stays.
+    bool confirmExit();
     // ScriptAssembly::GotoFunction on the project source, shown with its caret.
     void gotoFunction(const QString &title);
     TMainFrame *mainFrame() const { return m_mainForm; }
@@ -72,8 +78,11 @@ public:
     void formActivate();
     // Selects the first whole-word match from the top, or says it is missing.
     bool findText(const QString &text);
-    // "Save File": the page's text with CR LF; the page is captioned as the file.
+    // "Save File": the page's text with LF, so that it runs; the page is
+    // captioned as the file and the include line of its old caption follows.
     bool savePageText(const QString &path);
+    // The project as one script: every page inlined where it is included.
+    bool saveSingleScript(const QString &path);
     // The UNIX writer: the project source with LF, whatever page is shown.
     bool writeUnixFile(const QString &path);
     bool generateTextFiles(const QString &folder);
@@ -110,6 +119,7 @@ private:
     bool writePages(const QString &folder);
     void forgetUndo();
     void showDesigner(const QString &boxName);
+    void setCaption(const QString &caption);
     // Closes the designers (they run their closing steps); with onlyGone,
     // those whose box no longer exists.
     void closeDesigners(bool onlyGone);

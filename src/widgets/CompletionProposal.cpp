@@ -166,6 +166,16 @@ bool TCompletionProposal::eventFilter(QObject *watched, QEvent *event)
             m_completer->popup()->hide();
             return true;
         }
+        const bool acceptKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                               || key->key() == Qt::Key_Tab;
+        if (acceptKey && !(key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))) {
+            // Left to the completer, the editor would take Enter as a new line.
+            const QModelIndex current = m_completer->popup()->currentIndex();
+            if (current.isValid())
+                accept(current.data().toString());
+            m_completer->popup()->hide();
+            return true;
+        }
         const QString text = key->text();
         if (text.size() == 1 && m_fillUps.contains(text.at(0))) {
             const QModelIndex current = m_completer->popup()->currentIndex();

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 class QMdiSubWindow;
 class QMenu;
@@ -36,6 +37,8 @@ public:
     virtual void stepProgress() = 0;
     virtual void setStatusText(const QString &text) = 0;
     virtual void endProgress() = 0;
+    // A short note in the status strip about what a command just did.
+    virtual void showStatusMessage(const QString &text) { Q_UNUSED(text) }
 
     virtual QMenu *popupMenuRaport() const = 0;
     virtual QMenu *popupMenuEditor() const = 0;

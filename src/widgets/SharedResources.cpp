@@ -4,6 +4,7 @@
 #include "CompletionProposal.h"
 #include "FindDialog.h"
 #include "Icons.h"
+#include "Settings.h"
 #include "ShellHighlighter.h"
 
 #include "Qsci.h"
@@ -30,6 +31,12 @@ TDataUnit::TDataUnit(QObject *parent)
     m_autoComplete->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Space));
     m_autoComplete->setFillUps(QStringLiteral("()[]. "));
     m_autoComplete->setDotTrigger(false);
+    loadCompletionList();
+}
+
+void TDataUnit::loadCompletionList()
+{
+    m_completion->setItems(Settings::LoadCompletionList(Settings::completionListPath()));
 }
 
 TDataUnit::~TDataUnit()

@@ -51,6 +51,9 @@ public:
     QsciLexerCPP *cppHighlighter() const { return m_cpp; }
     // Attached by the project windows to the editor of the page shown.
     TCompletionProposal *completion() const { return m_completion; }
+    // The completion list file into the completion object: Ctrl+Space works
+    // from the start, not only after the options dialog's Test.
+    void loadCompletionList();
     TAutoCorrect *autoCorrect() const { return m_autoCorrect; }
     // Attached to no editor.
     TCompletionProposal *autoComplete() const { return m_autoComplete; }

@@ -9,6 +9,7 @@
 #include "SourceEditor.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@ TBefAfForm::TBefAfForm(QWidget *owner)
     m_editor->setTabWidth(5);
     m_editor->SendScintilla(QsciScintillaBase::SCI_SETENDATLASTLINE, 0L);
     m_buffer = std::make_unique<TEditorLineBuffer>(m_editor);
+    m_editor->installEventFilter(this);
 
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("OkButton"));
@@ -170,4 +172,15 @@ void TBefAfForm::showEvent(QShowEvent *event)
         move(r.topLeft());
     }
     m_editor->setFocus();
+}
+
+bool TBefAfForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The editor would take Escape for itself; in this dialog it means Cancel.
+    if (watched == m_editor && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_completion->isVisible()) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -39,6 +39,12 @@ struct TRoute {
 #define PROJECT(x) x, x, x
 #define SCREENS(x) x, x
 
+// Exit with a changed project asks (its default answer saves), then closes
+// every window; a designer runs its closing steps.
+#define kExitProject "Save changes to DEMO.krv?;saved;diagram:design off;closed;main closed"
+#define kExitScreen "screen:close;closed;main closed"
+#define kNoPrinter "ERROR. No default printer is configured. Set one up in the system's printer settings."
+
 const TRoute kRoutes[] = {
     // File menu
     {"Nowyraport1", ALL("[New Script Project]")},
@@ -46,34 +52,37 @@ const TRoute kRoutes[] = {
     {"CloseWindowMenu", "", PROJECT("saved;diagram:design off;closed"), SCREENS("screen:close;closed")},
     {"WriteReportMenu", "", PROJECT("saved"), SCREENS("screen:save")},
     {"WriteReportAsMenu", "", PROJECT("[Save Project As]"), SCREENS("")},
-    {"WriteTextFileMenu", "", PROJECT("[Save File]"), SCREENS("")},
-    {"WriteTextFileAsMenu", "", PROJECT("[Save File]"), SCREENS("")},
+    {"WriteTextFileMenu", "", "", "[Save File]", "[Save File]", SCREENS("")},
+    {"WriteTextFileAsMenu", "", "", "[Save File]", "[Save File]", SCREENS("")},
     {"WriteUNIXFileMenu", "", PROJECT("[Save File]"), SCREENS("")},
-    {"Zakocz1", ALL("main closed")},
+    {"Zakocz1", "main closed", PROJECT(kExitProject), SCREENS(kExitScreen)},
     // Edit menu
     {"UndoMenu", "", "", "text changed", "text changed", SCREENS("")},
     {"CutMenu", "", "diagram:cut", "text changed;clipboard=beta", "text changed;clipboard=beta", SCREENS("screen:cut")},
     {"CopyMenu", "", "diagram:copy", "clipboard=beta", "clipboard=beta", SCREENS("screen:copy")},
     {"PasteMenu", "", "diagram:paste", "text changed", "text changed", SCREENS("screen:paste")},
-    {"DeleteMenu", "", PROJECT("diagram:delete"), SCREENS("screen:delete")},
-    {"FindMenu", "", "", "[Find]", "", SCREENS("")},
+    {"DeleteMenu", "", "diagram:delete", "text changed", "text changed", SCREENS("screen:delete")},
+    {"FindMenu", "", "", "[Find]", "[Find]", SCREENS("")},
     // Project menu
     {"ToggleMenu", "", "diagram:design on", "page=FormEdit;diagram:design on", "page=FormEdit;diagram:design on",
      SCREENS("screen:design on")},
     {"ReloadProjectMenu", ALL("Not implemented.")},
-    {"ViewObjectList1", "", PROJECT("diagram:objects"), SCREENS("screen:objects")},
+    {"ViewObjectList1", "", "diagram:objects", "page=FormEdit;diagram:objects", "page=FormEdit;diagram:objects",
+     SCREENS("screen:objects")},
     {"ObjectExplorer1", "", PROJECT("explorer"), SCREENS("explorer")},
     {"GenerateTextMenu", "", PROJECT("diagram:design off;[Generate Text File(s) Project];diagram:design on"),
      SCREENS("")},
     {"SendReportToFTPServer1", "", PROJECT("[Save File]"), SCREENS("")},
-    {"RunReport1", "", PROJECT("pages written;ERROR. Cannot run script program."), SCREENS("")},
+    {"SaveSingleScriptMenu", "", PROJECT("[Save File]"), SCREENS("")},
+    {"RunReport1", "", PROJECT("pages written;ERROR. Cannot run script program. Cannot start the shell program \"/nonexistent/sh\"."), SCREENS("")},
     {"CompileScript1", ALL("Not implemented.")},
-    {"PrintSourceMenu", "", "", "ERROR. No default printer is configured. Set one up in the system's printer settings.", "", SCREENS("")},
+    {"PrintSourceMenu", "", "", kNoPrinter, kNoPrinter, SCREENS("")},
     {"Ustawienia1", ALL("[Environment options]")},
     // Window, Tools and Help menus
     {"WindowCascadeMenu", "", PROJECT("arranged"), SCREENS("arranged")},
     {"WindowTileHorizontalMenu", "", PROJECT("arranged"), SCREENS("arranged")},
     {"WindowTileVerticalMenu", "", PROJECT("arranged"), SCREENS("arranged")},
+    {"ObjectInspectorMenu", ALL("")},
     {"TextEditorMenu", ALL("ERROR. Cannot open Editor Program.")},
     {"TerminalEmulatorMenu", ALL("ERROR. Cannot open Telnet Program.")},
     {"IndexMenu", ALL("")},
@@ -81,10 +90,10 @@ const TRoute kRoutes[] = {
     // Tool bars
     {"NewButton", ALL("[New Script Project]")},
     {"OpenButton", ALL("[Open]")},
-    {"CloseButton", ALL("main closed")},
+    {"CloseButton", "main closed", PROJECT(kExitProject), SCREENS(kExitScreen)},
     {"SaveButton", ALL("")},
-    {"PrintButton", "", "", "ERROR. No default printer is configured. Set one up in the system's printer settings.", "", SCREENS("")},
-    {"FindButton", "", "", "[Find]", "", SCREENS("")},
+    {"PrintButton", "", "", kNoPrinter, kNoPrinter, SCREENS("")},
+    {"FindButton", "", "", "[Find]", "[Find]", SCREENS("")},
     // Context menus
     {"Setup2", ALL("[Environment options]")},
     {"Setup1", ALL("[Environment options];hint=Ed")},

@@ -8,9 +8,11 @@
 #include "ScriptAssembly.h"
 #include "Settings.h"
 #include "TestFiles.h"
+#include "TmuxSession.h"
 #include "MainWindow.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -27,8 +29,11 @@ const char *const kFakeTerminal =
     "printf '%s\\n' \"$@\" > \"$out/args\"\n"
     "pwd > \"$out/cwd\"\n"
     "shift\n"
-    "\"$@\" > \"$out/output\" 2>&1\n"
+    "\"$@\" < /dev/null > \"$out/output\" 2>&1\n"
     "echo $? > \"$out/status\"\n";
+
+const QString kMissingShell =
+    QStringLiteral("ERROR. Cannot run script program. Cannot start the shell program \"/nonexistent/sh\".");
 
 QString makeProgram(const QString &path, const char *text)
 {
@@ -54,6 +59,11 @@ private Q_SLOTS:
     void saveFile();
     void saveFileOnDiagramWritesNothing();
     void saveFileFailureKeepsCaption();
+    void savedPageRunsAndStaysIncluded();
+    void saveSingleScript();
+    void runWrapperKeepsOutput_data();
+    void runWrapperKeepsOutput();
+    void runScriptNamesMissingTerminal();
     void runScriptWithMissingShell();
     void runScriptInTerminal_data();
     void runScriptInTerminal();
@@ -160,14 +170,14 @@ void TstExport::saveFile()
     QCOMPARE(m_gui->answers().seen().size(), 2);
     QVERIFY(m_gui->answers().seen().at(1).contains(QLatin1String("already exists")));
     m_gui->answers().clear();
-    QCOMPARE(TestFiles::readFile(path), QByteArray("x\r\n\ty\r\n"));
+    QCOMPARE(TestFiles::readFile(path), QByteArray("x\n\ty\n"));
     QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved Page.txt"));
     QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved Page.txt"));
 
     // Run Script then writes the page under its new name.
     m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
     m_gui->trigger("RunReport1");
-    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{kMissingShell});
     QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
 }
 
@@ -178,7 +188,8 @@ void TstExport::saveFileOnDiagramWritesNothing()
     const QString path = m_out.filePath(QStringLiteral("diagram.txt"));
     m_gui->answers().push(TModalAnswerer::chooseFile(path));
     m_gui->trigger("WriteTextFileMenu");
-    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Save File]")});
+    // Not even the file dialog: the diagram page has no text.
+    QCOMPARE(m_gui->answers().seen(), QStringList());
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(form->pageControl()->tabText(0), QStringLiteral("DEMO.krv"));
 }
@@ -193,12 +204,115 @@ void TstExport::saveFileFailureKeepsCaption()
     QCOMPARE(form->pageControl()->tabText(1), QStringLiteral("DEMO.krv.Source"));
 }
 
+void TstExport::savedPageRunsAndStaysIncluded()
+{
+    // A box page saved under a name of the user's: the file runs under sh,
+    // and the main script includes the page by that name from now on.
+    TProjectForm *form = openDemo();
+    ScriptAssembly::UpdateBoxSource(form->project(), QStringLiteral("ScreenPP1"), {QStringLiteral("echo page-ran")},
+                                    {}, Settings::program().keys);
+    form->showPage(QStringLiteral("ScreenPP1Tab"));
+    const QString path = m_out.filePath(QStringLiteral("menu.sh"));
+    m_gui->answers().push(TModalAnswerer::chooseFile(path));
+    m_gui->trigger("WriteTextFileMenu");
+    QVERIFY(m_gui->main().statusLabel()->text().contains(path));
+    QVERIFY(TestFiles::writeLines(m_out.filePath(QStringLiteral("driver.sh")), {". ./menu.sh", "ScreenPP1"}));
+    QProcess sh;
+    sh.setWorkingDirectory(m_out.path());
+    sh.start(QStringLiteral("sh"), {QStringLiteral("driver.sh")});
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.readAllStandardError(), QByteArray());
+    QCOMPARE(sh.readAllStandardOutput(), QByteArray("page-ran\n"));
+
+    const QStringList source = form->project().source().lines();
+    QVERIFY(source.contains(QStringLiteral(". ./menu.sh")));
+    QVERIFY(!source.contains(QStringLiteral(". ./ScreenPP1")));
+    QVERIFY(form->isModified());
+    // Generate writes the page under its new name; the main script finds it.
+    QTemporaryDir folder;
+    QVERIFY(form->generateTextFiles(folder.path() + QLatin1Char('/')));
+    QVERIFY(m_gui->main().statusLabel()->text().contains(folder.path()));
+    QVERIFY(TestFiles::writeLines(folder.filePath(QStringLiteral("driver.sh")), {". ./DEMO.krv.Source", "ScreenPP1"}));
+    QProcess run;
+    run.setWorkingDirectory(folder.path());
+    run.start(QStringLiteral("sh"), {QStringLiteral("driver.sh")});
+    QVERIFY(run.waitForFinished());
+    QCOMPARE(run.readAllStandardError(), QByteArray());
+    QCOMPARE(run.readAllStandardOutput(), QByteArray("page-ran\n"));
+}
+
+void TstExport::saveSingleScript()
+{
+    TProjectForm *form = openDemo();
+    ProjectEdit::CreateBox(form->project(), TBoxKind::ScreenDialog, 150, 120, Settings::program().keys, true);
+    form->syncPages();
+    const QString path = m_out.filePath(QStringLiteral("single.sh"));
+    m_gui->answers().push(TModalAnswerer::chooseFile(path));
+    m_gui->trigger("SaveSingleScriptMenu");
+    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Save File]")});
+    const QByteArray data = TestFiles::readFile(path);
+    QVERIFY(!data.contains(". ./ScreenPP1\n"));
+    QVERIFY(!data.contains(". ./ScreenDialogPP1\n"));
+    QVERIFY(data.contains("ScreenDialogPP1( )\n"));
+    QVERIFY(!data.contains('\r'));
+    QVERIFY(m_gui->main().statusLabel()->text().contains(path));
+    QProcess sh;
+    sh.start(QStringLiteral("sh"), {QStringLiteral("-n"), path});
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.exitCode(), 0);
+}
+
+void TstExport::runWrapperKeepsOutput_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("dash, success") << "dash" << "echo all-done" << "0";
+    QTest::newRow("bash, failure") << "bash" << "echo half-done; exit 3" << "3";
+}
+
+void TstExport::runWrapperKeepsOutput()
+{
+    QFETCH(QString, shell);
+    QFETCH(QString, script);
+    QFETCH(QString, status);
+    // What the terminal runs, in a real terminal: the output and the exit
+    // status stay until Enter.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("run me.sh"));
+    QVERIFY(TestFiles::writeLines(target, {script}));
+    QStringList words;
+    for (const QString &a : ExternalPrograms::scriptRunCommand(ExternalPrograms::locate(shell), target))
+        words << QLatin1Char('\'') + QString(a).replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
+    words << QStringLiteral("; echo closed > '") + dir.filePath(QStringLiteral("closed")) + QLatin1Char('\'');
+    TTmuxSession tmux;
+    QVERIFY(tmux.start(words.join(QLatin1Char(' ')), dir.path()));
+    QVERIFY(tmux.waitForText(QStringLiteral("Press Enter to close.")));
+    const QString screen = tmux.capture().join(QLatin1Char('\n'));
+    QVERIFY2(screen.contains(script.section(QLatin1Char(';'), 0, 0).mid(5)), qPrintable(screen));
+    QVERIFY2(screen.contains(QStringLiteral("Exit status ") + status + QLatin1Char('.')), qPrintable(screen));
+    QTest::qWait(300);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("closed"))));
+    QVERIFY(tmux.sendKeys({QStringLiteral("Enter")}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath(QStringLiteral("closed"))), 10000);
+}
+
+void TstExport::runScriptNamesMissingTerminal()
+{
+    m_gui->home().writeSettings("[RunShell]\nProgram=sh\n[Telnet]\nTelnetProg=/nonexistent/terminal\n");
+    openDemo();
+    m_gui->trigger("RunReport1");
+    QTRY_COMPARE(m_gui->answers().messages(),
+                 QStringList{QStringLiteral("ERROR. Cannot run script program. Cannot start the terminal program "
+                                            "\"/nonexistent/terminal\".")});
+}
+
 void TstExport::runScriptWithMissingShell()
 {
     m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
     TProjectForm *form = openDemo();
     m_gui->trigger("RunReport1");
-    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot run script program.")});
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{kMissingShell});
     // The pages were saved first, with LF line ends.
     QByteArray expected;
     for (const QString &l : form->project().source().lines())
@@ -250,10 +364,13 @@ void TstExport::runScriptInTerminal()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out.filePath(QStringLiteral("status"))), 10000);
     QVERIFY(m_gui->answers().messages().isEmpty());
     const QString target = home + QStringLiteral("DEMO.krv.Source");
-    QCOMPARE(QString::fromUtf8(TestFiles::readFile(out.filePath(QStringLiteral("args")))).split(QLatin1Char('\n')),
-             (QStringList{"-e", ExternalPrograms::locate(shell), target, ""}));
+    // The shell on the script inside the wrapper that keeps the output readable.
+    const QStringList args = QStringList{"-e"} + ExternalPrograms::scriptRunCommand(ExternalPrograms::locate(shell), target);
+    QCOMPARE(QString::fromUtf8(TestFiles::readFile(out.filePath(QStringLiteral("args")))),
+             args.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("cwd"))).trimmed(), QDir(home).absolutePath().toUtf8());
-    QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("output"))), QByteArray("screen-ran\nmain-done\n"));
+    QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("output"))),
+             QByteArray("screen-ran\nmain-done\n\nExit status 0.\nPress Enter to close."));
     QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("status"))).trimmed(), QByteArray("0"));
 }
 

@@ -1,4 +1,6 @@
 #include "About.h"
+#include "DiagramEditor.h"
+#include "DsnInspector.h"
 #include "Animate.h"
 #include "ClassRegistry.h"
 #include "GuiFixture.h"
@@ -76,7 +78,9 @@ private Q_SLOTS:
     void contextMenus();
     void statusStrip();
     void placementAtStartAndClose();
-    void closingDiscardsChildren();
+    void closingAsksBeforeDiscarding();
+    void everyToolButtonShowsAtDefaultSize();
+    void objectInspectorCanBeFound();
     void windowListAndTiling();
     void editorsLeaveMenuKeysToTheMenus();
     void registeredClasses();
@@ -118,10 +122,11 @@ void TstMainWindow::menus_data()
                              << QStringList{"Toggle Form/Source [F12]", "Reload Project [F5] (hidden)", "-",
                                             "View Object List [F11]", "Object Explorer", "-",
                                             "Generate Text File(s) Project [F9]", "Send File to FTP Server [Shift+F9]",
-                                            "Run Script [Alt+F9]", "Compile Script", "-", "Print Source [Ctrl+P]", "-",
+                                            "Save As Single Script...", "Run Script [Alt+F9]", "Compile Script", "-", "Print Source [Ctrl+P]", "-",
                                             "Setup"};
     QTest::newRow("Window") << "&Window"
-                            << QStringList{"Window Cascade", "Window Tile Horizontal", "Window Tile Vertical"};
+                            << QStringList{"Window Cascade", "Window Tile Horizontal", "Window Tile Vertical", "-",
+                                          "Object Inspector"};
     QTest::newRow("Tools") << "&Tools" << QStringList{"Text Editor", "Terminal Emulator"};
     QTest::newRow("Help") << "Help" << QStringList{"Index", "-", "About..."};
 }
@@ -297,18 +302,19 @@ void TstMainWindow::placementAtStartAndClose()
     QCOMPARE(f.readInteger(QStringLiteral("MainWin"), QStringLiteral("Height"), -1), 450);
 }
 
-void TstMainWindow::closingDiscardsChildren()
+void TstMainWindow::closingAsksBeforeDiscarding()
 {
     auto w = std::make_unique<TWindowMainForm>();
     w->show();
     TProjectForm *form = w->openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
     form->setModified();
+    m_gui->answers().push(TModalAnswerer::press(QStringLiteral("Discard")));
     QVERIFY(w->close());
     w.reset();
-    // Only the placement was stored; the modified project was not saved.
+    // The placement was stored; the modified project was dropped only when the user said so.
     QVERIFY(QFileInfo::exists(m_gui->home().file(QStringLiteral("KRV.ini"))));
     QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("DEMO.krv"))));
-    QVERIFY(m_gui->answers().seen().isEmpty());
+    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Save changes to DEMO.krv?")});
 }
 
 void TstMainWindow::windowListAndTiling()
@@ -337,7 +343,7 @@ void TstMainWindow::windowListAndTiling()
     QCOMPARE(w.activeProjectForm(), first);
     // The list is built afresh each time.
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 3 + 1 + 2);
+    QCOMPARE(menu->actions().size(), 3 + 1 + 1 + 1 + 2);
 
     const QRect area = w.mdiArea()->viewport()->rect();
     QWidget *a = first->parentWidget();
@@ -411,6 +417,46 @@ void TstMainWindow::splashAndAbout()
     QVERIFY(close->isDefault());
     m_gui->answers().push([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("CloseButton"))->click(); });
     QCOMPARE(about.exec(), int(QDialog::Accepted));
+}
+
+void TstMainWindow::everyToolButtonShowsAtDefaultSize()
+{
+    // No settings: the first window is 600 x 400.
+    TWindowMainForm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(600, 400));
+    for (QToolBar *bar : w.findChildren<QToolBar *>()) {
+        bar->setVisible(true);
+        QTest::qWait(1);
+        for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+            // The bar's overflow button ("»") shows only when something is hidden.
+            if (b->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                QVERIFY2(!b->isVisible(), qPrintable(bar->windowTitle()));
+            else
+                QVERIFY2(b->isVisible(), qPrintable(bar->windowTitle() + QLatin1Char(' ') + b->accessibleName()));
+        }
+    }
+}
+
+void TstMainWindow::objectInspectorCanBeFound()
+{
+    TWindowMainForm w;
+    w.show();
+    TProjectForm *form = w.openProjectWindow(QStringLiteral("DEMO.krv"), TOpenMode::Project);
+    QVERIFY(form);
+    auto *diagram = dynamic_cast<TDiagramEditor *>(form->diagram());
+    QVERIFY(diagram);
+    TDsnInspector *inspector = diagram->inspector();
+    QTRY_VERIFY(inspector->isVisible());
+    // A tool window of the main window: it stays above it.
+    QVERIFY(inspector->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(inspector->window(), inspector);
+    // Closed by the user, the Window menu brings it back.
+    inspector->close();
+    QVERIFY(!inspector->isVisible());
+    w.findChild<QAction *>(QStringLiteral("ObjectInspectorMenu"))->trigger();
+    QVERIFY(inspector->isVisible());
 }
 
 QTEST_MAIN(TstMainWindow)

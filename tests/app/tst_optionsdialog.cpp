@@ -85,6 +85,8 @@ private Q_SLOTS:
     void smartTabs();
     void testButtonShowsTheList();
     void passwordNeverReachesTheFile();
+    void ftpConnectionFields_data();
+    void ftpConnectionFields();
 
 private:
     std::unique_ptr<TGuiFixture> m_gui;
@@ -116,6 +118,7 @@ void TstEnvirForm::okWritesEveryKeyInOrder()
         expected << QStringLiteral("Options/") + k;
     expected << QStringLiteral("COMPLETION.txt") << QStringLiteral("Options/TabIndent") << QStringLiteral("FTP/User")
              << QStringLiteral("FTP/Pass") << QStringLiteral("FTP/Host") << QStringLiteral("FTP/RemoteDirectory")
+             << QStringLiteral("FTP/Port") << QStringLiteral("FTP/Passive") << QStringLiteral("FTP/TimeOut")
              << QStringLiteral("Telnet/TelnetProg") << QStringLiteral("TxtEdit/TxtEditProg")
              << QStringLiteral("RunShell/Program") << QStringLiteral("Options/Links");
     for (const TEditorColorKey &k : Settings::editorColorKeys())
@@ -220,9 +223,9 @@ void TstEnvirForm::okReappliesToEveryEditor()
     QCOMPARE(editor->tabWidth(), 7);
     QVERIFY(editor->marginWidth(TSourceEditor::NumberMargin) > 0);
     QCOMPARE(TDataUnit::instance()->shellHighlighter()->editorFont().pointSize(), 14);
-    // The start-up settings were read again: back to the stored placement.
-    QCOMPARE(main.pos(), QPoint(30, 20));
-    QCOMPARE(main.size(), QSize(640, 480));
+    // The dialog has no placement fields: the window stays where the user put it.
+    QCOMPARE(main.pos(), QPoint(200, 150));
+    QCOMPARE(main.size(), QSize(500, 300));
     QCOMPARE(Settings::program().editor.tabIndent, 7);
 }
 
@@ -431,6 +434,43 @@ void TstEnvirForm::passwordNeverReachesTheFile()
     QVERIFY(file.contains("[FTP]"));
     QVERIFY(!file.contains("s3cret"));
     QVERIFY(!file.contains("Pass="));
+}
+
+void TstEnvirForm::ftpConnectionFields_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("passive");
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("defaults") << QByteArray() << 21 << false << 5000;
+    QTest::newRow("stored by hand") << QByteArray("[FTP]\nPort=2121\nPassive=1\nTimeOut=9000\n") << 2121 << true << 9000;
+    QTest::newRow("an impossible port") << QByteArray("[FTP]\nPort=70000\n") << 21 << false << 5000;
+}
+
+void TstEnvirForm::ftpConnectionFields()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, port);
+    QFETCH(bool, passive);
+    QFETCH(int, timeout);
+    if (!stored.isEmpty())
+        m_gui->home().writeSettings(stored);
+    {
+        TEnvirForm form;
+        form.show();
+        QCOMPARE(child<QSpinBox>(&form, "FtpPort")->value(), port);
+        QCOMPARE(child<QCheckBox>(&form, "FtpPassive")->isChecked(), passive);
+        QCOMPARE(child<QSpinBox>(&form, "FtpTimeOut")->value(), timeout);
+        // Changed in the dialog, they reach the file the upload reads.
+        child<QSpinBox>(&form, "FtpPort")->setValue(2200);
+        child<QCheckBox>(&form, "FtpPassive")->setChecked(!passive);
+        child<QSpinBox>(&form, "FtpTimeOut")->setValue(12000);
+        QVERIFY(form.confirm());
+    }
+    const TProfileFile f(AppPaths::settingsFile());
+    QCOMPARE(f.readInteger(QStringLiteral("FTP"), QStringLiteral("Port"), 0), 2200);
+    QCOMPARE(f.readBool(QStringLiteral("FTP"), QStringLiteral("Passive"), passive), !passive);
+    QCOMPARE(f.readInteger(QStringLiteral("FTP"), QStringLiteral("TimeOut"), 0), 12000);
 }
 
 QTEST_MAIN(TstEnvirForm)

@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void exportedProjectRuns();
     void addDeleteInfo();
     void unixFile();
+    void bundle_data();
+    void bundle();
     void errors_data();
     void errors();
     void help();
@@ -149,6 +152,42 @@ void TstCli::unixFile()
     QVERIFY(!data.contains('\r'));
 }
 
+void TstCli::bundle_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::newRow("dash") << "dash";
+    QTest::newRow("bash") << "bash";
+}
+
+void TstCli::bundle()
+{
+    QFETCH(QString, shell);
+    QCOMPARE(cli({"new", "B.krv", "screen", "dialog", "function"}).code, 0);
+    QCOMPARE(cli({"bundle", "B.krv", "one.sh"}).code, 0);
+    QByteArray data;
+    QVERIFY(TestFiles::readFile(m_dir->filePath(QStringLiteral("one.sh")), &data));
+    QVERIFY(!data.contains('\r'));
+    for (const char *include : {". ./ScreenPP1\n", ". ./ScreenDialogPP1\n"})
+        QVERIFY2(!data.contains(include), include);
+    // The one file is enough, in a folder of its own.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("alone")));
+    const QString alone = m_dir->filePath(QStringLiteral("alone"));
+    QVERIFY(QFile::rename(m_dir->filePath(QStringLiteral("one.sh")), alone + QStringLiteral("/one.sh")));
+    QVERIFY(TestFiles::writeLines(alone + QStringLiteral("/driver.sh"),
+                                  {". ./one.sh", "ScreenPP1", "ScreenDialogPP1", "FunctionPP1", "echo done"}));
+    QProcess syntax;
+    syntax.setWorkingDirectory(alone);
+    syntax.start(shell, {QStringLiteral("-n"), QStringLiteral("one.sh")});
+    QVERIFY(syntax.waitForFinished(10000));
+    QVERIFY2(syntax.exitCode() == 0, syntax.readAllStandardError().constData());
+    QProcess run;
+    run.setWorkingDirectory(alone);
+    run.start(shell, {QStringLiteral("driver.sh")});
+    QVERIFY(run.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(run.readAllStandardError()), QString());
+    QCOMPARE(run.readAllStandardOutput(), QByteArray("done\n"));
+}
+
 void TstCli::errors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -167,6 +206,9 @@ void TstCli::errors_data()
                                                   << "ERROR: No such folder: ";
     QTest::newRow("unwritable unix file") << QStringList{"unix", "E.krv", "no/dir/x"} << 1
                                           << "ERROR. Cannot save to file: ";
+    QTest::newRow("unwritable bundle") << QStringList{"bundle", "E.krv", "no/dir/x"} << 1
+                                       << "ERROR. Cannot save to file: ";
+    QTest::newRow("bundle without a file") << QStringList{"bundle", "E.krv"} << 2 << "Usage: korvalen-cli bundle";
 }
 
 void TstCli::errors()
@@ -191,7 +233,7 @@ void TstCli::help()
     const Result r = cli({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
     for (const char *c : {"new PROJECT", "add PROJECT", "delete PROJECT", "info PROJECT", "export PROJECT",
-                          "unix PROJECT"})
+                          "unix PROJECT", "bundle PROJECT FILE"})
         QVERIFY2(r.out.contains(QLatin1String(c)), c);
 }
 

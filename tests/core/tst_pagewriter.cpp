@@ -13,7 +13,7 @@ class TstPageWriter : public QObject
 private Q_SLOTS:
     void unixFile_data();
     void unixFile();
-    void pageTextUsesCrLf();
+    void pageTextUsesLf();
     void writePageFiles();
     void writePageFilesFailureNamesCaption();
 
@@ -52,11 +52,12 @@ void TstPageWriter::unixFile()
     QCOMPARE(lastPosition, int(lines.size()));
 }
 
-void TstPageWriter::pageTextUsesCrLf()
+void TstPageWriter::pageTextUsesLf()
 {
     const QString path = m_dir.filePath(QStringLiteral("p.txt"));
+    // LF: a CR at each line's end makes sh read "{" as "{\r", which is no command.
     PageWriter::SavePageText(TMemoryLineBuffer({"a", "", "b"}), path);
-    QCOMPARE(TestFiles::readFile(path), QByteArray("a\r\n\r\nb\r\n"));
+    QCOMPARE(TestFiles::readFile(path), QByteArray("a\n\nb\n"));
     try {
         PageWriter::SavePageText(TMemoryLineBuffer({"a"}), m_dir.filePath(QStringLiteral("none/p.txt")));
         QFAIL("saved into a missing folder");

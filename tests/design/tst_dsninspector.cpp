@@ -1,3 +1,4 @@
+#include "ColorText.h"
 #include "DsnInspector.h"
 #include "DsnStage.h"
 #include "TestObjects.h"
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void typedTextThroughTheEditor();
     void buttonEvent_data();
     void buttonEvent();
+    void longValueShowsItsStart();
 
 private:
     TDsnStage *m_stage = nullptr;
@@ -191,6 +193,22 @@ void TestDsnInspector::buttonEvent()
         QCOMPARE(TDsnInspector::textOf(*m_b, property), shown);
     // A row without a button has none to press.
     QVERIFY(!m_inspector->pressButton(QStringLiteral("Left")));
+}
+
+void TestDsnInspector::longValueShowsItsStart()
+{
+    // A narrow value column as the designers set it; the colour name is long.
+    m_inspector->setColumnWidths(80, 100);
+    m_inspector->resize(230, 400);
+    m_inspector->show();
+    m_a->setColor(int(Colors::clAppWorkSpace));
+    m_stage->selectOne(m_a);
+    QLineEdit *edit = m_inspector->editorFor(QStringLiteral("Color"));
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), QStringLiteral("clAppWorkSpace"));
+    // Its first letters are in sight, not scrolled away; the tooltip has it whole.
+    QCOMPARE(edit->cursorPosition(), 0);
+    QCOMPARE(edit->toolTip(), QStringLiteral("clAppWorkSpace"));
 }
 
 QTEST_MAIN(TestDsnInspector)

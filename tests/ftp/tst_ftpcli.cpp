@@ -73,7 +73,7 @@ private:
     QString newProject()
     {
         const QString project = m_dir->filePath(QStringLiteral("DEPLOY.krv"));
-        if (!QFile::exists(project) && cli({QStringLiteral("new"), project, QStringLiteral("screen")}, false).code != 0)
+        if (!QFile::exists(project) && cli({QStringLiteral("new"), project, QStringLiteral("screen"), QStringLiteral("dialog")}, false).code != 0)
             return QString();
         return project;
     }
@@ -124,6 +124,17 @@ private Q_SLOTS:
         QVERIFY(script.startsWith("#!/bin/sh\n"));
         QVERIFY(!script.contains('\r'));
         QVERIFY(readFile(m_server->rootFile(QStringLiteral("deploy.sh"))) == script);
+        // One file that runs where it lands: the pages are in it, not included.
+        QVERIFY(!script.contains(". ./ScreenPP1\n") && !script.contains(". ./ScreenDialogPP1\n"));
+        QVERIFY(script.contains("ScreenPP1( )\n") && script.contains("ScreenDialogPP1( )\n"));
+        QVERIFY(TestFiles::writeFile(m_server->rootFile(QStringLiteral("driver.sh")),
+                                     ". ./deploy.sh\nScreenPP1\nScreenDialogPP1\necho ran\n"));
+        QProcess dash;
+        dash.setWorkingDirectory(m_server->root());
+        dash.start(QStringLiteral("dash"), {QStringLiteral("driver.sh")});
+        QVERIFY(dash.waitForFinished(10000));
+        QCOMPARE(dash.readAllStandardError(), QByteArray());
+        QCOMPARE(dash.readAllStandardOutput(), QByteArray("ran\n"));
         const QString total = QString::number(script.size());
         QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 3, qPrintable(r.out));
@@ -156,6 +167,9 @@ private Q_SLOTS:
             port = probe.serverPort();
         }
         writeSettings(port, pass, directory);
+        // A server that cannot be reached is named after the failure.
+        if (!serverUp)
+            error += QStringLiteral(" (127.0.0.1:%1)").arg(port);
         const QString project = newProject();
         const CliResult r = cli({QStringLiteral("send"), project, QStringLiteral("failed.sh")}, false);
         QCOMPARE(r.code, 1);

@@ -133,7 +133,7 @@ void TstProjectForm::newCommandNamesTheProject()
     QVERIFY(form);
     QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[New Script Project]")});
     QCOMPARE(form->projectPath(), path);
-    QCOMPARE(form->windowTitle(), path);
+    QCOMPARE(form->windowTitle(), path + QStringLiteral("[*]"));
     QCOMPARE(form->pageControl()->tabText(0), path);
     QCOMPARE(form->pageControl()->tabText(1), path + QStringLiteral(".Source"));
     QCOMPARE(form->activePageName(), QStringLiteral("FormEdit"));
@@ -288,7 +288,7 @@ void TstProjectForm::saveProjectAsRecaptions()
     m_gui->trigger("WriteReportAsMenu");
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(form->projectPath(), path);
-    QCOMPARE(form->windowTitle(), path);
+    QCOMPARE(form->windowTitle(), path + QStringLiteral("[*]"));
     QCOMPARE(form->pageControl()->tabText(0), QStringLiteral("Mixed Case.krv"));
     QCOMPARE(form->pageControl()->tabText(1), QStringLiteral("Mixed Case.krv.Source"));
     // The captions change after the save, so the file still holds the old ones.
@@ -306,7 +306,7 @@ void TstProjectForm::openInTextMode()
     TProjectForm *form = m_gui->main().openFile(script);
     QVERIFY(form);
     QCOMPARE(form->projectPath(), dir.path() + QStringLiteral("/run.krv"));
-    QCOMPARE(form->windowTitle(), form->projectPath());
+    QCOMPARE(form->windowTitle(), form->projectPath() + QStringLiteral("[*]"));
     QCOMPARE(form->activePageName(), QStringLiteral("SourceEdit"));
     QCOMPARE(sourceLines(form), (QStringList{"#!/bin/sh", "echo hi", "\tread x"}));
     QCOMPARE(form->pageControl()->tabText(0), QStringLiteral("Project Form"));

@@ -3,6 +3,7 @@
 #include "CompletionProposal.h"
 #include "EditorLineBuffer.h"
 #include "GuiFixture.h"
+#include "SharedResources.h"
 #include "Settings.h"
 #include "SourceEditor.h"
 #include "TestFiles.h"
@@ -53,6 +54,10 @@ private Q_SLOTS:
     void otherLinesLeaveCaptionsAlone();
     void completionFromTheList();
     void missingCompletionListIsIgnored();
+    void acceptKeys_data();
+    void acceptKeys();
+    void sharedCompletionListLoadedAtStart();
+    void escapeCancels();
     void dialogShape();
 
 private:
@@ -279,6 +284,60 @@ void TstBefAfForm::dialogShape()
     QCOMPARE(form.frameGeometry().center(), owner.frameGeometry().center());
     QCOMPARE(form.editor()->objectName(), QStringLiteral("TextEdit"));
     QCOMPARE(form.editor()->edgeColumn(), 255);
+}
+
+void TstBefAfForm::acceptKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << "export";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "export";
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "export";
+    QTest::newRow("fill-up [") << int(Qt::Key_BracketLeft) << int(Qt::NoModifier) << "export[";
+}
+
+void TstBefAfForm::acceptKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    const QString list = m_gui->home().file(QStringLiteral("words.txt"));
+    QVERIFY(TestFiles::writeFile(list, "echo\nexport\nexit\n"));
+    m_gui->home().writeSettings("[COMPLETETION]\nFile=" + list.toUtf8() + "\n");
+    Settings::LoadStartupSettings(Settings::program());
+    TBefAfForm form;
+    form.show();
+    TSourceEditor *e = form.editor();
+    QTRY_VERIFY(e->hasFocus());
+    QTest::keyClicks(e, QStringLiteral("exp"));
+    QTest::keyClick(e, Qt::Key_Space, Qt::ControlModifier);
+    TCompletionProposal *c = form.completion();
+    QVERIFY(c->isVisible());
+    // The highlighted entry goes in; the key itself adds no line or tab.
+    QTest::keyClick(c->popup(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!c->isVisible());
+    QCOMPARE(form.lines(), QStringList{text});
+}
+
+void TstBefAfForm::sharedCompletionListLoadedAtStart()
+{
+    // The list in the application directory is in use before the options
+    // dialog was ever opened.
+    QVERIFY(TestFiles::writeFile(m_gui->home().file(QStringLiteral("COMPLETION.txt")), "alpha\nbeta\n"));
+    TDataUnit unit;
+    QCOMPARE(unit.completion()->items(), (QStringList{"alpha", "beta"}));
+}
+
+void TstBefAfForm::escapeCancels()
+{
+    TBefAfForm form;
+    form.appendLines({QStringLiteral("keep")});
+    form.show();
+    QTRY_VERIFY(form.editor()->hasFocus());
+    QTest::keyClick(form.editor(), Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(TstBefAfForm)

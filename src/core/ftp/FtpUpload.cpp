@@ -4,6 +4,8 @@
 #include "FtpSettings.h"
 #include "KrvError.h"
 
+#include <QRegularExpression>
+
 QString TFtpUpload::progressText(qint64 sent, qint64 total)
 {
     return QString::number(sent) + QStringLiteral(" of ") + QString::number(total);
@@ -12,7 +14,10 @@ QString TFtpUpload::progressText(qint64 sent, qint64 total)
 TFtpUpload::TFtpUpload(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_client, &TFtpClient::connected, this, [this] { Q_EMIT statusChanged(ConnectOk); });
+    connect(&m_client, &TFtpClient::connected, this, [this] {
+        m_connected = true;
+        Q_EMIT statusChanged(ConnectOk);
+    });
     connect(&m_client, &TFtpClient::packetSent, this,
             [this](qint64 sent, qint64 total) { Q_EMIT statusChanged(progressText(sent, total)); });
     connect(&m_client, &TFtpClient::transactionStopped, this, [this] { Q_EMIT statusChanged(Disconnect); });
@@ -62,11 +67,13 @@ void TFtpUpload::configure(const TFtpSettings &settings)
     m_client.setTimeout(settings.timeoutMs);
     m_client.setPassive(settings.passive);
     m_remoteDirectory = settings.remoteDirectory;
+    m_server = settings.host + QLatin1Char(':') + QString::number(settings.port);
 }
 
 void TFtpUpload::run(const QString &password)
 {
     m_state = State::Uploading;
+    m_connected = false;
     m_client.setPassword(password);
     m_client.connectToHost();
     m_client.changeDirectory(m_remoteDirectory);
@@ -107,5 +114,15 @@ void TFtpUpload::onDone(bool error)
 void TFtpUpload::finishUpload(bool ok, const QString &error)
 {
     m_state = State::Idle;
-    Q_EMIT finished(ok, ok ? QString() : error);
+    Q_EMIT finished(ok, ok ? QString() : reported(error));
+}
+
+QString TFtpUpload::reported(const QString &error) const
+{
+    // A reply ("530 ...") means the server was reached; any other failure
+    // before the login names the server that could not be reached.
+    static const QRegularExpression reply(QStringLiteral("^[1-5][0-9][0-9][ -]"));
+    if (m_connected || m_server.isEmpty() || reply.match(error).hasMatch())
+        return error;
+    return error + QStringLiteral(" (") + m_server + QLatin1Char(')');
 }

@@ -50,6 +50,8 @@ private:
     void run(const QString &password);
     void onDone(bool error);
     void finishUpload(bool ok, const QString &error);
+    // The failure as reported: a server that was never reached is named.
+    QString reported(const QString &error) const;
 
     TFtpClient m_client;
     TFtpPasswordStore m_store;
@@ -57,4 +59,6 @@ private:
     QString m_localPath;
     QString m_remoteName;
     QString m_remoteDirectory;
+    QString m_server; // host:port
+    bool m_connected = false;
 };

@@ -54,6 +54,7 @@ void TMTableBox::setUp()
     setAcceptHoverEvents(true);
     // Painting a box is mostly text; a pixmap per box keeps big diagrams quick.
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    setToolTip(m_model->title);
     syncGeometry();
 }
 
@@ -101,6 +102,7 @@ void TMTableBox::nameUpdated()
 void TMTableBox::setTitle(const QString &title)
 {
     m_model->title = title;
+    setToolTip(title);
     notifyChanged();
 }
 
@@ -283,8 +285,10 @@ void TMTableBox::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->fillRect(title, paintColor(m_model->titleColor));
     painter->setFont(m_titleFont);
     painter->setPen(paintColor(m_model->titleFontColor));
-    painter->drawText(title.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      m_model->title);
+    // A title wider than the box ends in "..."; the tooltip shows it whole.
+    const QRect titleText = title.adjusted(1, 0, 0, 0);
+    const QString shown = QFontMetrics(m_titleFont).elidedText(m_model->title, Qt::ElideRight, titleText.width());
+    painter->drawText(titleText, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
 
     paintList(painter);
 
