@@ -13,17 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
+#include <time.h>
 
-// A 40 MB project with 200 screens and dialog screens, each with a stored
-// layout: korvalen-cli info against export on it, and the load itself (its
-// speed and, in a child process, its peak memory).
+// A large project (about 31 MB) with 200 screens and dialog screens, each
+// with a stored layout: korvalen-cli info, export and regen on it, and the
+// load itself, its speed and its peak memory.
 class BenchBigProject : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    // First: the peak of every child so far is then info's.
     void loadPeakMemory();
     void info();
     void exportPages();
@@ -109,31 +108,67 @@ void BenchBigProject::regen()
     }
 }
 
+namespace {
+
+// A "Vm..." line of /proc/self/status, in bytes.
+qint64 statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
 void BenchBigProject::load()
 {
     TKeyWords keys;
     QElapsedTimer timer;
-    qint64 best = -1;
+    double bestWall = -1, bestCpu = -1;
     QBENCHMARK {
         timer.start();
+        const double cpu = cpuSeconds();
         TProject p;
         ProjectFile::OpenProject(p, m_path, TOpenMode::Project, keys);
-        const qint64 ns = timer.nsecsElapsed();
-        best = best < 0 ? ns : qMin(best, ns);
+        const double wall = double(timer.nsecsElapsed()) / 1e9;
+        const double used = cpuSeconds() - cpu;
+        bestWall = bestWall < 0 ? wall : qMin(bestWall, wall);
+        bestCpu = bestCpu < 0 ? used : qMin(bestCpu, used);
     }
-    qInfo("load: %.0f MB/s", double(m_size) / 1e6 / (double(best) / 1e9));
+    qInfo("load: %.0f MB/s of wall time, %.0f MB/s of processor time", double(m_size) / 1e6 / bestWall,
+          double(m_size) / 1e6 / bestCpu);
 }
 
-// info reads the project and every layout: its peak is the load's, and the
-// child's peak is all that getrusage reports for it.
+// The peak a load adds to the process, against the file's size: the
+// high-water mark is reset first (Linux clear_refs 5).
 void BenchBigProject::loadPeakMemory()
 {
-    runCli({QStringLiteral("info"), m_path});
-    rusage usage{};
-    QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    const double peak = double(usage.ru_maxrss) * 1024.0;
-    qInfo("info peak: %.1f MB for a %.1f MB file: %.2f times its size (a bare korvalen-cli --help included)",
-          peak / 1e6, double(m_size) / 1e6, peak / double(m_size));
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1);
+    clear.close();
+    const qint64 before = statusBytes("VmRSS:");
+    qint64 peak = 0;
+    {
+        TProject p;
+        ProjectFile::OpenProject(p, m_path, TOpenMode::Project, TKeyWords());
+        peak = statusBytes("VmHWM:");
+    }
+    QVERIFY(before > 0 && peak > 0);
+    qInfo("load peak: %.1f MB above the %.1f MB before, for a %.1f MB file: %.2f times its size",
+          double(peak - before) / 1e6, double(before) / 1e6, double(m_size) / 1e6,
+          double(peak - before) / double(m_size));
 }
 
 QTEST_GUILESS_MAIN(BenchBigProject)

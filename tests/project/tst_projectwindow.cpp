@@ -322,7 +322,9 @@ void TstProjectForm::openFailures_data()
     QTest::addColumn<bool>("windowOpens");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing text file") << "gone.sh" << QByteArray() << true << "ERROR: Cannot load from file: ";
-    QTest::newRow("not a project file") << "bad.krv" << QByteArray("[TabCount]\nCount=2\n") << false << "ERROR:";
+    // Missing sections take their defaults; binary data is refused.
+    QTest::newRow("not a project file") << "bad.krv" << QByteArray("[TabCount]\nCount=2\n") + '\0' << false
+                                        << "ERROR:";
 }
 
 void TstProjectForm::openFailures()
