@@ -22,6 +22,7 @@ class QToolBar;
 class TDiagramHooks;
 class TProjectForm;
 class TScreenWindow;
+class TScriptCheckCommand;
 
 // TWindowMainForm: the main window, the frame of every child window, its menus, tool bars,
 // palettes and status strip. Every command looks at the active child window
@@ -70,6 +71,8 @@ public:
     void endProgress() override;
     QLabel *statusLabel() const { return m_statusLabel; }
     QProgressBar *progressBar() const { return m_progress; }
+    // "Compile Script", its Problems dock and marks.
+    TScriptCheckCommand *scriptCheck() const { return m_scriptCheck; }
 
     QMenu *popupMenuRaport() const override { return m_popupRaport; }
     QMenu *popupMenuEditor() const override { return m_popupEditor; }
@@ -169,6 +172,7 @@ private:
     QButtonGroup *m_paletteGroup = nullptr;
     QLabel *m_statusLabel = nullptr;
     QProgressBar *m_progress = nullptr;
+    TScriptCheckCommand *m_scriptCheck = nullptr;
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_explorerOpen = false;
     bool m_centred = false;

@@ -9,6 +9,7 @@
 #include "PrintSource.h"
 #include "ProjectWindow.h"
 #include "ScreenWindow.h"
+#include "ScriptCheckCommand.h"
 #include "SendFileToFtp.h"
 #include "Settings.h"
 #include "SharedResources.h"
@@ -263,7 +264,8 @@ void TWindowMainForm::RunReport1Click()
 
 void TWindowMainForm::CompileScript1Click()
 {
-    Messages::show(this, Messages::NotImplemented);
+    if (auto *form = activeProjectForm())
+        m_scriptCheck->run(form);
 }
 
 void TWindowMainForm::PrintSourceMenuClick()

@@ -224,8 +224,10 @@ TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &
         QStringList args = {QStringLiteral("-f"), QStringLiteral("json1"), QStringLiteral("-s"), dialect,
                             QStringLiteral("-x"), QStringLiteral("-P"), dir, QStringLiteral("-S"),
                             ScriptCheck::severityName(options.lowest)};
-        if (!options.exclude.isEmpty())
-            args << QStringLiteral("-e") << options.exclude.join(QLatin1Char(','));
+        // "sh" is ours, not ShellCheck's.
+        const QStringList excluded = options.exclude.filter(QRegularExpression(QStringLiteral("^SC\\d+$")));
+        if (!excluded.isEmpty())
+            args << QStringLiteral("-e") << excluded.join(QLatin1Char(','));
         const TRun run = runProgram(program, args + files, dir, options.timeoutMs, cancel);
         switch (run.status) {
         case TRun::Cancelled:

@@ -138,6 +138,12 @@ void TstScriptCheck::pages_data()
                                                << QByteArray("Severity=warning") << QStringList() << 0 << false;
     QTest::newRow("excluded code") << QByteArray("#!/bin/sh\necho $1\n") << QByteArray()
                                    << QByteArray("Exclude=SC2086, SC2034") << QStringList() << 0 << false;
+    QTest::newRow("shells' syntax errors excluded") << QByteArray("#!/bin/sh\nif true; then\n") << QByteArray()
+                                                    << QByteArray("Exclude=sh SC1046")
+                                                    << QStringList{at(src, 2, 1, "info [SC1009]"),
+                                                                   at(src, 2, 10, "error [SC1073]"),
+                                                                   at(src, 2, 14, "error [SC1072]")}
+                                                    << 1 << false;
     QTest::newRow("unused variable") << QByteArray("#!/bin/sh\nunused=1\n") << QByteArray() << QByteArray()
                                      << QStringList{at(src, 2, 1, "warning [SC2034]")} << 1 << false;
     QTest::newRow("backticks") << QByteArray("#!/bin/sh\nnow=`date`\necho \"$now\"\n") << QByteArray()
