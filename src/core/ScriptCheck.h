@@ -62,7 +62,9 @@ struct TCheckOptions {
     QString shellCheck = QStringLiteral("shellcheck");
     TCheckSeverity lowest = TCheckSeverity::Style;
     QStringList exclude;  // codes as "SC2034"
-    int timeoutMs = 60000; // for each program run
+    // For each program run: ShellCheck over a large project takes a minute
+    // on a busy machine.
+    int timeoutMs = 300000;
 };
 
 struct TCheckResult {
