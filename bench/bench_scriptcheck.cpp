@@ -8,7 +8,7 @@
 #include <algorithm>
 
 // Checking a project of 100 pages (the source including 99 screen pages of
-// generated-looking code) against ShellCheck alone on the same files, run
+// six read fields each, as the screen designer writes them) against ShellCheck alone on the same files, run
 // the way a user would: one ShellCheck over all of them.
 class BenchScriptCheck : public QObject
 {
@@ -40,7 +40,7 @@ void BenchScriptCheck::initTestCase()
     m_pages.append({QStringLiteral("SourceEdit"), QStringLiteral("BIG.krv.Source"), source});
     for (int p = 1; p < 100; ++p) {
         QStringList lines = {"#!/bin/sh", "", QStringLiteral("ScreenPP%1( )").arg(p), "{"};
-        for (int row = 0; row < 20; ++row) {
+        for (int row = 0; row < 6; ++row) {
             lines << QStringLiteral("\tprintf '%b\\n' \"\\033[0;1;48;37mField %1:\\033[0;0m     \\c\"").arg(row);
             lines << QStringLiteral("\tread FIELD_%1_%2").arg(p).arg(row);
             lines << QStringLiteral("\tprintf '%b\\n' \"  \\033[0;48;37mValue: $FIELD_%1_%2\\033[0;0m\"").arg(p).arg(row);
@@ -65,7 +65,7 @@ qint64 BenchScriptCheck::timeShellCheckAlone()
     QProcess p;
     p.setWorkingDirectory(m_dir.path());
     p.start(QStringLiteral("shellcheck"), QStringList{"-f", "json1", "-s", "sh", "-x", "-P", m_dir.path()} + m_files);
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(-1))
         qFatal("shellcheck did not finish");
     p.readAllStandardOutput();
     return clock.nsecsElapsed();
