@@ -7,6 +7,7 @@
 #include "ProjectWindow.h"
 #include "ScreenDesigners.h"
 #include "ScreenWindow.h"
+#include "ScriptCheckCommand.h"
 #include "Settings.h"
 #include "SharedResources.h"
 
@@ -35,6 +36,7 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
     createToolBars();
     createPalettes();
     createStatusStrip();
+    m_scriptCheck = new TScriptCheckCommand(*this);
 
     m_explorerOpen = false;
     setPaletteEnabled(TPalette::Project, false);
@@ -286,6 +288,7 @@ void TWindowMainForm::beginProgress(int maximum)
     m_statusLabel->clear();
     m_progress->setRange(0, qMax(0, maximum));
     m_progress->setValue(0);
+    m_progress->show();
     statusBar()->show();
     statusBar()->repaint();
 }

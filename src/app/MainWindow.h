@@ -23,6 +23,7 @@ class QToolBar;
 class TDiagramHooks;
 class TProjectForm;
 class TScreenWindow;
+class TScriptCheckCommand;
 
 // TWindowMainForm: the main window, the frame of every child window, its menus, tool bars,
 // palettes and status strip. Every command looks at the active child window
@@ -72,6 +73,8 @@ public:
     void showStatusMessage(const QString &text) override;
     QLabel *statusLabel() const { return m_statusLabel; }
     QProgressBar *progressBar() const { return m_progress; }
+    // "Compile Script", its Problems dock and marks.
+    TScriptCheckCommand *scriptCheck() const { return m_scriptCheck; }
 
     QMenu *popupMenuRaport() const override { return m_popupRaport; }
     QMenu *popupMenuEditor() const override { return m_popupEditor; }
@@ -177,6 +180,7 @@ private:
     QLabel *m_statusLabel = nullptr;
     QProgressBar *m_progress = nullptr;
     QTimer *m_statusTimer = nullptr;
+    TScriptCheckCommand *m_scriptCheck = nullptr;
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_explorerOpen = false;
     bool m_centred = false;

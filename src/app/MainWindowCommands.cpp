@@ -15,6 +15,7 @@
 #include "FtpSettings.h"
 #include "ScriptBundle.h"
 #include "SourcePrintJob.h"
+#include "ScriptCheckCommand.h"
 #include "SendFileToFtp.h"
 #include "Settings.h"
 #include "SharedResources.h"
@@ -298,7 +299,8 @@ void TWindowMainForm::RunReport1Click()
 
 void TWindowMainForm::CompileScript1Click()
 {
-    Messages::show(this, Messages::NotImplemented);
+    if (auto *form = activeProjectForm())
+        m_scriptCheck->run(form);
 }
 
 void TWindowMainForm::PrintSourceMenuClick()

@@ -19,6 +19,8 @@ std::vector<TCliCommand> allCommands()
         all.push_back(c);
     for (const TCliCommand &c : Cli::printCommands())
         all.push_back(c);
+    for (const TCliCommand &c : Cli::checkCommands())
+        all.push_back(c);
     return all;
 }
 

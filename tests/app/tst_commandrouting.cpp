@@ -5,6 +5,7 @@
 #include "ProjectWindow.h"
 #include "ScreenWindow.h"
 #include "Settings.h"
+#include "ScriptCheckCommand.h"
 #include "MainWindow.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ namespace {
 // ";"-separated: "diagram:..." and "screen:..." are calls into the window,
 // "[title]" a dialog shown, other texts a message box, and the observations
 // "saved", "closed", "page=...", "text changed", "clipboard=...", "arranged",
-// "pages written", "hint=Ed", "explorer" and "main closed".
+// "pages written", "hint=Ed", "explorer", "checking" and "main closed".
 struct TRoute {
     const char *action;
     const char *none;
@@ -75,7 +76,7 @@ const TRoute kRoutes[] = {
     {"SendReportToFTPServer1", "", PROJECT("[Save File]"), SCREENS("")},
     {"SaveSingleScriptMenu", "", PROJECT("[Save File]"), SCREENS("")},
     {"RunReport1", "", PROJECT("pages written;ERROR. Cannot run script program. Cannot start the shell program \"/nonexistent/sh\"."), SCREENS("")},
-    {"CompileScript1", ALL("Not implemented.")},
+    {"CompileScript1", "", PROJECT("checking"), SCREENS("")},
     {"PrintSourceMenu", "", "", kNoPrinter, kNoPrinter, SCREENS("")},
     {"Ustawienia1", ALL("[Environment options]")},
     // Window, Tools and Help menus
@@ -265,6 +266,8 @@ void TstCommandRouting::route()
         seen << QStringLiteral("arranged");
     if (QFileInfo::exists(runTarget))
         seen << QStringLiteral("pages written");
+    if (m_gui->main().scriptCheck()->running() || m_gui->main().scriptCheck()->dock())
+        seen << QStringLiteral("checking");
     if (m_gui->main().optionsPageHint() == QLatin1String("Ed"))
         seen << QStringLiteral("hint=Ed");
     if (!m_gui->main().isVisible())

@@ -1,4 +1,5 @@
 #include "ProfileFile.h"
+#include "ShellRunner.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -110,6 +111,11 @@ void TstCli::exportedProjectRuns()
         syntax.start(program, words + QStringList{QStringLiteral("-n"), file});
         QVERIFY(syntax.waitForFinished(10000));
         QVERIFY2(syntax.exitCode() == 0, syntax.readAllStandardError().constData());
+        // And ShellCheck, with the include lines followed.
+        QStringList lines = QString::fromUtf8(TestFiles::readFile(out + QLatin1Char('/') + file)).split('\n');
+        lines.removeLast();
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(lines, &report, out), qPrintable(file + ": " + report));
     }
     QProcess run;
     run.setWorkingDirectory(out);

@@ -2,6 +2,7 @@
 #include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "ScriptAssembly.h"
+#include "ShellRunner.h"
 
 #include <QTest>
 
@@ -91,6 +92,15 @@ void TstScriptAssembly::workedExample()
                           "}", c2, "", "", "", c2, "", "\t#Insert your code", "", m_keys.comment3}));
     TLineBuffer &page = *p.findPage(QStringLiteral("ScreenPP1Tab"))->editor;
     QCOMPARE(page.lines(), (QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{", "\t:", "}"}));
+    // The skeleton, the include line, a function skeleton and a box page are clean.
+    for (const QStringList &text : {p.source().lines(), page.lines()}) {
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, text, &error), qPrintable(shell + ": " + error));
+        }
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(text, &report), qPrintable(report));
+    }
     UpdateBoxSource(p, QStringLiteral("ScreenPP1"), {QStringLiteral("L1"), QStringLiteral("L2")}, {}, m_keys);
     QCOMPARE(page.lines(), (QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{", "\tL1", "\tL2", "}"}));
 }

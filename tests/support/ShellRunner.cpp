@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -39,4 +41,30 @@ int TShellRunner::run(const QString &shell, const QStringList &lines, const QStr
     }
     *output = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool TShellRunner::shellCheckClean(const QStringList &lines, QString *report, const QString &folder)
+{
+    QTemporaryDir dir;
+    const QString path = (folder.isEmpty() ? dir.path() : folder) + QStringLiteral("/shellcheck-this.sh");
+    if (!TestFiles::writeLines(path, lines)) {
+        *report = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    QProcess p;
+    p.setWorkingDirectory(QFileInfo(path).absolutePath());
+    p.start(QStringLiteral("shellcheck"), {QStringLiteral("-s"), QStringLiteral("sh"), QStringLiteral("-S"),
+                                           QStringLiteral("warning"), QStringLiteral("-x"), QStringLiteral("-f"),
+                                           QStringLiteral("gcc"), QStringLiteral("-e"),
+                                           generatedCodeWarnings().join(QLatin1Char(',')), path});
+    const bool finished = p.waitForFinished(60000);
+    if (!folder.isEmpty())
+        QFile::remove(path);
+    if (!finished) {
+        *report = QStringLiteral("shellcheck did not run (is it installed?): ") + p.errorString();
+        return false;
+    }
+    *report = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()) + QLatin1Char('\n')
+              + lines.join(QLatin1Char('\n'));
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

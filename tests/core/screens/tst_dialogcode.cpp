@@ -199,6 +199,12 @@ private Q_SLOTS:
             QString error;
             QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error + lines.join('\n')));
         }
+        // The user's own quotes close and reopen the generated ones: what
+        // ShellCheck says of that is about the user's text.
+        if (variant == 7)
+            return;
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(lines, &report), qPrintable(report));
     }
 
     void generateDialogCode()
@@ -255,6 +261,8 @@ private Q_SLOTS:
             QString error;
             QVERIFY2(TShellRunner::syntaxOk(shell, page.lines(), &error), qPrintable(shell + ": " + error));
         }
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(page.lines(), &report), qPrintable(report));
     }
 
     // Every kind, plain and with every option, item and text variant.
@@ -297,6 +305,8 @@ private Q_SLOTS:
             QString error;
             QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error + lines.join('\n')));
         }
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(lines, &report), qPrintable(report));
     }
 };
 

@@ -419,6 +419,8 @@ private Q_SLOTS:
             // Why an empty screen needs its statement.
             QVERIFY(!TShellRunner::syntaxOk(shell, {"ScreenPP1( )", "{", "}"}, &error));
         }
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(expected, &report), qPrintable(report));
     }
 
     void generatedFunctionsParse_data()
@@ -449,6 +451,8 @@ private Q_SLOTS:
             QString error;
             QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error));
         }
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(lines, &report), qPrintable(report));
     }
 
     // A label joining a read's row is printed, never the read command.
