@@ -39,6 +39,9 @@ TDsnStage::TDsnStage(QWidget *parent)
     // reachable for assistive technology.
     static const bool accessible = (QAccessible::installFactory(&TDsnStageAccessible::factory), true);
     Q_UNUSED(accessible);
+    // Files dragged from a file manager over a surface go on to the main
+    // window, which opens them; a graphics view would take and drop them.
+    setAcceptDrops(false);
     setScene(m_scene);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundBrush(QColor(0x80, 0x80, 0x80));

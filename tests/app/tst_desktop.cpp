@@ -79,18 +79,19 @@ QAction *reopenEntry(TWindowMainForm &w, const QString &path)
     return nullptr;
 }
 
-void drop(QWidget *target, const QList<QUrl> &urls, bool *accepted)
+// Drops at a point of the window as the platform does: the window itself
+// finds the widget under the point that takes drops.
+void drop(TWindowMainForm &w, const QPoint &at, const QList<QUrl> &urls, bool *accepted)
 {
     QMimeData mime;
     mime.setUrls(urls);
-    const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
+    QApplication::sendEvent(w.windowHandle(), &enter);
     *accepted = enter.isAccepted();
     if (!*accepted)
         return;
     QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropped);
+    QApplication::sendEvent(w.windowHandle(), &dropped);
 }
 
 } // namespace
@@ -210,20 +211,25 @@ void TstDesktop::reopenDropsAMissingProject()
 void TstDesktop::droppedFilesOpen_data()
 {
     QTest::addColumn<QStringList>("files");
+    // Dropped over the diagram of an open project rather than the empty area.
+    QTest::addColumn<bool>("overDiagram");
     QTest::addColumn<bool>("accepted");
     // Each opened window: the project path it shows and a line of its source.
     QTest::addColumn<QStringList>("windows");
-    QTest::newRow("project") << QStringList{"A.krv"} << true << QStringList{"A.krv|#!/bin/sh"};
-    QTest::newRow("text file") << QStringList{"run.sh"} << true << QStringList{"run.krv|echo dropped"};
-    QTest::newRow("both at once") << QStringList{"A.krv", "run.sh"} << true
+    QTest::newRow("project") << QStringList{"A.krv"} << false << true << QStringList{"A.krv|#!/bin/sh"};
+    QTest::newRow("text file") << QStringList{"run.sh"} << false << true << QStringList{"run.krv|echo dropped"};
+    QTest::newRow("both at once") << QStringList{"A.krv", "run.sh"} << false << true
                                   << QStringList{"A.krv|#!/bin/sh", "run.krv|echo dropped"};
-    QTest::newRow("folder") << QStringList{"folder"} << false << QStringList{};
-    QTest::newRow("remote") << QStringList{"https://example.org/x.krv"} << false << QStringList{};
+    QTest::newRow("over a diagram") << QStringList{"run.sh"} << true << true
+                                    << QStringList{"B.krv|#!/bin/sh", "run.krv|echo dropped"};
+    QTest::newRow("folder") << QStringList{"folder"} << false << false << QStringList{};
+    QTest::newRow("remote") << QStringList{"https://example.org/x.krv"} << false << false << QStringList{};
 }
 
 void TstDesktop::droppedFilesOpen()
 {
     QFETCH(QStringList, files);
+    QFETCH(bool, overDiagram);
     QFETCH(bool, accepted);
     QFETCH(QStringList, windows);
     const QString dir = m_gui->home().path();
@@ -240,8 +246,19 @@ void TstDesktop::droppedFilesOpen()
 
     TWindowMainForm w;
     w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPoint at = w.mdiArea()->mapTo(&w, w.mdiArea()->rect().center());
+    if (overDiagram) {
+        TProjectForm *form = w.openProjectWindow(dir + QStringLiteral("B.krv"), TOpenMode::Project);
+        QVERIFY(form);
+        w.mdiArea()->currentSubWindow()->showMaximized();
+        auto *stage = form->findChild<TDsnStage *>();
+        QVERIFY(stage && stage->isVisible());
+        at = stage->viewport()->mapTo(&w, stage->viewport()->rect().center());
+        QCOMPARE(w.childAt(at), stage->viewport());
+    }
     bool wasAccepted = false;
-    drop(&w, urls, &wasAccepted);
+    drop(w, at, urls, &wasAccepted);
     QCOMPARE(wasAccepted, accepted);
     QStringList opened;
     for (TProjectForm *form : w.projectWindows()) {
