@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include "AppPaths.h"
 #include "CodeExplorer.h"
 #include "Icons.h"
 #include "KrvError.h"
 #include "Messages.h"
 #include "ProjectWindow.h"
+#include "RecentProjects.h"
 #include "ScreenDesigners.h"
 #include "ScreenWindow.h"
 #include "ScriptCheckCommand.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +33,7 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
     setWindowTitle(QStringLiteral("Korvalen ver. 1.0 b3"));
     m_mdi->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(m_mdi);
+    setAcceptDrops(true);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TWindowMainForm::subWindowActivated);
     createMenus();
     createPopupMenus();
@@ -37,6 +41,7 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
     createPalettes();
     createStatusStrip();
     m_scriptCheck = new TScriptCheckCommand(*this);
+    nameToolBarExtensions();
 
     m_explorerOpen = false;
     setPaletteEnabled(TPalette::Project, false);
@@ -192,6 +197,11 @@ TProjectForm *TWindowMainForm::openProjectWindow(const QString &path, TOpenMode 
             [this, form](const QString &boxName) { openDesigner(*form, boxName); });
     addChildWindow(form);
     form->applyPlacement();
+    if (mode == TOpenMode::Project) {
+        form->installEventFilter(this);
+        if (QFileInfo::exists(AppPaths::resolve(path)))
+            Messages::guarded(this, [&] { RecentProjects::add(path); });
+    }
     return form;
 }
 

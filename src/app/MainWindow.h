@@ -52,6 +52,10 @@ public:
     // Project mode for ".krv" files, text mode for every other file.
     TProjectForm *openFile(const QString &path);
     void setDiagramMaker(TDiagramMaker maker) { m_diagramMaker = std::move(maker); }
+    // File > Reopen: the recent projects, filled each time it opens.
+    QMenu *reopenMenu() const { return m_reopenMenu; }
+    // Opens a recent project; a missing one leaves the list with a message.
+    void reopenProject(const QString &path);
 
     // Palettes: one exclusive group of buttons, each naming a prototype.
     QString pressedPaletteClass() const override;
@@ -96,6 +100,10 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Project and text files dropped from a file manager open as with Open.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void Nowyraport1Click();
@@ -153,6 +161,9 @@ private:
     void createStatusStrip();
     void createPopupMenus();
     void fillWindowMenu();
+    void fillReopenMenu();
+    // Names Qt's own tool-bar and menu-bar buttons, which assistive technology reads as blank.
+    void nameToolBarExtensions();
     void subWindowActivated(QMdiSubWindow *sub);
     // The designer of the project window's box, made and shown.
     void openDesigner(TProjectForm &form, const QString &boxName);
@@ -171,6 +182,7 @@ private:
 
     QMdiArea *m_mdi;
     QMenu *m_windowMenu = nullptr;
+    QMenu *m_reopenMenu = nullptr;
     QList<QAction *> m_windowListActions;
     QMenu *m_popupRaport = nullptr;
     QMenu *m_popupEditor = nullptr;

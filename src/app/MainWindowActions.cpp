@@ -32,6 +32,7 @@ struct TToolItemDef {
     Icons::TPicture picture;
     THandler handler;
     bool separatorAfter;
+    const char *accessibleName = nullptr; // for the buttons without a hint
 };
 
 using P = TMainFrame::TPalette;
@@ -136,6 +137,14 @@ void TWindowMainForm::createMenus()
         m_menuActions.append(a);
     }
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TWindowMainForm::fillWindowMenu);
+    // Reopen follows Open Script Project.
+    QAction *open = findChild<QAction *>(QStringLiteral("Otwrz1"));
+    QMenu *file = qobject_cast<QMenu *>(open->parent());
+    m_reopenMenu = new QMenu(QStringLiteral("Reopen"), file);
+    m_reopenMenu->setObjectName(QStringLiteral("ReopenMenu"));
+    m_reopenMenu->menuAction()->setObjectName(QStringLiteral("Reopen1"));
+    file->insertMenu(file->actions().value(file->actions().indexOf(open) + 1), m_reopenMenu);
+    connect(m_reopenMenu, &QMenu::aboutToShow, this, &TWindowMainForm::fillReopenMenu);
 }
 
 void TWindowMainForm::createPopupMenus()
@@ -184,7 +193,7 @@ void TWindowMainForm::createToolBars()
         {"Main Tool Bar", "CloseButton", "Close Application", Icons::TPicture::Close, &W::Zakocz1Click, false},
         {"Edit Tool Bar", "SaveButton", "Save Source", Icons::TPicture::Save, &W::SaveButtonClick, false},
         {"Edit Tool Bar", "PrintButton", "Print Source", Icons::TPicture::Print, &W::PrintSourceMenuClick, false},
-        {"Edit Tool Bar", "FindButton", "", Icons::TPicture::Find, &W::FindMenuClick, false},
+        {"Edit Tool Bar", "FindButton", "", Icons::TPicture::Find, &W::FindMenuClick, false, "Find"},
     };
     for (const TToolItemDef &def : kToolItems) {
         const QString title = QString::fromLatin1(def.bar);
@@ -196,6 +205,9 @@ void TWindowMainForm::createToolBars()
         a->setObjectName(QString::fromLatin1(def.name));
         a->setToolTip(QString::fromLatin1(def.hint));
         a->setStatusTip(QString::fromLatin1(def.hint));
+        // Icon-only buttons: assistive technology reads this name.
+        if (QWidget *button = bar->widgetForAction(a))
+            button->setAccessibleName(QString::fromLatin1(def.accessibleName ? def.accessibleName : def.hint));
         connectCommand(a, def.handler);
         if (def.separatorAfter)
             bar->addSeparator();

@@ -226,7 +226,11 @@ QWidget *TEnvirForm::makePreferencesPage()
         b->setObjectName(name + QStringLiteral("Browse"));
         QLineEdit *target = field;
         connect(b, &QPushButton::clicked, this, [this, target] { browse(target); });
-        gl->addWidget(new QLabel(label, programs), row, 0);
+        // The label names the field for assistive technology too.
+        auto *caption = new QLabel(label, programs);
+        caption->setBuddy(field);
+        b->setAccessibleDescription(QString(label).remove(QLatin1Char(':')));
+        gl->addWidget(caption, row, 0);
         gl->addWidget(field, row, 1);
         gl->addWidget(b, row, 2);
     };

@@ -36,6 +36,7 @@ void printHelp(QTextStream &out)
         out << "  " << c.synopsis << Qt::endl << "      " << c.description << Qt::endl;
     }
     out << "  --help" << Qt::endl << "      Show this text." << Qt::endl;
+    out << "  --version" << Qt::endl << "      Show the version." << Qt::endl;
 }
 
 } // namespace
@@ -61,6 +62,10 @@ int main(int argc, char *argv[])
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
         printHelp(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
+    }
+    if (args[0] == QLatin1String("--version")) {
+        out << "korvalen-cli " << KORVALEN_VERSION << Qt::endl;
+        return 0;
     }
     const QString name = args.takeFirst();
     for (const TCliCommand &c : allCommands()) {

@@ -39,6 +39,13 @@ QString dataDir()
     const QString env = qEnvironmentVariable("KORVALEN_DATA");
     if (!env.isEmpty())
         return withSlash(env);
+    // An installed program finds its data beside its bin folder, whatever
+    // prefix it was installed or packaged to.
+    if (QCoreApplication::instance()) {
+        const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvalen");
+        if (QFileInfo(installed).isDir())
+            return withSlash(QDir(installed).absolutePath());
+    }
     // A build tree runs without installing: prefer the source tree's data.
     if (QFileInfo::exists(QStringLiteral(KORVALEN_SOURCE_DATA_DIR)))
         return withSlash(QStringLiteral(KORVALEN_SOURCE_DATA_DIR));

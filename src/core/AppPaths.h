@@ -9,7 +9,9 @@ namespace AppPaths {
 // $KORVALEN_HOME, else the executable's directory when writable, else
 // $XDG_CONFIG_HOME/korvalen (created on first use). Ends with "/".
 QString appDir();
-// The installed data directory of shipped defaults. Ends with "/".
+// The data directory of shipped defaults: $KORVALEN_DATA, else share/korvalen
+// beside the executable's folder, else the source tree's data, else the
+// configured one. Ends with "/".
 QString dataDir();
 // A path without a folder part names the file in the application directory.
 QString resolve(const QString &path);

@@ -4,6 +4,7 @@
 #include "DesignItem.h"
 #include "DsnStage.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
@@ -50,6 +51,11 @@ TDsnInspector::TDsnInspector(QWidget *parent)
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAccessibleName(QStringLiteral("Properties"));
+    // The table's corner button selects nothing here (no selection), but
+    // assistive technology still lists it.
+    if (auto *corner = m_grid->findChild<QAbstractButton *>())
+        corner->setAccessibleName(QStringLiteral("Select All"));
     setHeadings(QStringLiteral("Properties"), QStringLiteral("Values"));
 }
 

@@ -4,7 +4,9 @@
 #include "DsnClassRegistry.h"
 #include "DsnClipboard.h"
 #include "DsnHandleFrame.h"
+#include "DsnStageAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsRectItem>
@@ -33,6 +35,13 @@ TDsnStage::TDsnStage(QWidget *parent)
     , m_scene(new QGraphicsScene(this))
     , m_surfaceColor(QColor(0xD4, 0xD0, 0xC8))
 {
+    // The objects on a stage are drawn, not widgets: this makes them
+    // reachable for assistive technology.
+    static const bool accessible = (QAccessible::installFactory(&TDsnStageAccessible::factory), true);
+    Q_UNUSED(accessible);
+    // Files dragged from a file manager over a surface go on to the main
+    // window, which opens them; a graphics view would take and drop them.
+    setAcceptDrops(false);
     setScene(m_scene);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundBrush(QColor(0x80, 0x80, 0x80));

@@ -138,12 +138,16 @@ void TItemsEditForm::createPalette()
     m_arrow->setChecked(true);
     m_itemButton = new QToolButton(m_bar);
     m_itemButton->setObjectName(QStringLiteral("ItemButton"));
+    m_itemButton->setAccessibleName(QStringLiteral("Item"));
     m_itemButton->setCheckable(true);
     m_group->addButton(m_arrow);
     m_group->addButton(m_itemButton);
     m_bar->addWidget(m_arrow);
     // Hidden until the kind says which item it places.
     m_bar->addWidget(m_itemButton)->setVisible(false);
+    // Qt's own button for what a narrow bar cannot fit has no name.
+    if (auto *more = m_bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More Buttons"));
 }
 
 void TItemsEditForm::createButtons()
