@@ -3,7 +3,7 @@
 set -eu
 PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev libqscintilla2-qt6-dev libgl-dev
   fonts-dejavu-core dash bash dialog tmux python3 python3-pyftpdlib poppler-utils
-  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon curl"
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon curl libvterm-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
