@@ -124,6 +124,11 @@ void listWidget(const TLinDialog &w, QTextStream &out)
 
 namespace Cli {
 
+QString loadScreenLayout(const TProject &project, const TMTableBox &box, TmPage &page)
+{
+    return loadLayout(project, box, page);
+}
+
 void listScreens(const TProject &project, QTextStream &out)
 {
     out << "Screens:" << Qt::endl;

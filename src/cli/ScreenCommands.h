@@ -2,6 +2,8 @@
 
 #include "CliCommand.h"
 
+class TMTableBox;
+class TmPage;
 class TProject;
 
 namespace Cli {
@@ -9,4 +11,6 @@ namespace Cli {
 std::vector<TCliCommand> screenCommands();
 // Each Screen and DialogScreen box with its stored elements or widgets.
 void listScreens(const TProject &project, QTextStream &out);
+// The box's stored layout into page; a reading problem comes back as text.
+QString loadScreenLayout(const TProject &project, const TMTableBox &box, TmPage &page);
 }

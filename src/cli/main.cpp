@@ -18,6 +18,8 @@ std::vector<TCliCommand> allCommands()
         all.push_back(c);
     for (const TCliCommand &c : Cli::printCommands())
         all.push_back(c);
+    for (const TCliCommand &c : Cli::previewCommands())
+        all.push_back(c);
     return all;
 }
 

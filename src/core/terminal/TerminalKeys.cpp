@@ -1,8 +1,14 @@
 #include "TerminalKeys.h"
 
+#include "TerminalSession.h"
+
 namespace TerminalKeys {
 
 namespace {
+
+// Long enough for a program that ends on a key to hand the terminal to the
+// next one, which would throw away keys typed before it is ready.
+constexpr int KeyQuietMs = 250;
 
 using TKey = TTerminalScreen::TKey;
 
@@ -113,6 +119,15 @@ void type(TTerminalScreen &screen, const TStroke &stroke)
         screen.typeKey(stroke.key, stroke.modifiers);
     else
         screen.typeCharacter(stroke.character, stroke.modifiers);
+}
+
+void typeInto(TTerminalSession &session, const QList<TStroke> &strokes)
+{
+    for (const TStroke &s : strokes) {
+        type(*session.screen(), s);
+        if (s.isKey || s.modifiers != TTerminalScreen::NoModifier)
+            session.waitForQuiet(KeyQuietMs, 5000);
+    }
 }
 
 QStringList keyNames()

@@ -79,7 +79,14 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 
 bool TTerminalSession::waitForQuiet(int quietMs, int timeoutMs)
 {
-    return spinUntil([this, quietMs] { return m_exited || m_lastOutput.elapsed() >= quietMs; }, timeoutMs);
+    // Quiet from now on: output that came before the call does not count.
+    QElapsedTimer since;
+    since.start();
+    return spinUntil(
+        [this, quietMs, &since] {
+            return m_exited || qMin(m_lastOutput.elapsed(), since.elapsed()) >= quietMs;
+        },
+        timeoutMs);
 }
 
 bool TTerminalSession::waitForFinished(int timeoutMs)
