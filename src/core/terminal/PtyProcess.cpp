@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -93,18 +94,28 @@ bool TPtyProcess::start(const QString &program, const QStringList &arguments, co
 
     winsize ws = windowSize(columns, rows);
     int master = -1;
+    // Signals wait until the child has dropped the handlers it inherits:
+    // a hang-up that came in between would run this program's handler in it.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid < 0)
-        return false;
     if (pid == 0) {
+        for (int sig = 1; sig < NSIG; ++sig) {
+            if (sig != SIGKILL && sig != SIGSTOP)
+                ::signal(sig, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        pthread_sigmask(SIG_SETMASK, &none, nullptr);
         if (chdir(dir.constData()) != 0)
             _exit(127);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGQUIT, SIG_DFL);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0)
+        return false;
     m_master = master;
     m_pid = pid;
     m_exitStatus = -1;

@@ -1,5 +1,7 @@
 #include "TerminalScreen.h"
 
+#include <utility>
+
 extern "C" {
 #include <vterm.h>
 }
@@ -69,7 +71,9 @@ struct TTerminalScreenCallbacks {
         s->m_cursorRow = pos.row;
         s->m_cursorColumn = pos.col;
         s->m_cursorVisible = visible;
-        Q_EMIT s->rowsDamaged(qMin(pos.row, oldPos.row), qMax(pos.row, oldPos.row));
+        Q_EMIT s->rowsDamaged(oldPos.row, oldPos.row);
+        if (pos.row != oldPos.row)
+            Q_EMIT s->rowsDamaged(pos.row, pos.row);
         Q_EMIT s->cursorMoved(pos.row, pos.col);
         return 1;
     }
@@ -196,6 +200,32 @@ TTerminalCell TTerminalScreen::cell(int row, int column) const
     out.blink = c.attrs.blink;
     out.reverse = c.attrs.reverse;
     return out;
+}
+
+void TTerminalScreen::paintCells(int row, TPaintCell *out) const
+{
+    VTermScreenCell c;
+    for (int col = 0; col < m_columns; ++col) {
+        TPaintCell &p = out[col];
+        if (!vterm_screen_get_cell(m_screen, VTermPos{row, col}, &c)) {
+            p = TPaintCell{U' ', defaultForeground(), defaultBackground(), false, false, false};
+            continue;
+        }
+        p.character = c.chars[0] == uint32_t(-1) ? 0 : (c.chars[0] ? char32_t(c.chars[0]) : U' ');
+        p.foreground = toRgb(m_screen, c.fg);
+        p.background = toRgb(m_screen, c.bg);
+        if (c.attrs.reverse)
+            std::swap(p.foreground, p.background);
+        p.bold = c.attrs.bold;
+        p.underline = c.attrs.underline != VTERM_UNDERLINE_OFF;
+        p.blink = c.attrs.blink;
+        if (c.width == 2 && col + 1 < m_columns) {
+            // The second half paints as the first's background.
+            out[col + 1] = p;
+            out[col + 1].character = 0;
+            ++col;
+        }
+    }
 }
 
 QString TTerminalScreen::rowText(int row) const

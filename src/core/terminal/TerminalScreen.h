@@ -38,6 +38,16 @@ public:
     void typeKey(TKey key, int modifiers = NoModifier);
     void typeText(const QString &text);
 
+    // A cell as a painter needs it, without allocations.
+    struct TPaintCell {
+        char32_t character; // 0 for the second cell of a wide character
+        quint32 foreground; // reverse already applied
+        quint32 background;
+        bool bold, underline, blink;
+    };
+    // The row's cells into out (columns() of them).
+    void paintCells(int row, TPaintCell *out) const;
+
     TTerminalCell cell(int row, int column) const;
     // Rows of text, trailing spaces kept, a wide character's second cell left out.
     QStringList textSnapshot() const;
