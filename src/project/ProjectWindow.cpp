@@ -16,6 +16,7 @@
 #include "PageWriter.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
+#include "TerminalDock.h"
 #include "SourceEditor.h"
 #include "MainFrame.h"
 
@@ -580,6 +581,11 @@ bool TProjectForm::runScript()
     if (!writePages(folder))
         return false;
     const QString target = folder + m_project->sourcePage().caption;
+    if (Settings::readRunEmbedded() && m_mainForm) {
+        // The shell runs the page in its folder, as the external terminal would.
+        return m_mainForm->terminalDock()->runProgram(QStringLiteral("Run Script: ") + m_project->sourcePage().caption,
+                                                      shell, {m_project->sourcePage().caption}, folder);
+    }
     if (!ExternalPrograms::runScript(shell, target, Settings::readTelnetProgram())) {
         Messages::show(this, Messages::CannotRunScript);
         return false;
