@@ -37,6 +37,7 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TWindowMainForm::subWindowActivated);
     createMenus();
     createPopupMenus();
+    assignF9(false);
     createToolBars();
     createPalettes();
     createStatusStrip();
@@ -223,6 +224,7 @@ void TWindowMainForm::subWindowActivated(QMdiSubWindow *sub)
     setPaletteEnabled(TPalette::TextScreen, text);
     setPaletteVisible(TPalette::TextScreen, true);
     setPaletteEnabled(TPalette::DialogScreen, dialog);
+    assignF9(screen != nullptr);
     if (auto *form = qobject_cast<TProjectForm *>(sub->widget()))
         form->formActivate();
     else if (screen)

@@ -24,6 +24,7 @@ class TDiagramHooks;
 class TProjectForm;
 class TScreenWindow;
 class TScriptCheckCommand;
+class TTerminalDock;
 
 // TWindowMainForm: the main window, the frame of every child window, its menus, tool bars,
 // palettes and status strip. Every command looks at the active child window
@@ -85,6 +86,8 @@ public:
     // The shortcuts of the menu bar, which the source editors leave alone.
     QList<QKeySequence> menuShortcuts() const override;
 
+    TTerminalDock *terminalDock() override;
+
     bool explorerOpen() const override { return m_explorerOpen; }
     void refreshExplorer() override;
     void setExplorerOpen(bool open) { m_explorerOpen = open; }
@@ -129,6 +132,7 @@ private Q_SLOTS:
     void SendReportToFTPServer1Click();
     void SaveSingleScriptMenuClick();
     void RunReport1Click();
+    void PreviewScreenMenuClick();
     void CompileScript1Click();
     void PrintSourceMenuClick();
     void Ustawienia1Click();
@@ -165,6 +169,8 @@ private:
     // Names Qt's own tool-bar and menu-bar buttons, which assistive technology reads as blank.
     void nameToolBarExtensions();
     void subWindowActivated(QMdiSubWindow *sub);
+    // F9 previews in a screen designer and generates the text files elsewhere.
+    void assignF9(bool screenDesigner);
     // The designer of the project window's box, made and shown.
     void openDesigner(TProjectForm &form, const QString &boxName);
     void tile(Qt::Orientation orientation);
@@ -198,4 +204,5 @@ private:
     bool m_centred = false;
     QString m_optionsPageHint;
     TDiagramMaker m_diagramMaker;
+    TTerminalDock *m_terminalDock = nullptr;
 };

@@ -96,6 +96,7 @@ void TWindowMainForm::createMenus()
         {"P&roject", "Reload Project", "F5", "ReloadProjectMenu", &W::ReloadProjectMenuClick, true, true},
         {"P&roject", "View Object List", "F11", "ViewObjectList1", &W::ViewObjectList1Click, false, false},
         {"P&roject", "Object Explorer", nullptr, "ObjectExplorer1", &W::ObjectExplorer1Click, true, false},
+        {"P&roject", "Preview Screen", nullptr, "PreviewScreenMenu", &W::PreviewScreenMenuClick, false, false},
         {"P&roject", "Generate Text File(s) Project", "F9", "GenerateTextMenu", &W::GenerateTextMenuClick, false, false},
         {"P&roject", "Send File to FTP Server", "Shift+F9", "SendReportToFTPServer1", &W::SendReportToFTPServer1Click, false, false},
         {"P&roject", "Save As Single Script...", nullptr, "SaveSingleScriptMenu", &W::SaveSingleScriptMenuClick, false, false},
@@ -170,6 +171,7 @@ void TWindowMainForm::createPopupMenus()
     m_popupRaport->setObjectName(QStringLiteral("PopupMenuRaport"));
     addEditItems(m_popupRaport);
     addCommand(m_popupRaport, QStringLiteral("Setup"), "Setup2", &TWindowMainForm::Setup2Click);
+    m_popupRaport->addAction(findChild<QAction *>(QStringLiteral("PreviewScreenMenu")));
     m_popupRaport->addSeparator();
     QMenu *links = m_popupRaport->addMenu(QStringLiteral("Links"));
     links->setObjectName(QStringLiteral("Links1"));

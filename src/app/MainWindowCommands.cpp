@@ -16,6 +16,8 @@
 #include "ScriptBundle.h"
 #include "SourcePrintJob.h"
 #include "ScriptCheckCommand.h"
+#include "AppPaths.h"
+#include "TerminalDock.h"
 #include "SendFileToFtp.h"
 #include "Settings.h"
 #include "SharedResources.h"
@@ -297,6 +299,33 @@ void TWindowMainForm::RunReport1Click()
         form->runScript();
 }
 
+void TWindowMainForm::PreviewScreenMenuClick()
+{
+    if (auto *screen = activeScreenWindow())
+        screen->previewScreen();
+}
+
+void TWindowMainForm::assignF9(bool screenDesigner)
+{
+    auto *preview = findChild<QAction *>(QStringLiteral("PreviewScreenMenu"));
+    auto *generate = findChild<QAction *>(QStringLiteral("GenerateTextMenu"));
+    if (!preview || !generate)
+        return;
+    const QKeySequence f9(Qt::Key_F9);
+    preview->setEnabled(screenDesigner);
+    preview->setShortcut(screenDesigner ? f9 : QKeySequence());
+    generate->setShortcut(screenDesigner ? QKeySequence() : f9);
+}
+
+TTerminalDock *TWindowMainForm::terminalDock()
+{
+    if (!m_terminalDock) {
+        m_terminalDock = new TTerminalDock(this);
+        addDockWidget(Qt::BottomDockWidgetArea, m_terminalDock);
+    }
+    return m_terminalDock;
+}
+
 void TWindowMainForm::CompileScript1Click()
 {
     if (auto *form = activeProjectForm())
@@ -417,6 +446,13 @@ void TWindowMainForm::TextEditorMenuClick()
 
 void TWindowMainForm::TerminalEmulatorMenuClick()
 {
+    if (Settings::readRunEmbedded()) {
+        // An interactive shell in the folder Run Script runs in.
+        const QString shell = qEnvironmentVariable("SHELL", QStringLiteral("sh"));
+        terminalDock()->runProgram(QStringLiteral("Terminal: ") + shell, shell, {QStringLiteral("-i")},
+                                   AppPaths::appDir());
+        return;
+    }
     if (!ExternalPrograms::start(Settings::readTelnetProgram()))
         Messages::show(this, Messages::CannotOpenTelnet);
 }

@@ -163,6 +163,16 @@ void listWidget(const TLinDialog &w, QTextStream &out)
 
 namespace Cli {
 
+QString loadScreenLayout(const QString &projectFile, const TMTableBox &box, TmPage &page)
+{
+    try {
+        const TProfileFile file(projectFile);
+        return loadLayout(file, box, page);
+    } catch (const TKrvError &e) {
+        return e.message();
+    }
+}
+
 void listScreens(const TProject &project, const TProfileFile &file, QTextStream &out)
 {
     out << "Screens:" << Qt::endl;

@@ -3,6 +3,8 @@
 #include "CliCommand.h"
 
 class TProfileFile;
+class TMTableBox;
+class TmPage;
 class TProject;
 
 namespace Cli {
@@ -11,4 +13,6 @@ std::vector<TCliCommand> screenCommands();
 // Each Screen and DialogScreen box with its stored elements or widgets, read
 // from the project file already in memory.
 void listScreens(const TProject &project, const TProfileFile &file, QTextStream &out);
+// The box's stored layout into page; a reading problem comes back as text.
+QString loadScreenLayout(const QString &projectFile, const TMTableBox &box, TmPage &page);
 }

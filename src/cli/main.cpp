@@ -21,6 +21,8 @@ std::vector<TCliCommand> allCommands()
         all.push_back(c);
     for (const TCliCommand &c : Cli::checkCommands())
         all.push_back(c);
+    for (const TCliCommand &c : Cli::previewCommands())
+        all.push_back(c);
     return all;
 }
 

@@ -237,6 +237,11 @@ QString readShellProgram()
     return settingsFile().readString(RunShell, QStringLiteral("Program"), DefaultShellProgram);
 }
 
+bool readRunEmbedded()
+{
+    return settingsFile().readInteger(RunShell, QStringLiteral("Embedded"), 1) != 0;
+}
+
 QString readTelnetProgram()
 {
     return settingsFile().readString(Telnet, QStringLiteral("TelnetProg"), DefaultTelnetProgram);

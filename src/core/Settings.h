@@ -183,6 +183,9 @@ void SaveEditorColours(TProfileFile &file, const std::array<TSyntaxAttr, 9> &att
 // Readers used at the moment of use, each with its own default.
 bool readLinks();
 QString readShellProgram();
+// Run Script and Terminal Emulator in the embedded terminal (RunShell,
+// Embedded=1, the default) or in the external terminal program (0).
+bool readRunEmbedded();
 QString readTelnetProgram();
 QString readEditProgram();
 

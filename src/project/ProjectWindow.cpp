@@ -17,6 +17,7 @@
 #include "ScriptAssembly.h"
 #include "ScriptBundle.h"
 #include "Settings.h"
+#include "TerminalDock.h"
 #include "SourceEditor.h"
 #include "MainFrame.h"
 
@@ -649,6 +650,11 @@ bool TProjectForm::runScript()
     if (!writePages(folder))
         return false;
     const QString target = folder + m_project->sourcePage().caption;
+    if (Settings::readRunEmbedded() && m_mainForm) {
+        // The shell runs the page in its folder, as the external terminal would.
+        return m_mainForm->terminalDock()->runProgram(QStringLiteral("Run Script: ") + m_project->sourcePage().caption,
+                                                      shell, {m_project->sourcePage().caption}, folder);
+    }
     QString failed;
     if (!ExternalPrograms::runScript(shell, target, Settings::readTelnetProgram(), &failed)) {
         Messages::show(this, Messages::CannotRunScript + QStringLiteral(" Cannot start ") + failed + QLatin1Char('.'));

@@ -14,8 +14,12 @@
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
 #include "ScreenPageItem.h"
+#include "ScreenMatch.h"
+#include "ScreenPreview.h"
 #include "ScreenSizeDialog.h"
 #include "Settings.h"
+#include "TerminalDock.h"
+#include "TerminalScreen.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -155,6 +159,34 @@ void TScreenWindow::editScreenSize()
     int columns = 0, rows = 0;
     if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
         setPageSize(columns, rows);
+}
+
+bool TScreenWindow::previewScreen()
+{
+    if (!m_mainFrame || !m_projectWindow || !boxExists())
+        return false;
+    TTerminalDock *dock = m_mainFrame->terminalDock();
+    try {
+        const QString folder = dock->newPreviewFolder();
+        if (folder.isEmpty())
+            throw TKrvError(QStringLiteral("ERROR: cannot make a temporary folder"));
+        const ScreenPreview::TPlan plan =
+            ScreenPreview::prepare(m_projectWindow->project(), m_boxName, m_page, previewWidget(),
+                                   Settings::program().keys, Settings::readShellProgram(), folder);
+        TTerminalDock::TComparer compare;
+        if (screenKind() == TKind::TextScreen) {
+            // The designer may be closed before the program ends.
+            const QPointer<TScreenWindow> self(this);
+            compare = [self](const TTerminalScreen &screen) {
+                return self ? ScreenMatch::compare(self->m_page, TAnsiCodes::load(), screen)
+                            : QList<ScreenMatch::TDifference>();
+            };
+        }
+        return dock->runPreview(plan, m_page.columns, m_page.rows, compare);
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+    }
+    return false;
 }
 
 void TScreenWindow::writeSource(TSourceWriter write)

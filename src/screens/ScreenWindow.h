@@ -51,6 +51,10 @@ public:
     virtual void setDesignMode(bool on);
     // The window became the active child: palettes and caption follow.
     virtual void windowActivated();
+    // "Preview Screen": the page's code regenerated into a private folder
+    // and run in the terminal dock at the page's size; nothing of the
+    // project changes. False when it could not start (the reason was shown).
+    bool previewScreen();
 
     QString boxName() const { return m_boxName; }
     QString projectPath() const;
@@ -72,6 +76,8 @@ public:
     void DsnStagePDeleteQuery(TDesignItem *object, bool *allow);
 
 protected:
+    // The dialog widget whose function a preview runs; empty: all of them.
+    virtual QString previewWidget() const { return QString(); }
     // Builds the register once the subclass has its palette.
     void attachRegister(class TDsnPalette *palette);
     // The item shows the page's control: it goes on the page (where it was

@@ -8,6 +8,7 @@
 class QMdiSubWindow;
 class QMenu;
 class QWidget;
+class TTerminalDock;
 
 // What a child window (project window, screen designer) may ask of the main
 // window around it. Child windows hold this interface, never the main
@@ -44,6 +45,9 @@ public:
     virtual QMenu *popupMenuEditor() const = 0;
     // The shortcuts of the menu bar, which the source editors leave alone.
     virtual QList<QKeySequence> menuShortcuts() const = 0;
+
+    // The dock with the embedded terminal, made when first asked for.
+    virtual TTerminalDock *terminalDock() = 0;
 
     virtual bool explorerOpen() const = 0;
     // Runs "Object Explorer" again when the explorer is open.

@@ -18,6 +18,8 @@
 #include "TextEditDialog.h"
 #include "TmuxSession.h"
 #include "SourceEditor.h"
+#include "TerminalDock.h"
+#include "TerminalView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void elementsPaintInTheirCells();
     void designedScreenRunsInATerminal_data();
     void designedScreenRunsInATerminal();
+    void previewRunsTheScreenInTheDock();
 
 private:
     TProjectForm *newProject(const QString &name);
@@ -863,6 +866,57 @@ void TstScreenForm::designedScreenRunsInATerminal()
     QVERIFY2(lines.value(1).mid(2, 5) == QLatin1String("Name:"), qPrintable(all));
     QVERIFY2(lines.value(1).mid(9, 5) == QLatin1String("alice"), qPrintable(all));
     QVERIFY2(lines.value(3).startsWith(QLatin1String("Bye")), qPrintable(all));
+}
+
+// F9 in the designer: the screen drawn by the real shell in the dock, the
+// answer typed there, its value and no difference from the design shown;
+// the project's page is not touched.
+void TstScreenForm::previewRunsTheScreenInTheDock()
+{
+    TProjectForm *form = newProject(QStringLiteral("PREVIEW.krv"));
+    TScreenForm *screen = openDesigner(form);
+    TDsnInspector *inspector = screen->inspector();
+    place(screen, QStringLiteral("TmTextButton"), QPoint(2, 1));
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Name:")));
+    QVERIFY(inspector->setValueText(QStringLiteral("Color"), QStringLiteral("clBlue")));
+    place(screen, QStringLiteral("TmTextXButton"), QPoint(9, 1));
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("NAME")));
+    const QStringList pageBefore = form->project().findPage(QStringLiteral("ScreenPP1Tab"))->editor->lines();
+
+    // F9 belongs to the preview while a designer is active.
+    auto *preview = m_main->findChild<QAction *>(QStringLiteral("PreviewScreenMenu"));
+    QVERIFY(preview && preview->isEnabled());
+    QCOMPARE(preview->shortcut(), QKeySequence(Qt::Key_F9));
+    QCOMPARE(m_main->findChild<QAction *>(QStringLiteral("GenerateTextMenu"))->shortcut(), QKeySequence());
+    trigger("PreviewScreenMenu");
+    TTerminalDock *dock = m_main->findChild<TTerminalDock *>();
+    QVERIFY(dock);
+    QVERIFY(dock->isVisible());
+    QCOMPARE(dock->windowTitle(), QStringLiteral("Terminal Preview"));
+    TTerminalSession *session = dock->session();
+    QVERIFY(session);
+    QCOMPARE(session->screen()->columns(), screen->page().columns);
+    QVERIFY(session->waitForText(QStringLiteral("Name:"), 10000));
+    QCOMPARE(session->screen()->rowText(1).mid(2, 5), QStringLiteral("Name:"));
+    QCOMPARE(session->screen()->cell(1, 2).backgroundIndex, 4);
+    QTest::keyClicks(dock->view(), QStringLiteral("alice"));
+    QTest::keyClick(dock->view(), Qt::Key_Return);
+    QVERIFY(session->waitForFinished(10000));
+    QTRY_VERIFY(dock->resultText().startsWith(QStringLiteral("status 0; NAME=alice")));
+    QVERIFY2(dock->differences().isEmpty(), qPrintable(dock->differences().value(0).describe()));
+    QCOMPARE(dock->view()->statusText(), QStringLiteral("[exited with status 0]"));
+    QCOMPARE(form->project().findPage(QStringLiteral("ScreenPP1Tab"))->editor->lines(), pageBefore);
+
+    // Moved in the designer: the next preview marks where it differs.
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("NAME")));
+    trigger("PreviewScreenMenu");
+    session = dock->session();
+    QVERIFY(session->waitForText(QStringLiteral("Name:"), 10000));
+    screen->page().texts().front()->Left += 10;
+    QTest::keyClick(dock->view(), Qt::Key_Return);
+    QVERIFY(session->waitForFinished(10000));
+    QTRY_VERIFY(!dock->differences().isEmpty());
+    QVERIFY(!dock->view()->markedCells().isEmpty());
 }
 
 QTEST_MAIN(TstScreenForm)

@@ -268,3 +268,13 @@ void TScreenDialogForm::closingSteps()
     closeWith([this] { DialogLayout::SaveDialogLayout(projectPath(), boxName(), page()); },
               [this] { WriteDialogSource(); });
 }
+
+QString TScreenDialogForm::previewWidget() const
+{
+    // One widget selected: its function; otherwise every widget's.
+    const QList<TDesignItem *> &selected = stage()->selection();
+    if (selected.size() != 1)
+        return QString();
+    auto *item = dynamic_cast<TDialogWidgetItem *>(selected.first());
+    return item && item->model() ? item->model()->Name : QString();
+}

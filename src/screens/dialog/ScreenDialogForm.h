@@ -42,6 +42,7 @@ public:
     void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
 
 protected:
+    QString previewWidget() const override;
     void closingSteps() override;
 
 private:

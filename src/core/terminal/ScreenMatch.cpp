@@ -1,0 +1,143 @@
+#include "ScreenMatch.h"
+
+#include "AnsiCodes.h"
+#include "ScreenElement.h"
+#include "ScreenGeometry.h"
+#include "ScreenPage.h"
+#include "TerminalScreen.h"
+
+#include <QMap>
+#include <algorithm>
+
+namespace ScreenMatch {
+
+namespace {
+
+// An SGR colour code as a palette index: 30..37/40..47 the ANSI colours,
+// 90..97/100..107 their bright forms, anything else the default.
+int paletteIndex(const QString &code, bool background)
+{
+    bool ok = false;
+    const int n = code.trimmed().toInt(&ok);
+    if (!ok)
+        return -1;
+    const int base = background ? 40 : 30;
+    if (n >= base && n <= base + 7)
+        return n - base;
+    if (n >= base + 60 && n <= base + 67)
+        return n - base - 60 + 8;
+    return -1;
+}
+
+struct Attributes {
+    bool bold = false, underline = false, blink = false, reverse = false;
+};
+
+// The element's text attribute: the escape introducer, "0", then the codes.
+Attributes attributesOf(const QString &field, const TAnsiCodes &codes)
+{
+    Attributes a;
+    QString rest = field;
+    if (rest.startsWith(codes.esc))
+        rest = rest.mid(codes.esc.size());
+    const QStringList parts = codes.sep.isEmpty() ? QStringList{rest} : rest.split(codes.sep);
+    for (const QString &p : parts) {
+        if (p == codes.bold)
+            a.bold = true;
+        else if (p == codes.underline)
+            a.underline = true;
+        else if (p == codes.blink)
+            a.blink = true;
+        else if (p == codes.revers)
+            a.reverse = true;
+    }
+    return a;
+}
+
+QString colourName(int index)
+{
+    return index < 0 ? QStringLiteral("default") : QString::number(index);
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+} // namespace
+
+QString TDifference::describe() const
+{
+    return QStringLiteral("row %1 column %2 (%3): %4 designed %5, shown %6")
+        .arg(row)
+        .arg(column)
+        .arg(element, what, designed, shown);
+}
+
+QList<TDesignedCell> designedCells(const TmPage &page, const TAnsiCodes &codes)
+{
+    std::vector<const TmText *> labels;
+    for (const TmText *t : page.texts()) {
+        if (t->isLabel())
+            labels.push_back(t);
+    }
+    // The code prints row by row, left to right.
+    std::stable_sort(labels.begin(), labels.end(), [](const TmText *a, const TmText *b) {
+        const int ra = ScreenGeometry::rows(a->Top), rb = ScreenGeometry::rows(b->Top);
+        return ra != rb ? ra < rb : ScreenGeometry::column(a->Left) < ScreenGeometry::column(b->Left);
+    });
+    QMap<QPair<int, int>, TDesignedCell> cells;
+    for (const TmText *t : labels) {
+        const Attributes a = attributesOf(t->Field, codes);
+        const int row = ScreenGeometry::rows(t->Top);
+        int column = ScreenGeometry::column(t->Left);
+        for (const char32_t ch : t->Caption.toUcs4()) {
+            TDesignedCell c;
+            c.row = row;
+            c.column = column;
+            c.text = QString::fromUcs4(&ch, 1);
+            c.foreground = paletteIndex(codes.foreground(t->fontColor), false);
+            c.background = paletteIndex(codes.background(t->Color), true);
+            c.bold = a.bold;
+            c.underline = a.underline;
+            c.blink = a.blink;
+            c.reverse = a.reverse;
+            c.element = t->Name;
+            cells.insert(qMakePair(row, column), c);
+            ++column;
+        }
+    }
+    return cells.values();
+}
+
+QList<TDifference> compare(const QList<TDesignedCell> &designed, const TTerminalScreen &screen)
+{
+    QList<TDifference> out;
+    for (const TDesignedCell &d : designed) {
+        auto differ = [&](const QString &what, const QString &want, const QString &got) {
+            if (want != got)
+                out << TDifference{d.row, d.column, d.element, what, want, got};
+        };
+        if (d.row >= screen.rows() || d.column >= screen.columns()) {
+            out << TDifference{d.row, d.column, d.element, QStringLiteral("place"), d.text,
+                               QStringLiteral("off the screen")};
+            continue;
+        }
+        const TTerminalCell c = screen.cell(d.row, d.column);
+        differ(QStringLiteral("text"), d.text, c.text);
+        differ(QStringLiteral("foreground"), colourName(d.foreground), colourName(c.foregroundIndex));
+        differ(QStringLiteral("background"), colourName(d.background), colourName(c.backgroundIndex));
+        differ(QStringLiteral("bold"), flag(d.bold), flag(c.bold));
+        differ(QStringLiteral("underline"), flag(d.underline), flag(c.underline));
+        differ(QStringLiteral("blink"), flag(d.blink), flag(c.blink));
+        differ(QStringLiteral("reverse"), flag(d.reverse), flag(c.reverse));
+    }
+    return out;
+}
+
+QList<TDifference> compare(const TmPage &page, const TAnsiCodes &codes, const TTerminalScreen &screen)
+{
+    return compare(designedCells(page, codes), screen);
+}
+
+} // namespace ScreenMatch

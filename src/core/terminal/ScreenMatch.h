@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TAnsiCodes;
+class TmPage;
+class TTerminalScreen;
+
+// What you design is what the terminal shows: the cells a text screen's
+// labels are designed to fill, and where a terminal that ran the screen's
+// code differs from them.
+namespace ScreenMatch {
+
+// A designed cell. Colours are terminal palette indexes as the codes of
+// ansi.ini select them; -1 is the terminal's default colour.
+struct TDesignedCell {
+    int row = 0;
+    int column = 0;
+    QString text;
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool underline = false;
+    bool blink = false;
+    bool reverse = false;
+    QString element;
+};
+
+struct TDifference {
+    int row = 0;
+    int column = 0;
+    QString element;
+    QString what; // "text", "foreground", "background", "bold", ...
+    QString designed;
+    QString shown;
+    QString describe() const;
+};
+
+// The labels' cells in the order the code prints them, later ones over
+// earlier ones; read fields are typed into and have no designed text.
+QList<TDesignedCell> designedCells(const TmPage &page, const TAnsiCodes &codes);
+// Every designed cell against the terminal's cell at its place.
+QList<TDifference> compare(const QList<TDesignedCell> &designed, const TTerminalScreen &screen);
+QList<TDifference> compare(const TmPage &page, const TAnsiCodes &codes, const TTerminalScreen &screen);
+
+} // namespace ScreenMatch
