@@ -54,7 +54,7 @@ public:
     // "Preview Screen": the page's code regenerated into a private folder
     // and run in the terminal dock at the page's size; nothing of the
     // project changes. False when it could not start (the reason was shown).
-    bool previewScreen();
+    virtual bool previewScreen();
 
     QString boxName() const { return m_boxName; }
     QString projectPath() const;

@@ -71,6 +71,7 @@ const TRoute kRoutes[] = {
     {"ViewObjectList1", "", "diagram:objects", "page=FormEdit;diagram:objects", "page=FormEdit;diagram:objects",
      SCREENS("screen:objects")},
     {"ObjectExplorer1", "", PROJECT("explorer"), SCREENS("explorer")},
+    {"PreviewScreenMenu", "", PROJECT(""), SCREENS("screen:preview")},
     {"GenerateTextMenu", "", PROJECT("diagram:design off;[Generate Text File(s) Project];diagram:design on"),
      SCREENS("")},
     {"SendReportToFTPServer1", "", PROJECT("[Save File]"), SCREENS("")},
@@ -138,6 +139,11 @@ public:
     void deleteSelection() override { add("delete"); }
     void setDesignMode(bool on) override { add(on ? "design on" : "design off"); }
     void viewObjectList() override { add("objects"); }
+    bool previewScreen() override
+    {
+        add("preview");
+        return true;
+    }
 
 protected:
     void closingSteps() override {}
@@ -177,7 +183,7 @@ void TstCommandRouting::init()
     qputenv("CUPS_SERVER", "/nonexistent/korvalen-test-cups.sock");
     m_log.clear();
     m_gui = std::make_unique<TMainWindowFixture>(
-        "[RunShell]\nProgram=/nonexistent/sh\n[TxtEdit]\nTxtEditProg=/nonexistent/editor\n"
+        "[RunShell]\nProgram=/nonexistent/sh\nEmbedded=0\n[TxtEdit]\nTxtEditProg=/nonexistent/editor\n"
         "[Telnet]\nTelnetProg=/nonexistent/terminal\n");
     m_gui->main().setDiagramMaker([this](TProjectForm &) { return std::make_unique<TFakeDiagram>(&m_log); });
     connect(&m_gui->main(), &TWindowMainForm::objectExplorerRequested, this,

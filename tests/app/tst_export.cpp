@@ -175,7 +175,7 @@ void TstExport::saveFile()
     QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved Page.txt"));
 
     // Run Script then writes the page under its new name.
-    m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
+    m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\nEmbedded=0\n");
     m_gui->trigger("RunReport1");
     QTRY_COMPARE(m_gui->answers().messages(), QStringList{kMissingShell});
     QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
@@ -299,7 +299,7 @@ void TstExport::runWrapperKeepsOutput()
 
 void TstExport::runScriptNamesMissingTerminal()
 {
-    m_gui->home().writeSettings("[RunShell]\nProgram=sh\n[Telnet]\nTelnetProg=/nonexistent/terminal\n");
+    m_gui->home().writeSettings("[RunShell]\nProgram=sh\nEmbedded=0\n[Telnet]\nTelnetProg=/nonexistent/terminal\n");
     openDemo();
     m_gui->trigger("RunReport1");
     QTRY_COMPARE(m_gui->answers().messages(),
@@ -309,7 +309,7 @@ void TstExport::runScriptNamesMissingTerminal()
 
 void TstExport::runScriptWithMissingShell()
 {
-    m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\n");
+    m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\nEmbedded=0\n");
     TProjectForm *form = openDemo();
     m_gui->trigger("RunReport1");
     QTRY_COMPARE(m_gui->answers().messages(), QStringList{kMissingShell});
@@ -345,7 +345,7 @@ void TstExport::runScriptInTerminal()
     QTemporaryDir out;
     const QString terminal = makeProgram(out.filePath(QStringLiteral("terminal")), kFakeTerminal);
     QVERIFY(TestFiles::writeFile(home + QStringLiteral("KRV.ini"),
-                                 "[RunShell]\nProgram=" + shell.toUtf8() + "\n[Telnet]\nTelnetProg=" + terminal.toUtf8() + "\n"));
+                                 "[RunShell]\nProgram=" + shell.toUtf8() + "\nEmbedded=0\n[Telnet]\nTelnetProg=" + terminal.toUtf8() + "\n"));
 
     TProjectForm *form = openDemo();
     const TKeyWords &keys = Settings::program().keys;
@@ -403,7 +403,7 @@ void TstExport::externalPrograms_data()
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QString>("message");
     QTest::newRow("text editor") << "TextEditorMenu" << QByteArray("[TxtEdit]\nTxtEditProg=") << "ERROR. Cannot open Editor Program.";
-    QTest::newRow("terminal") << "TerminalEmulatorMenu" << QByteArray("[Telnet]\nTelnetProg=") << "ERROR. Cannot open Telnet Program.";
+    QTest::newRow("terminal") << "TerminalEmulatorMenu" << QByteArray("[RunShell]\nEmbedded=0\n[Telnet]\nTelnetProg=") << "ERROR. Cannot open Telnet Program.";
 }
 
 void TstExport::externalPrograms()

@@ -121,7 +121,7 @@ void TstMainWindow::menus_data()
     QTest::newRow("Project") << "P&roject"
                              << QStringList{"Toggle Form/Source [F12]", "Reload Project [F5] (hidden)", "-",
                                             "View Object List [F11]", "Object Explorer", "-",
-                                            "Generate Text File(s) Project [F9]", "Send File to FTP Server [Shift+F9]",
+                                            "Preview Screen", "Generate Text File(s) Project [F9]", "Send File to FTP Server [Shift+F9]",
                                             "Save As Single Script...", "Run Script [Alt+F9]", "Compile Script", "-", "Print Source [Ctrl+P]", "-",
                                             "Setup"};
     QTest::newRow("Window") << "&Window"
@@ -247,7 +247,8 @@ void TstMainWindow::contextMenus()
     TWindowMainForm w;
     QCOMPARE(describe(w.popupMenuRaport()),
              (QStringList{"Undo [Ctrl+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]", "Delete [Ctrl+Del]",
-                          "-", "Find [Ctrl+F]", "-", "Setup", "-", "Links {Edit Link, Create Link}"}));
+                          "-", "Find [Ctrl+F]", "-", "Setup", "Preview Screen", "-",
+                          "Links {Edit Link, Create Link}"}));
     QCOMPARE(describe(w.popupMenuEditor()),
              (QStringList{"Undo [Ctrl+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]", "Delete [Ctrl+Del]",
                           "-", "Find [Ctrl+F]", "-", "Setup"}));
