@@ -34,15 +34,15 @@ _korvalen_cli()
     local synopsis
     synopsis=$(_korvalen_cli_synopses "$cli" | awk -v c="${words[1]}" '$1 == c')
     [[ -n $synopsis ]] || return
-    local -a spec
-    read -r -a spec <<<"$synopsis"
+    local -a usage
+    read -r -a usage <<<"$synopsis"
 
     # An option's value: the word after the option in the synopsis.
     local i
-    for ((i = 1; i < ${#spec[@]}; i++)); do
-        local s=${spec[i]#[}
+    for ((i = 1; i < ${#usage[@]}; i++)); do
+        local s=${usage[i]#[}
         if [[ $s == "$prev" && $s == -* ]]; then
-            local value=${spec[i + 1]%]}
+            local value=${usage[i + 1]%]}
             case $value in
                 FILE | PROJECT) _filedir ;;
                 DIR) _filedir -d ;;
@@ -52,7 +52,7 @@ _korvalen_cli()
     done
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$(printf '%s\n' "${spec[@]}" | sed -n 's/^\[\{0,1\}\(--[a-z0-9-]*\).*/\1/p')" -- "$cur"))
+        COMPREPLY=($(compgen -W "$(printf '%s\n' "${usage[@]}" | sed -n 's/^\[\{0,1\}\(--[a-z0-9-]*\).*/\1/p')" -- "$cur"))
         return
     fi
 
@@ -63,9 +63,9 @@ _korvalen_cli()
         ((n++))
     done
     local -a positional=()
-    for ((i = 1; i < ${#spec[@]}; i++)); do
-        [[ ${spec[i]} == \[-* || ${spec[i]} == -* ]] && { ((i++)); continue; }
-        positional+=("${spec[i]}")
+    for ((i = 1; i < ${#usage[@]}; i++)); do
+        [[ ${usage[i]} == \[-* || ${usage[i]} == -* ]] && { ((i++)); continue; }
+        positional+=("${usage[i]}")
     done
     ((${#positional[@]})) || return
     local kind
