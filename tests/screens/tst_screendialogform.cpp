@@ -246,6 +246,19 @@ void TstScreenDialogForm::doubleClickFollowsTheKind()
     QCOMPARE(m_answers->seen(), modal.isEmpty() ? QStringList() : QStringList{modal});
     // Cancelled: the lists stay.
     QCOMPARE(w->model()->Items, QStringList{QStringLiteral("kept")});
+    if (!modal.isEmpty()) {
+        // Confirmed: the widget shows its new rows at once.
+        screen->stage()->clearSelection();
+        const QImage before = screen->stage()->viewport()->grab().toImage();
+        m_answers->push(TModalAnswerer::acceptAfter([](QWidget *m) {
+            if (auto *editor = qobject_cast<TItemsEditForm *>(m))
+                editor->addRow(QStringLiteral("Start"), QStringLiteral("MenuItemD1"), QStringLiteral("echo"), true);
+        }));
+        QVERIFY(screen->editItems(w));
+        QCOMPARE(w->model()->Items, (QStringList{QStringLiteral("kept"), QStringLiteral("Start")}));
+        QVERIFY(screen->stage()->viewport()->grab().toImage() != before);
+        m_answers->clear();
+    }
     // The page opens the screen-size dialog.
     m_answers->clear();
     doubleClick(screen, QPointF(700, 400));

@@ -51,6 +51,8 @@ class TDialogWidgetItem : public TDesignItem
     Q_PROPERTY(int Tag READ tag WRITE setTag)
 
 public:
+    // The model was edited from outside (the items editor): drawn anew.
+    void modelEdited() { changed(); }
     explicit TDialogWidgetItem(TDialogKind kind);
     explicit TDialogWidgetItem(TLinDialog *model);
     ~TDialogWidgetItem() override;

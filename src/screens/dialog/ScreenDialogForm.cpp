@@ -200,7 +200,7 @@ bool TScreenDialogForm::editItems(TDialogWidgetItem *item)
     const int kind = DialogItems::itemKindOf(*item->model());
     if (kind < 0 || !DialogItems::EditDialogItems(*item->model(), kind, this))
         return false;
-    item->notifyChanged();
+    item->modelEdited();
     return true;
 }
 
