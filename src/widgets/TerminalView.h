@@ -83,9 +83,9 @@ private:
                    && flags == o.flags;
         }
     };
-    friend size_t qHash(const TTileKey &k, size_t seed)
+    friend size_t qHash(const TTileKey &k, size_t hashSeed)
     {
-        return qHashMulti(seed, k.character, k.foreground, k.background, k.flags);
+        return qHashMulti(hashSeed, k.character, k.foreground, k.background, k.flags);
     }
     QHash<TTileKey, QImage> m_tiles;
     // The cells as painted; rows m_dirtyFirst..m_dirtyLast wait to be rendered again.
