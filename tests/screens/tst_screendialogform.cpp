@@ -16,6 +16,10 @@
 #include "Settings.h"
 #include "TestFiles.h"
 #include "TextEditDialog.h"
+#include "TerminalDock.h"
+#include "TerminalScreen.h"
+#include "TerminalSession.h"
+#include "TerminalView.h"
 #include "TmuxSession.h"
 
 #include <QAbstractButton>
@@ -58,6 +62,8 @@ private Q_SLOTS:
     void everyControlHasAnAccessibleName();
     void designedMenuRunsInDialog_data();
     void designedMenuRunsInDialog();
+    void previewRunsTheChosenWidgets_data();
+    void previewRunsTheChosenWidgets();
 
 private:
     TProjectForm *newProject(const QString &name);
@@ -548,6 +554,54 @@ void TstScreenDialogForm::designedMenuRunsInDialog()
     // Down to "Stop", Enter: its action runs.
     QVERIFY(tmux.sendKeys({QStringLiteral("Down"), QStringLiteral("Enter")}));
     QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(out + QStringLiteral("/chosen.txt")), QByteArray("stopped\n"), 10000);
+}
+
+void TstScreenDialogForm::previewRunsTheChosenWidgets_data()
+{
+    QTest::addColumn<bool>("menuSelected");
+    QTest::newRow("the selected menu alone") << true;
+    QTest::newRow("nothing selected: every widget in page order") << false;
+}
+
+// F9 in the dialog designer: the real dialog in the dock, chosen from with
+// keys typed into the dock, and the choice shown when the function returns.
+void TstScreenDialogForm::previewRunsTheChosenWidgets()
+{
+    QFETCH(bool, menuSelected);
+    TProjectForm *form = newProject(QStringLiteral("PREVIEW.krv"));
+    TScreenDialogForm *screen = openDesigner(form);
+    TDialogWidgetItem *menu = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(2, 3));
+    QVERIFY(menu);
+    menu->setItems({QStringLiteral("Start"), QStringLiteral("Stop"), QStringLiteral("Quit")});
+    menu->setItemsId({QStringLiteral("go"), QStringLiteral("halt"), QStringLiteral("end")});
+    QVERIFY(place(screen, QStringLiteral("TYesNoDialogButton"), QPoint(300, 3)));
+    const QStringList pageBefore = boxPage(form)->editor->lines();
+    TDsnStage *stage = screen->stage();
+    // A click on a widget selects it; one on the bare page selects the page.
+    const QPointF at = menuSelected ? QPointF(100, 100) : QPointF(700, 400);
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(at));
+    QCOMPARE(stage->selection().value(0) == menu, menuSelected);
+
+    m_fixture->trigger("PreviewScreenMenu");
+    TTerminalDock *dock = m_main->findChild<TTerminalDock *>();
+    QVERIFY(dock && dock->isVisible());
+    TTerminalSession *session = dock->session();
+    QVERIFY(session);
+    QVERIFY2(session->waitForText(QStringLiteral("Quit"), 10000), qPrintable(session->screen()->textSnapshot().join('\n')));
+    // Down to "Stop", Enter.
+    QTest::keyClick(dock->view(), Qt::Key_Down);
+    QTest::keyClick(dock->view(), Qt::Key_Return);
+    if (!menuSelected) {
+        // The yes/no question follows the menu under its own back title;
+        // Enter answers Yes.
+        QVERIFY2(session->waitForText(QStringLiteral("YesNoDialog1"), 10000),
+                 qPrintable(session->screen()->textSnapshot().join('\n')));
+        QTest::keyClick(dock->view(), Qt::Key_Return);
+    }
+    QVERIFY(session->waitForFinished(10000));
+    QTRY_COMPARE(dock->resultText(), QStringLiteral("status 0; choice=halt"));
+    QCOMPARE(dock->view()->statusText(), QStringLiteral("[exited with status 0]"));
+    QCOMPARE(boxPage(form)->editor->lines(), pageBefore);
 }
 
 QTEST_MAIN(TstScreenDialogForm)

@@ -46,10 +46,14 @@ std::vector<Ordered> inScreenOrder(const TmPage &page)
 // Puts the cursor back on the row the last printed line ended (its newline,
 // or the Enter of a read, moved it down) at the element's column: cursor up,
 // then column absolute.
+QString toColumn(const TAnsiCodes &codes, int column)
+{
+    return codes.esc + QString::number(qMax(0, column) + 1) + QLatin1Char('G');
+}
+
 QString backToRow(const TAnsiCodes &codes, int column)
 {
-    return codes.esc + QStringLiteral("1A") + codes.esc + QString::number(qMax(0, column) + 1)
-           + QLatin1Char('G');
+    return codes.esc + QStringLiteral("1A") + toColumn(codes, column);
 }
 
 } // namespace
@@ -122,6 +126,8 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
     // command would print the command, and the user's own lines are not echo
     // lines at all.
     bool cannotJoin = false;
+    // The line that prints the page's last row, while it is the last line.
+    int bottomLine = -1;
 
     for (const Ordered &o : inScreenOrder(page)) {
         const TmText &e = *o.element;
@@ -164,18 +170,28 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
             // by printed width brings the element to its column.
             const QString last = code.last();
             const QString inner = last.mid(open.size(), last.size() - open.size() - 1);
-            const QString pad = spaces(column - rowWidth);
+            // An element that starts left of the cursor overlaps the text
+            // before it: the cursor goes back to its column, so the element
+            // covers that text as it covers it in the designer.
+            const QString place = column >= rowWidth ? spaces(column - rowWidth) : toColumn(codes, column);
             if (e.isLabel()) {
-                code.last() = open + inner + pad + colour + e.Caption + reset + Q;
+                code.last() = open + inner + place + colour + e.Caption + reset + Q;
             } else {
-                code.last() = open + inner + pad + colour + keys.line + reset + Q;
+                code.last() = open + inner + place + colour + keys.line + reset + Q;
                 code << keys.read + SP + e.Caption;
             }
-            rowWidth = qMax(rowWidth, column) + int(caption.size());
+            rowWidth = column + int(caption.size());
         }
         code << e.AfterPrint;
         cannotJoin = e.isReadField() || !e.AfterPrint.isEmpty();
+        bottomLine = e.isLabel() && e.AfterPrint.isEmpty() && ScreenGeometry::rows(e.Top) == page.rows - 1
+                         ? int(code.size()) - 1
+                         : -1;
     }
+    // The newline after the page's last row would scroll the whole screen up
+    // one line: that row ends where its text ends.
+    if (bottomLine >= 0 && bottomLine == code.size() - 1 && code.last().endsWith(Q))
+        code.last().insert(code.last().size() - 1, keys.line);
 }
 
 QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)

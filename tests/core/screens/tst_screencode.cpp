@@ -228,7 +228,18 @@ private Q_SLOTS:
                                .arg(QString(89, QLatin1Char(' ')))};
         QTest::newRow("negative top sorts last and joins")
             << QList<Elem>{{0, -18, 0, "N"}, {0, 18, 0, "P"}}
-            << QStringList{blank, QStringLiteral("printf '%b\\n' \"\\033[0;48;37mP\\033[0;0m\\033[0;48;37mN\\033[0;0m\"")};
+            << QStringList{blank, QStringLiteral("printf '%b\\n' \"\\033[0;48;37mP\\033[0;0m\\033[1G\\033[0;48;37mN\\033[0;0m\"")};
+        QTest::newRow("overlapping label: back to its column, over the text before")
+            << QList<Elem>{{0, 0, 100, "far"}, {0, 0, 110, "near"}, {0, 0, 160, "x"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"          \\033[0;48;37mfar\\033[0;0m\\033[12G\\033[0;48;37mnear\\033[0;0m"
+                                          " \\033[0;48;37mx\\033[0;0m\"")};
+        QTest::newRow("the page's last row ends without a newline")
+            << QList<Elem>{{0, 396, 0, "A"}, {0, 414, 0, "B"}, {0, 414, 50, "C"}}
+            << (QStringList(22, blank) << label0.arg("A")
+                                       << QStringLiteral("printf '%b\\n' \"\\033[0;48;37mB\\033[0;0m    "
+                                                         "\\033[0;48;37mC\\033[0;0m\\c\""));
+        QTest::newRow("a read field on the last row keeps its newline")
+            << QList<Elem>{{1, 414, 0, "V"}} << (QStringList(23, blank) << QStringLiteral("read V"));
         QTest::newRow("a row whose only coded element is not the first")
             << QList<Elem>{{3, 0, 0, "x"}, {0, 0, 50, "A"}}
             << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37mA\\033[0;0m\"")};

@@ -136,6 +136,10 @@ private Q_SLOTS:
             {0, 36, 0, "all four", nullptr, Colors::clYellow, Colors::clBlack, true, true, true, true},
             {1, 36, 200, "ANSWER", "yes"},
         };
+        // The newline after the last row would scroll the screen up.
+        const Screen lastRow = {{0, 0, 0, "top"}, {0, 414, 0, "bottom"}, {0, 414, 790, "Z"}};
+        // The later label covers the earlier one, as in the designer.
+        const Screen overlapping = {{0, 18, 100, "far"}, {0, 18, 110, "near"}, {0, 18, 90, "x"}};
         for (const char *shell : {"dash", "bash"}) {
             const QString s = QLatin1String(shell);
             QTest::addRow("%s rows", shell) << s << rows << "status 0";
@@ -143,6 +147,8 @@ private Q_SLOTS:
             QTest::addRow("%s read fields", shell) << s << readFields << "status 0; NAME=alice; AGE=42";
             QTest::addRow("%s colours", shell) << s << colours << "status 0";
             QTest::addRow("%s attributes", shell) << s << attributes << "status 0; ANSWER=yes";
+            QTest::addRow("%s label on the last row", shell) << s << lastRow << "status 0";
+            QTest::addRow("%s overlapping labels", shell) << s << overlapping << "status 0";
         }
     }
     void designedIsShown()
@@ -164,29 +170,6 @@ private Q_SLOTS:
             differences << d.describe();
         QVERIFY2(differences.isEmpty(),
                  qPrintable(differences.join('\n') + "\n" + session.screen()->textSnapshot().join('\n')));
-    }
-
-    // Where the generated code does not draw what the designer shows: the
-    // comparison finds it. Fixing the code generation turns these into passes.
-    void knownDifferences_data()
-    {
-        QTest::addColumn<Screen>("screen");
-        // The line feed after the last row scrolls the whole screen up.
-        QTest::newRow("label on the last row") << Screen{{0, 0, 0, "top"}, {0, 414, 0, "bottom"}};
-        // The later label is printed after the earlier one, not over it.
-        QTest::newRow("overlapping labels") << Screen{{0, 18, 100, "far"}, {0, 18, 110, "near"}};
-    }
-    void knownDifferences()
-    {
-        QFETCH(Screen, screen);
-        const TAnsiCodes codes = TAnsiCodes::load();
-        TmPage page;
-        fill(page, screen, codes);
-        TTerminalSession session(page.columns, page.rows);
-        ScreenPreview::TResult result;
-        QVERIFY(runPreview(QStringLiteral("dash"), page, {}, session, &result));
-        QEXPECT_FAIL("", "the generated code does not draw this as designed", Continue);
-        QVERIFY(ScreenMatch::compare(page, codes, *session.screen()).isEmpty());
     }
 
     // The comparison sees a label that would print elsewhere, or otherwise.
