@@ -128,6 +128,10 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
     bool cannotJoin = false;
     // The line that prints the page's last row, while it is the last line.
     int bottomLine = -1;
+    // A read field's line stops at the no-newline marker, before its reset,
+    // so that the answer is typed in the field's colours; the next line
+    // printed resets them first, or they would colour the rest of the screen.
+    QString lead;
 
     for (const Ordered &o : inScreenOrder(page)) {
         const TmText &e = *o.element;
@@ -142,24 +146,31 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
         const QString colour = BuildColourEscape(codes, e);
         const int column = ScreenGeometry::column(e.Left);
         const QString caption = e.isLabel() ? e.Caption : QString();
+        bool bareRead = false;
         if (newRow) {
             const int row = ScreenGeometry::rows(e.Top);
-            for (; cursorRow < row; ++cursorRow)
-                code << blank;
+            for (; cursorRow < row; ++cursorRow) {
+                code << (lead.isEmpty() ? blank : open + lead + SP + Q);
+                lead.clear();
+            }
             ++cursorRow;
             code << e.BeforePrint;
             if (e.isLabel())
-                code << open + spaces(column) + colour + e.Caption + reset + Q;
+                code << open + lead + spaces(column) + colour + e.Caption + reset + Q;
             else if (column > 0)
-                code << open + spaces(column) + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
-            else
+                code << open + lead + spaces(column) + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
+            else {
+                if (!lead.isEmpty())
+                    code << open + lead + keys.line + Q;
                 code << keys.read + SP + e.Caption;
+                bareRead = true;
+            }
             rowWidth = column + int(caption.size());
         } else if (cannotJoin || !e.BeforePrint.isEmpty()) {
             // A line of its own: the last line ended the row with a newline,
             // so the element goes back up to its row at its column.
             code << e.BeforePrint;
-            const QString place = backToRow(codes, column);
+            const QString place = lead + backToRow(codes, column);
             if (e.isLabel())
                 code << open + place + colour + e.Caption + reset + Q;
             else
@@ -184,6 +195,8 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
         }
         code << e.AfterPrint;
         cannotJoin = e.isReadField() || !e.AfterPrint.isEmpty();
+        // A bare read printed no colours.
+        lead = e.isReadField() && !bareRead ? reset : QString();
         bottomLine = e.isLabel() && e.AfterPrint.isEmpty() && ScreenGeometry::rows(e.Top) == page.rows - 1
                          ? int(code.size()) - 1
                          : -1;
@@ -192,6 +205,8 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
     // one line: that row ends where its text ends.
     if (bottomLine >= 0 && bottomLine == code.size() - 1 && code.last().endsWith(Q))
         code.last().insert(code.last().size() - 1, keys.line);
+    if (!lead.isEmpty())
+        code << open + lead + keys.line + Q;
 }
 
 QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)

@@ -6,7 +6,9 @@
 #include "ScreenPage.h"
 #include "TerminalScreen.h"
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 
 namespace ScreenMatch {
@@ -71,7 +73,8 @@ QString TDifference::describe() const
     return QStringLiteral("row %1 column %2 (%3): %4 designed %5, shown %6")
         .arg(row)
         .arg(column)
-        .arg(element, what, designed, shown);
+        .arg(element.isEmpty() ? QStringLiteral("nothing designed") : element, what,
+             designed.isEmpty() ? QStringLiteral("nothing") : designed, shown);
 }
 
 QList<TDesignedCell> designedCells(const TmPage &page, const TAnsiCodes &codes)
@@ -137,7 +140,36 @@ QList<TDifference> compare(const QList<TDesignedCell> &designed, const TTerminal
 
 QList<TDifference> compare(const TmPage &page, const TAnsiCodes &codes, const TTerminalScreen &screen)
 {
-    return compare(designedCells(page, codes), screen);
+    const QList<TDesignedCell> designed = designedCells(page, codes);
+    QList<TDifference> out = compare(designed, screen);
+    // Where no label is designed the terminal shows nothing: no text and no
+    // colour left over from an element. A read field's row is typed into
+    // from its column on.
+    QSet<QPair<int, int>> taken;
+    for (const TDesignedCell &d : designed)
+        taken.insert(qMakePair(d.row, d.column));
+    QHash<int, int> typedFrom;
+    for (const TmText *t : page.texts()) {
+        if (!t->isReadField())
+            continue;
+        const int row = ScreenGeometry::rows(t->Top);
+        const int column = qMax(0, ScreenGeometry::column(t->Left));
+        typedFrom.insert(row, qMin(typedFrom.value(row, column), column));
+    }
+    for (int row = 0; row < screen.rows(); ++row) {
+        for (int column = 0; column < screen.columns(); ++column) {
+            const auto typed = typedFrom.constFind(row);
+            if (taken.contains(qMakePair(row, column)) || (typed != typedFrom.cend() && column >= *typed))
+                continue;
+            const TTerminalCell c = screen.cell(row, column);
+            if (!c.text.trimmed().isEmpty())
+                out << TDifference{row, column, QString(), QStringLiteral("text"), QString(), c.text};
+            if (c.backgroundIndex >= 0 || c.reverse)
+                out << TDifference{row, column, QString(), QStringLiteral("background"), colourName(-1),
+                                   c.reverse ? QStringLiteral("reverse") : colourName(c.backgroundIndex)};
+        }
+    }
+    return out;
 }
 
 } // namespace ScreenMatch

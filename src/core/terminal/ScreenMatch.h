@@ -42,6 +42,9 @@ struct TDifference {
 QList<TDesignedCell> designedCells(const TmPage &page, const TAnsiCodes &codes);
 // Every designed cell against the terminal's cell at its place.
 QList<TDifference> compare(const QList<TDesignedCell> &designed, const TTerminalScreen &screen);
+// The page's labels, and every other cell blank in the default colours (a
+// read field's row from its column on excepted: it is typed into); such a
+// stray cell's difference names no element.
 QList<TDifference> compare(const TmPage &page, const TAnsiCodes &codes, const TTerminalScreen &screen);
 
 } // namespace ScreenMatch

@@ -178,12 +178,12 @@ private Q_SLOTS:
         QTest::newRow("default echo") << QStringLiteral("printf '%b\\n'")
                                       << QStringList{"printf '%b\\n' \" \"",
                                                      "printf '%b\\n' \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
-                                                     "read NAME", "printf '%b\\n' \" \"",
+                                                     "read NAME", "printf '%b\\n' \"\\033[0;0m \"",
                                                      "printf '%b\\n' \"\\033[0;47;30mBye\\033[0;0m\""};
         QTest::newRow("echo -e") << QStringLiteral("echo -e")
                                  << QStringList{"echo -e \" \"",
                                                 "echo -e \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
-                                                "read NAME", "echo -e \" \"",
+                                                "read NAME", "echo -e \"\\033[0;0m \"",
                                                 "echo -e \"\\033[0;47;30mBye\\033[0;0m\""};
     }
     void workedExample()
@@ -218,7 +218,8 @@ private Q_SLOTS:
         QTest::newRow("read field starting a row in column 0") << QList<Elem>{{1, 0, 0, "VAR"}} << QStringList{"read VAR"};
         QTest::newRow("read field starting a row in column 5")
             << QList<Elem>{{1, 0, 50, "VAR"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37m\\c\\033[0;0m\""), "read VAR"};
+            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37m\\c\\033[0;0m\""), "read VAR",
+                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\c\"")};
         QTest::newRow("other tags add nothing")
             << QList<Elem>{{2, 0, 0, "x"}, {0, 18, 0, "A"}, {5, 36, 0, "y"}}
             << QStringList{blank, label0.arg("A")};
@@ -247,13 +248,17 @@ private Q_SLOTS:
             << QList<Elem>{{0, 0, 0, "Name:"}, {1, 0, 60, "NAME"}, {0, 0, 300, "ok"}}
             << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37mName:\\033[0;0m \\033[0;48;37m\\c\\033[0;0m\""),
                            QStringLiteral("read NAME"),
-                           QStringLiteral("printf '%b\\n' \"\\033[1A\\033[31G\\033[0;48;37mok\\033[0;0m\"")};
+                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\033[1A\\033[31G\\033[0;48;37mok\\033[0;0m\"")};
         QTest::newRow("read field after a read field")
             << QList<Elem>{{1, 0, 0, "A"}, {1, 0, 100, "B"}, {0, 0, 200, "z"}}
             << QStringList{QStringLiteral("read A"),
                            QStringLiteral("printf '%b\\n' \"\\033[1A\\033[11G\\033[0;48;37m\\c\\033[0;0m\""),
                            QStringLiteral("read B"),
-                           QStringLiteral("printf '%b\\n' \"\\033[1A\\033[21G\\033[0;48;37mz\\033[0;0m\"")};
+                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\033[1A\\033[21G\\033[0;48;37mz\\033[0;0m\"")};
+        QTest::newRow("a bare read after a coloured one: its colours reset first")
+            << QList<Elem>{{1, 0, 50, "A"}, {1, 18, 0, "B"}}
+            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37m\\c\\033[0;0m\""), QStringLiteral("read A"),
+                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\c\""), QStringLiteral("read B")};
     }
     // The user's lines around an element; every escape Field;48;37m.
     void printLines_data()
@@ -263,6 +268,10 @@ private Q_SLOTS:
         const QString label = QStringLiteral("printf '%b\\n' \"%1\\033[0;48;37m%2\\033[0;0m\"");
         const QString field = QStringLiteral("printf '%b\\n' \"%1\\033[0;48;37m\\c\\033[0;0m\"");
         const QString blank = QStringLiteral("printf '%b\\n' \" \"");
+        // The answer is typed in the read field's colours; the next line
+        // printed resets them.
+        const QString resetBlank = QStringLiteral("printf '%b\\n' \"\\033[0;0m \"");
+        const QString resetAtEnd = QStringLiteral("printf '%b\\n' \"\\033[0;0m\\c\"");
         const QString w = QStringLiteral("\\033[0;48;37m");
         auto back = [](int column) { return QStringLiteral("\\033[1A\\033[%1G").arg(column + 1); };
         const Elem plain = {0, 0, 0, "A"};
@@ -274,7 +283,7 @@ private Q_SLOTS:
             << QStringList{"b", "read V", "a"};
         QTest::newRow("read field starting a row in a column")
             << QList<Elem>{{1, 0, 20, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}}}
-            << QStringList{"b", field.arg("  "), "read V", "a"};
+            << QStringList{"b", field.arg("  "), "read V", "a", resetAtEnd};
         QTest::newRow("label with before lines on a shared row: a line of its own")
             << QList<Elem>{plain, {0, 0, 100, "B", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}}}
             << QStringList{label.arg("", "A"), "b", label.arg(back(10), "B")};
@@ -283,10 +292,10 @@ private Q_SLOTS:
             << QStringList{label.arg("", "A"), "a", label.arg(back(5), "B")};
         QTest::newRow("read field with before lines on a shared row")
             << QList<Elem>{plain, {1, 0, 70, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}}}
-            << QStringList{label.arg("", "A"), "b", field.arg(back(7)), "read V", "a"};
+            << QStringList{label.arg("", "A"), "b", field.arg(back(7)), "read V", "a", resetAtEnd};
         QTest::newRow("read field after one with after lines")
             << QList<Elem>{{1, 0, 0, "U", Colors::clWhite, Colors::clBlack, "\\033[0", {}, {"a"}}, {1, 0, 40, "V"}}
-            << QStringList{"read U", "a", field.arg(back(4)), "read V"};
+            << QStringList{"read U", "a", field.arg(back(4)), "read V", resetAtEnd};
         QTest::newRow("joining goes on after a line of its own")
             << QList<Elem>{plain, {0, 0, 100, "BB", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}}, {0, 0, 150, "C"}}
             << QStringList{label.arg("", "A"), "b",
@@ -299,7 +308,7 @@ private Q_SLOTS:
             << QList<Elem>{{0, 18, 0, "A", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}},
                            {1, 18, 30, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}},
                            {0, 72, 0, "D"}}
-            << QStringList{blank, "b", label.arg("", "A"), "a", "b", field.arg(back(3)), "read V", "a", blank, blank,
+            << QStringList{blank, "b", label.arg("", "A"), "a", "b", field.arg(back(3)), "read V", "a", resetBlank, blank,
                            label.arg("", "D")};
         QTest::newRow("lines kept as typed, elements of other tags add none")
             << QList<Elem>{{2, 0, 0, "x", Colors::clWhite, Colors::clBlack, "\\033[0", {"skipped"}, {"skipped"}},
@@ -408,7 +417,7 @@ private Q_SLOTS:
         QTest::newRow("example") << kExample
                                  << QStringList{"	printf '%b\\n' \" \"",
                                                 "	printf '%b\\n' \"  \\033[0;1;48;37mName:\\033[0;0m     \\033[0;48;37m\\c\\033[0;0m\"",
-                                                "\tread NAME", "	printf '%b\\n' \" \"",
+                                                "\tread NAME", "	printf '%b\\n' \"\\033[0;0m \"",
                                                 "	printf '%b\\n' \"\\033[0;48;37mBye\\033[0;0m\""};
         QTest::newRow("empty screen keeps a statement") << QList<Elem>{} << QStringList{"\t:"};
     }

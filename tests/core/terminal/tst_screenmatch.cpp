@@ -166,7 +166,7 @@ private Q_SLOTS:
         const QList<ScreenMatch::TDesignedCell> designed = ScreenMatch::designedCells(page, codes);
         QVERIFY(!designed.isEmpty());
         QStringList differences;
-        for (const auto &d : ScreenMatch::compare(designed, *session.screen()))
+        for (const auto &d : ScreenMatch::compare(page, codes, *session.screen()))
             differences << d.describe();
         QVERIFY2(differences.isEmpty(),
                  qPrintable(differences.join('\n') + "\n" + session.screen()->textSnapshot().join('\n')));
@@ -177,16 +177,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("change");
         QTest::addColumn<QStringList>("what");
-        // Its last cell lands where nothing was printed: no colours there either.
-        QTest::newRow("moved right") << 0 << QStringList{"text", "foreground", "background"};
-        QTest::newRow("other colour") << 1 << QStringList{"foreground"};
-        QTest::newRow("made bold") << 2 << QStringList{"bold"};
-        QTest::newRow("off the page") << 3 << QStringList{"place"};
+        QTest::addColumn<QStringList>("strays");
+        // Its last cell lands where nothing was printed: no colours there
+        // either; its first place shows text and colour nobody designed.
+        QTest::newRow("moved right") << 0 << QStringList{"text", "foreground", "background"}
+                                     << QStringList{"text", "background"};
+        QTest::newRow("other colour") << 1 << QStringList{"foreground"} << QStringList{};
+        QTest::newRow("made bold") << 2 << QStringList{"bold"} << QStringList{};
+        // What the terminal shows is now nowhere designed.
+        QTest::newRow("off the page") << 3 << QStringList{"place"} << QStringList{"text", "background"};
     }
     void differencesAreFound()
     {
         QFETCH(int, change);
         QFETCH(QStringList, what);
+        QFETCH(QStringList, strays);
         const TAnsiCodes codes = TAnsiCodes::load();
         TmPage page;
         fill(page, {{0, 18, 50, "Hello", nullptr, Colors::clYellow, Colors::clBlue}}, codes);
@@ -206,12 +211,19 @@ private Q_SLOTS:
             t->Top = 18 * 30;
         const QList<ScreenMatch::TDifference> found = ScreenMatch::compare(page, codes, *session.screen());
         QVERIFY(!found.isEmpty());
-        QSet<QString> kinds;
+        QSet<QString> kinds, strayKinds;
         for (const auto &d : found) {
-            kinds.insert(d.what);
-            QCOMPARE(d.element, t->Name);
+            if (d.element.isEmpty()) {
+                strayKinds.insert(d.what);
+                // The label was printed at row 1, columns 5 to 9.
+                QVERIFY2(d.row == 1 && d.column >= 5 && d.column < 10, qPrintable(d.describe()));
+            } else {
+                kinds.insert(d.what);
+                QCOMPARE(d.element, t->Name);
+            }
         }
         QCOMPARE(kinds, QSet<QString>(what.begin(), what.end()));
+        QCOMPARE(strayKinds, QSet<QString>(strays.begin(), strays.end()));
     }
 };
 
