@@ -197,8 +197,15 @@ void TScreenWindow::writeSource(TSourceWriter write)
         Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten);
         return;
     }
+    // Code written again as it was is no change to save.
+    auto pageLines = [this] {
+        const TProjectPage *page = m_projectWindow->project().findPage(m_boxName + ProjectNames::PageSuffix);
+        return page && page->editor ? page->editor->lines() : QStringList();
+    };
+    const QStringList before = pageLines();
     const QStringList messages = write(m_projectWindow->project(), m_boxName, m_page, Settings::program().keys);
-    m_projectWindow->setModified();
+    if (pageLines() != before || before.isEmpty())
+        m_projectWindow->setModified();
     for (const QString &m : messages)
         Messages::show(this, m);
 }

@@ -575,6 +575,15 @@ void TstScreenForm::closingWritesTheLayoutAndAsks()
         QVERIFY(page);
         QVERIFY(page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Hello")));
         QVERIFY(form->isModified());
+        // Opened again and closed with OK but nothing changed: the code
+        // written is the code there, and the project has nothing to save.
+        QVERIFY(form->saveProject());
+        QVERIFY(!form->isModified());
+        QVERIFY(openDesigner(form));
+        m_answers->push([&](QWidget *modal) { qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->click(); });
+        trigger("CloseWindowMenu");
+        QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+        QVERIFY(!form->isModified());
     } else {
         const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
         QVERIFY(!page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Hello")));
