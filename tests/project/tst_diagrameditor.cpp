@@ -191,14 +191,18 @@ void TestDiagramEditor::deleteQuery_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("deleteKey"); // the Delete key on the diagram instead of Edit > Delete
 
-    QTest::newRow("main box") << "__MainTable" << "OK" << "" << "Can not delete Main Function !" << false;
-    QTest::newRow("screen box") << "ScreenPP1" << "OK" << "Project" << "Delete object ?" << true;
-    QTest::newRow("screen box, cancelled") << "ScreenPP1" << "Cancel" << "Project" << "Delete object ?" << false;
-    QTest::newRow("dialog screen box") << "ScreenDialogPP1" << "OK" << "Project" << "Delete object ?" << true;
-    QTest::newRow("function box") << "FunctionPP1" << "OK" << "Project" << "Delete object ?" << true;
-    QTest::newRow("function box, cancelled") << "FunctionPP1" << "Cancel" << "Project" << "Delete object ?" << false;
-    QTest::newRow("link") << "ScreenPP1_Ln" << "OK" << "Project" << "Delete object ?" << false;
+    QTest::newRow("main box") << "__MainTable" << "OK" << "" << "Can not delete Main Function !" << false << false;
+    QTest::newRow("screen box") << "ScreenPP1" << "OK" << "Project" << "Delete object ?" << true << false;
+    QTest::newRow("screen box, cancelled") << "ScreenPP1" << "Cancel" << "Project" << "Delete object ?" << false << false;
+    QTest::newRow("dialog screen box") << "ScreenDialogPP1" << "OK" << "Project" << "Delete object ?" << true << false;
+    QTest::newRow("function box") << "FunctionPP1" << "OK" << "Project" << "Delete object ?" << true << false;
+    QTest::newRow("function box, cancelled") << "FunctionPP1" << "Cancel" << "Project" << "Delete object ?" << false << false;
+    QTest::newRow("link") << "ScreenPP1_Ln" << "OK" << "Project" << "Delete object ?" << false << false;
+    QTest::newRow("screen box, Delete key") << "ScreenPP1" << "OK" << "Project" << "Delete object ?" << true << true;
+    QTest::newRow("main box, Delete key") << "__MainTable" << "OK" << "" << "Can not delete Main Function !" << false
+                                          << true;
 }
 
 void TestDiagramEditor::deleteQuery()
@@ -208,6 +212,7 @@ void TestDiagramEditor::deleteQuery()
     QFETCH(QString, caption);
     QFETCH(QString, message);
     QFETCH(bool, deleted);
+    QFETCH(bool, deleteKey);
 
     place(QStringLiteral("TScreenPP"), QPoint(300, 40));
     place(QStringLiteral("TScreenDialogPP"), QPoint(300, 200));
@@ -226,7 +231,10 @@ void TestDiagramEditor::deleteQuery()
     m_stage->selectOne(object);
     TModalAnswerer &answers = m_gui->answers();
     answers.push(TModalAnswerer::press(answer));
-    m_editor->deleteSelection();
+    if (deleteKey)
+        QTest::keyClick(m_stage->viewport(), Qt::Key_Delete);
+    else
+        m_editor->deleteSelection();
     QCOMPARE(answers.records().size(), 1);
     QCOMPARE(answers.records().first().text, message);
     if (!caption.isEmpty())

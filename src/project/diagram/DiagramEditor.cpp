@@ -13,6 +13,7 @@
 #include "ProjectEdit.h"
 #include "Settings.h"
 
+#include <QKeyEvent>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -47,6 +48,11 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
     // cached layer, and only the links of a dragged box paint themselves.
     m_stage->setBackgroundLayer([this](QPainter *p, const QRectF &r) { paintLinks(p, r); });
     connect(m_stage, &TDsnStage::dragFinished, this, &TDiagramEditor::dragFinished);
+
+    // The Delete key deletes the selection, as in the screen designers
+    // (Ctrl+Del stays the menu's).
+    m_stage->installEventFilter(this);
+    m_stage->viewport()->installEventFilter(this);
 
     setUpInspector();
     m_register = new TDsnRegister(m_stage, m_palette.get(), m_inspector, this);
@@ -370,6 +376,19 @@ void TDiagramEditor::editLink()
     m_linkEdit = true;
     if (auto *link = qobject_cast<Diagram::TMTableLink *>(m_selected.data()))
         m_stage->selectOne(link);
+}
+
+bool TDiagramEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == m_stage || watched == m_stage->viewport())) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::ControlModifier)
+            && !m_stage->selection().isEmpty()) {
+            deleteSelection();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TDiagramEditor::deleteSelection()

@@ -66,6 +66,9 @@ public:
     void DsnStagePClick(const QPointF &scenePos);
     void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setUpInspector();
     Diagram::TMTableBox *addBoxItem(::TMTableBox *model);
