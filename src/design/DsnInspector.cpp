@@ -6,14 +6,16 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
+#include <QResizeEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMetaProperty>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -40,13 +42,11 @@ bool textEditable(QMetaType type)
 } // namespace
 
 TDsnInspector::TDsnInspector(QWidget *parent)
-    // A tool window stays above the main window, where a user can always find it.
-    : QWidget(parent, Qt::Tool)
+    : QDockWidget(QStringLiteral("Object Inspector"), parent)
     , m_grid(new QTableWidget(0, 2, this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_grid);
+    setAccessibleName(QStringLiteral("Object Inspector"));
+    setWidget(m_grid);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -57,20 +57,187 @@ TDsnInspector::TDsnInspector(QWidget *parent)
     if (auto *corner = m_grid->findChild<QAbstractButton *>())
         corner->setAccessibleName(QStringLiteral("Select All"));
     setHeadings(QStringLiteral("Properties"), QStringLiteral("Values"));
+
+    // Until it is in a main window there is nowhere to dock: without the
+    // float feature its title bar offers no button that would sink it into
+    // its owner's client area.
+    setFeatures(DockWidgetClosable | DockWidgetMovable);
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // A tool window above the main window, where a user can always find it;
+    // hidden until its designer shows it (floating would show it at once).
+    hide();
+    setFloating(true);
+    floated(true);
+    connect(this, &QDockWidget::topLevelChanged, this, &TDsnInspector::floated);
+    connect(this, &QDockWidget::topLevelChanged, this, &TDsnInspector::placeChanged);
+    connect(this, &QDockWidget::dockLocationChanged, this, &TDsnInspector::placeChanged);
 }
 
 TDsnInspector::~TDsnInspector() = default;
 
 namespace {
+
 QPointer<TDsnInspector> g_shown;
+// Where the user left the shown inspector; the next one shown goes there,
+// also when the one shown before is gone with its window.
+Qt::DockWidgetArea g_place = Qt::NoDockWidgetArea;
+
+// The main window a widget lives in, across the windows between (a designer
+// is inside a sub-window of the main window's MDI area). A dialog's
+// inspector stays with the dialog: a modal dialog blocks the main window.
+QMainWindow *mainWindowOf(QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto *main = qobject_cast<QMainWindow *>(w))
+            return main;
+        if (qobject_cast<QDialog *>(w))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TDsnInspector::setVisible(bool visible)
+{
+    if (visible && !m_adopting) {
+        adopt();
+        if (!m_main)
+            standAlone();
+        // A designer switched on shows its inspector: one of the main
+        // window's inspectors is on screen at a time.
+        else if (g_shown != this)
+            takeOver();
+    }
+    QDockWidget::setVisible(visible);
+}
+
+void TDsnInspector::standAlone()
+{
+    if (m_standAlone)
+        return;
+    m_standAlone = true;
+    // Outside a main window the dock widget's own title bar cannot move the
+    // window (X11 floats dock widgets frameless): the window manager's
+    // frame does, as for any tool window.
+    setTitleBarWidget(new QWidget(this));
+    const QPoint at = pos();
+    const QSize size = this->size();
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    move(at);
+    resize(size);
+}
+
+void TDsnInspector::adopt()
+{
+    if (m_main)
+        return;
+    QMainWindow *main = mainWindowOf(parentWidget());
+    if (!main)
+        return;
+    m_adopting = true;
+    m_main = main;
+    if (parentWidget() != main) {
+        // Still a floating window at its own placement, now of the main window.
+        const QPoint at = pos();
+        const QSize size = this->size();
+        setParent(main, windowFlags());
+        move(at);
+        resize(size);
+    }
+    setFeatures(features() | DockWidgetFloatable);
+    // Known to the main window's dock areas, so the user can dock it there.
+    main->addDockWidget(g_place == Qt::NoDockWidgetArea ? Qt::RightDockWidgetArea : g_place, this);
+    if (m_standAlone) {
+        // Its own title bar again, which drags it into the dock areas.
+        m_standAlone = false;
+        QWidget *bar = titleBarWidget();
+        setTitleBarWidget(nullptr);
+        delete bar;
+        floated(true);
+    }
+    noteFloatingPlace();
+    takePlace(g_place);
+    m_adopting = false;
+}
+
+void TDsnInspector::takePlace(Qt::DockWidgetArea area)
+{
+    if (!m_main)
+        return;
+    if (area == Qt::NoDockWidgetArea) {
+        if (!isFloating())
+            setFloating(true);
+        return;
+    }
+    // Added again, the main window would keep a place holder of it each time.
+    if (m_main->dockWidgetArea(this) != area)
+        m_main->addDockWidget(area, this);
+    if (isFloating())
+        setFloating(false);
+}
+
+bool TDsnInspector::event(QEvent *event)
+{
+    const bool done = QDockWidget::event(event);
+    // The dock widget notes where it floats only when it is resized, and
+    // floats again there: a move by the user counts as well.
+    if (event->type() == QEvent::Move && isVisible())
+        noteFloatingPlace();
+    return done;
+}
+
+void TDsnInspector::noteFloatingPlace()
+{
+    if (!m_main || !isFloating())
+        return;
+    QResizeEvent same(size(), size());
+    QDockWidget::event(&same);
+}
+
+Qt::DockWidgetArea TDsnInspector::place() const
+{
+    if (!m_main || isFloating())
+        return Qt::NoDockWidgetArea;
+    return m_main->dockWidgetArea(const_cast<TDsnInspector *>(this));
+}
+
+void TDsnInspector::placeChanged()
+{
+    if (g_shown == this && m_main)
+        g_place = place();
+}
+
+void TDsnInspector::floated(bool floating)
+{
+    if (!floating)
+        return;
+    // The dock widget sets its own window flags each time it floats.
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (shown)
+            show();
+    }
 }
 
 void TDsnInspector::showAlone()
 {
-    if (g_shown && g_shown != this)
-        g_shown->hide();
-    g_shown = this;
+    adopt();
+    takeOver();
     show();
+}
+
+void TDsnInspector::takeOver()
+{
+    TDsnInspector *before = g_shown;
+    if (before && before != this) {
+        if (before->m_main)
+            g_place = before->place();
+        before->hide();
+    }
+    g_shown = this;
+    takePlace(g_place);
 }
 
 TDsnInspector *TDsnInspector::current()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QDockWidget>
 #include <QList>
+#include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 class QLineEdit;
 class QComboBox;
@@ -25,7 +26,12 @@ struct TDsnPropertyRow {
 // every selected object has; values are edited in place, and a row's "..."
 // button raises buttonClicked with the property name and the value text,
 // which the handler may change (the new text is then applied).
-class TDsnInspector : public QWidget
+//
+// It floats above the other windows and, once shown for a designer inside the
+// main window, docks at the main window's left or right side. The owner still
+// deletes it. One inspector belonging to a dialog stays a floating window of
+// that dialog.
+class TDsnInspector : public QDockWidget
 {
     Q_OBJECT
 
@@ -42,10 +48,21 @@ public:
     // Rebuilds the rows from the stage's selection.
     void refresh();
     // Shows this inspector and hides the one shown so before: only the
-    // active window's inspector is on screen.
+    // active window's inspector is on screen. It takes the place the shown
+    // one had: docked in the same area, or floating at its own placement.
     void showAlone();
     // The inspector shown last by showAlone(), while it exists.
     static TDsnInspector *current();
+    // The main window it docks in; none before it was first shown, nor for
+    // one belonging to a dialog.
+    QMainWindow *mainWindow() const { return m_main; }
+    // Where it is: a dock area, or NoDockWidgetArea while floating or not
+    // in a main window.
+    Qt::DockWidgetArea place() const;
+
+    // Shown for the first time inside the main window, it joins the main
+    // window's dock areas.
+    void setVisible(bool visible) override;
 
     QTableWidget *grid() const { return m_grid; }
     QStringList rowTitles() const;
@@ -65,6 +82,9 @@ public:
 Q_SIGNALS:
     void buttonClicked(const QList<TDesignItem *> &selection, const QString &property, QString *value);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     struct Row {
         TDsnPropertyRow want;
@@ -77,10 +97,20 @@ private:
     const Row *findRow(const QString &property) const;
     bool commit(const QString &property, const QString &text);
     void buttonPressed(const QString &property);
+    void adopt();
+    void standAlone();
+    void takeOver();
+    void noteFloatingPlace();
+    void takePlace(Qt::DockWidgetArea area);
+    void floated(bool floating);
+    void placeChanged();
 
     QTableWidget *m_grid;
     QList<TDsnPropertyRow> m_rowsWanted;
     QList<Row> m_rows;
     QPointer<TDsnStage> m_stage;
+    QPointer<QMainWindow> m_main;
     bool m_updating = false;
+    bool m_adopting = false;
+    bool m_standAlone = false;
 };

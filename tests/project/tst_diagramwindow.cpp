@@ -8,10 +8,12 @@
 #include "ObjectListDialog.h"
 #include "ProfileFile.h"
 #include "ProjectWindow.h"
+#include "ScreenWindow.h"
 #include "SourceEditor.h"
 #include "TestFiles.h"
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QListWidget>
 #include <QMdiArea>
@@ -42,6 +44,12 @@ private Q_SLOTS:
     void mainBoxAndObjectListCommands();
     void linksThroughTheContextMenu();
     void exitEndsTheProgramWithItsToolWindows();
+    void inspectorDocksAtTheSides_data();
+    void inspectorDocksAtTheSides();
+    void switchingWindowsKeepsTheInspectorsPlace_data();
+    void switchingWindowsKeepsTheInspectorsPlace();
+    void closingADesignerTakesItsInspector_data();
+    void closingADesignerTakesItsInspector();
 
 private:
     TProjectForm *open(const QString &name);
@@ -52,6 +60,9 @@ private:
     void click(TProjectForm *form, const QPointF &p);
     void drag(TProjectForm *form, const QPointF &from, const QPointF &to);
     QStringList pages(TProjectForm *form) const;
+    TScreenWindow *openDesigner(TProjectForm *form, const QString &box);
+    void activate(QWidget *child);
+    void dock(TDsnInspector *inspector, Qt::DockWidgetArea area);
 
     std::unique_ptr<TMainWindowFixture> m_gui;
 };
@@ -131,6 +142,30 @@ QStringList TstDiagramWindow::pages(TProjectForm *form) const
         out.append(page->objectName() + QLatin1Char('/') + (editor ? editor->objectName() : QString()));
     }
     return out;
+}
+
+TScreenWindow *TstDiagramWindow::openDesigner(TProjectForm *form, const QString &box)
+{
+    form->openDesigner(box);
+    // The designer comes from the event loop, as after a double-click.
+    for (int i = 0; i < 50 && !form->designerOf(box); ++i)
+        QTest::qWait(10);
+    return qobject_cast<TScreenWindow *>(form->designerOf(box));
+}
+
+void TstDiagramWindow::activate(QWidget *child)
+{
+    m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(child->parentWidget()));
+}
+
+// What the main window does when the user drops the inspector's title bar
+// at one of its sides.
+void TstDiagramWindow::dock(TDsnInspector *inspector, Qt::DockWidgetArea area)
+{
+    QVERIFY(inspector->isAreaAllowed(area));
+    QVERIFY(inspector->features().testFlag(QDockWidget::DockWidgetMovable));
+    m_gui->main().addDockWidget(area, inspector);
+    inspector->setFloating(false);
 }
 
 void TstDiagramWindow::newUserRound()
@@ -385,6 +420,185 @@ void TstDiagramWindow::exitEndsTheProgramWithItsToolWindows()
     // With no window left visible, the event loop ends.
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TstDiagramWindow::inspectorDocksAtTheSides_data()
+{
+    QTest::addColumn<Qt::DockWidgetArea>("area");
+    QTest::newRow("left") << Qt::LeftDockWidgetArea;
+    QTest::newRow("right") << Qt::RightDockWidgetArea;
+}
+
+// The inspector floats above the main window, docks at either side of it,
+// comes back there from the Window menu and floats again where it was.
+void TstDiagramWindow::inspectorDocksAtTheSides()
+{
+    QFETCH(Qt::DockWidgetArea, area);
+    TWindowMainForm &main = m_gui->main();
+    TProjectForm *form = open(QStringLiteral("DOCK.krv"));
+    TDsnInspector *inspector = editorOf(form)->inspector();
+    QTRY_VERIFY(inspector->isVisible());
+    QCOMPARE(inspector->mainWindow(), &main);
+    QCOMPARE(inspector->accessibleName(), QStringLiteral("Object Inspector"));
+    QVERIFY(inspector->isFloating());
+    QVERIFY(inspector->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(inspector->pos(), QPoint(15, 50));
+    QCOMPARE(inspector->size(), QSize(230, 400));
+    QVERIFY(!inspector->isAreaAllowed(Qt::BottomDockWidgetArea));
+
+    dock(inspector, area);
+    QCOMPARE(main.dockWidgetArea(inspector), area);
+    QCOMPARE(inspector->place(), area);
+    QVERIFY(!inspector->isFloating());
+    QCOMPARE(inspector->window(), &main);
+    QVERIFY(inspector->isVisible());
+    // Beside the windows' area, on its side.
+    const QRect centre = main.centralWidget()->geometry();
+    QTRY_VERIFY(area == Qt::LeftDockWidgetArea ? inspector->geometry().right() < centre.left()
+                                               : inspector->geometry().left() > centre.right());
+
+    // Closed there, the Window menu brings it back there.
+    inspector->close();
+    QVERIFY(!inspector->isVisible());
+    m_gui->trigger("ObjectInspectorMenu");
+    QVERIFY(inspector->isVisible());
+    QCOMPARE(main.dockWidgetArea(inspector), area);
+    QVERIFY(!inspector->isFloating());
+
+    // Its title bar's float button: above the main window again, where it was.
+    auto *floatButton = inspector->findChild<QAbstractButton *>(QStringLiteral("qt_dockwidget_floatbutton"));
+    QVERIFY(floatButton && floatButton->isVisible());
+    floatButton->click();
+    QVERIFY(inspector->isFloating());
+    QVERIFY(inspector->isVisible());
+    QVERIFY(inspector->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(inspector->place(), Qt::NoDockWidgetArea);
+    QCOMPARE(inspector->pos(), QPoint(15, 50));
+    QCOMPARE(inspector->size(), QSize(230, 400));
+}
+
+void TstDiagramWindow::switchingWindowsKeepsTheInspectorsPlace_data()
+{
+    QTest::addColumn<Qt::DockWidgetArea>("area");
+    QTest::newRow("docked left") << Qt::LeftDockWidgetArea;
+    QTest::newRow("docked right") << Qt::RightDockWidgetArea;
+    QTest::newRow("floating") << Qt::NoDockWidgetArea;
+}
+
+// Each designer has its own inspector; the one shown for the active window
+// takes the place of the one hidden, so the user's choice stays.
+void TstDiagramWindow::switchingWindowsKeepsTheInspectorsPlace()
+{
+    QFETCH(Qt::DockWidgetArea, area);
+    TWindowMainForm &main = m_gui->main();
+    TProjectForm *form = open(QStringLiteral("SWITCH.krv"));
+    place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
+    place(form, QStringLiteral("TScreenDialogPP"), QPoint(300, 300));
+    TScreenWindow *text = openDesigner(form, QStringLiteral("ScreenPP1"));
+    TScreenWindow *dialog = openDesigner(form, QStringLiteral("ScreenDialogPP1"));
+    QVERIFY(text && dialog);
+    TDsnInspector *first = text->inspector();
+    TDsnInspector *second = dialog->inspector();
+    TDsnInspector *diagram = editorOf(form)->inspector();
+    QVERIFY(first != second);
+
+    activate(text);
+    QCOMPARE(TDsnInspector::current(), first);
+    QVERIFY(first->isVisible());
+    QVERIFY(!second->isVisible());
+    if (area == Qt::NoDockWidgetArea)
+        first->move(40, 70); // a placement of the user's own
+    else
+        dock(first, area);
+
+    activate(dialog);
+    QCOMPARE(TDsnInspector::current(), second);
+    QVERIFY(second->isVisible());
+    QVERIFY(!first->isVisible());
+    QCOMPARE(second->place(), area);
+    if (area == Qt::NoDockWidgetArea) {
+        QVERIFY(second->isFloating());
+        QVERIFY(second->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(second->pos(), QPoint(15, 50));
+    } else {
+        QCOMPARE(main.dockWidgetArea(second), area);
+        QCOMPARE(second->window(), &main);
+    }
+
+    activate(text);
+    QCOMPARE(TDsnInspector::current(), first);
+    QVERIFY(first->isVisible());
+    QVERIFY(!second->isVisible());
+    QCOMPARE(first->place(), area);
+    if (area == Qt::NoDockWidgetArea)
+        QCOMPARE(first->pos(), QPoint(40, 70));
+
+    // A designer switched on with no activation reported (as when the
+    // program has no focus) shows its inspector there as well, alone.
+    dialog->setDesignMode(false);
+    dialog->setDesignMode(true);
+    QCOMPARE(TDsnInspector::current(), second);
+    QVERIFY(second->isVisible());
+    QVERIFY(!first->isVisible());
+    QCOMPARE(second->place(), area);
+
+    // The diagram's inspector too.
+    activate(form);
+    QCOMPARE(TDsnInspector::current(), diagram);
+    QVERIFY(diagram->isVisible());
+    QVERIFY(!first->isVisible());
+    QCOMPARE(diagram->place(), area);
+
+    // Floated again, the next one shown floats as well.
+    diagram->setFloating(true);
+    activate(dialog);
+    QVERIFY(second->isFloating());
+    QVERIFY(second->isVisible());
+    QVERIFY(!diagram->isVisible());
+}
+
+void TstDiagramWindow::closingADesignerTakesItsInspector_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("text screen") << QStringLiteral("TScreenPP") << QStringLiteral("ScreenPP1");
+    QTest::newRow("dialog screen") << QStringLiteral("TScreenDialogPP") << QStringLiteral("ScreenDialogPP1");
+}
+
+// A closed designer's inspector leaves the main window's dock areas; the
+// diagram's inspector, shown again, docks where it was.
+void TstDiagramWindow::closingADesignerTakesItsInspector()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, box);
+    TWindowMainForm &main = m_gui->main();
+    TProjectForm *form = open(QStringLiteral("GONE.krv"));
+    place(form, cls, QPoint(300, 40));
+    TScreenWindow *designer = openDesigner(form, box);
+    QVERIFY(designer);
+    QPointer<TDsnInspector> inspector = designer->inspector();
+    QTRY_COMPARE(TDsnInspector::current(), inspector.data());
+    dock(inspector, Qt::LeftDockWidgetArea);
+    QCOMPARE(inspector->parentWidget(), &main);
+    const int inspectors = main.findChildren<TDsnInspector *>().size();
+
+    m_gui->answers().push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    qobject_cast<QMdiSubWindow *>(designer->parentWidget())->close();
+    QTRY_VERIFY(!form->designerOf(box));
+    QTRY_VERIFY(!inspector);
+    QCOMPARE(main.findChildren<TDsnInspector *>().size(), inspectors - 1);
+    // The main window lays out what is left of its side.
+    main.resize(main.width() - 40, main.height());
+    QTest::qWait(1);
+
+    TDsnInspector *diagram = editorOf(form)->inspector();
+    QTRY_COMPARE(TDsnInspector::current(), diagram);
+    QVERIFY(diagram->isVisible());
+    QCOMPARE(main.dockWidgetArea(diagram), Qt::LeftDockWidgetArea);
+    QVERIFY(!diagram->isFloating());
+    // Floating again, as the windows of the next tests expect it.
+    diagram->setFloating(true);
+    QCOMPARE(diagram->place(), Qt::NoDockWidgetArea);
 }
 
 #include "tst_diagramwindow.moc"
