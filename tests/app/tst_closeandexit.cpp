@@ -1,3 +1,4 @@
+#include "DsnStage.h"
 #include "EditorLineBuffer.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
@@ -12,6 +13,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 // Closing a project window or the program never loses the user's edits
@@ -119,6 +122,16 @@ void TstCloseAndExit::exitRunsDesignerClosingStepsFirst()
     form->openDesigner(QStringLiteral("ScreenPP1"));
     QTRY_VERIFY(form->designerOf(QStringLiteral("ScreenPP1")));
     QPointer<QWidget> designer = form->designerOf(QStringLiteral("ScreenPP1"));
+    // A label placed with the palette: the code the designer writes changes.
+    auto *screen = qobject_cast<TScreenWindow *>(designer.data());
+    QVERIFY(screen);
+    auto *label = m_gui->main().paletteBar(TMainFrame::TPalette::TextScreen)
+                      ->findChild<QToolButton *>(QStringLiteral("TmTextButton"));
+    QVERIFY(label);
+    label->click();
+    QTest::mouseClick(screen->stage()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      screen->stage()->mapFromScene(QPointF(23, 22)));
+    QCOMPARE(screen->stage()->selection().size(), qsizetype(1));
 
     // "Write changes ?" with its default (OK), then the project's question.
     m_gui->answers().push([](QWidget *modal) { TModalAnswerer::cancel(modal); });
