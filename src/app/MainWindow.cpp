@@ -55,7 +55,14 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
     connect(this, &TWindowMainForm::objectExplorerRequested, this, &TWindowMainForm::objectExplorer);
 }
 
-TWindowMainForm::~TWindowMainForm() = default;
+TWindowMainForm::~TWindowMainForm()
+{
+    // QWidget's destructor closes and deletes the child windows after this
+    // part of the window is gone; their signals must not reach it then.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    if (TCodeExplorerForm *explorer = TCodeExplorerForm::instance())
+        disconnect(explorer, nullptr, this, nullptr);
+}
 
 void TWindowMainForm::runCommand(THandler handler)
 {

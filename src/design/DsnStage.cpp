@@ -6,6 +6,7 @@
 #include "DsnHandleFrame.h"
 #include "DsnStageAccessible.h"
 
+#include <algorithm>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -156,7 +157,19 @@ void TDsnStage::track(TDesignItem *item)
 
 void TDsnStage::forget(QObject *object)
 {
-    auto *item = static_cast<TDesignItem *>(object);
+    // Called while the object is destroyed: it is found by its address, and
+    // nothing of it is used (not even a cast down to what it no longer is).
+    auto isIt = [object](TDesignItem *i) { return static_cast<QObject *>(i) == object; };
+    TDesignItem *item = nullptr;
+    for (const QList<TDesignItem *> *list : {&m_objects, &m_selection}) {
+        const auto found = std::find_if(list->cbegin(), list->cend(), isIt);
+        if (found != list->cend()) {
+            item = *found;
+            break;
+        }
+    }
+    if (!item)
+        return;
     m_objects.removeOne(item);
     if (m_selection.removeOne(item)) {
         delete m_frames.take(item);
@@ -290,7 +303,9 @@ void TDsnStage::setSelectionList(const QList<TDesignItem *> &items)
         if (item && !wanted.contains(item) && m_objects.contains(item))
             wanted.append(item);
     }
-    if (wanted == m_selection)
+    // std::equal: Qt 6.4's list comparison hands memcmp a null pointer when
+    // both lists are empty.
+    if (wanted.size() == m_selection.size() && std::equal(wanted.cbegin(), wanted.cend(), m_selection.cbegin()))
         return;
     for (auto it = m_frames.begin(); it != m_frames.end();) {
         if (!wanted.contains(it.key())) {
