@@ -430,10 +430,26 @@ void TstEnvirForm::passwordNeverReachesTheFile()
     QVERIFY(form.confirm());
     QTRY_COMPARE(m_gui->answers().messages().size(), 1);
     QVERIFY(m_gui->answers().messages().constFirst().startsWith(TFtpPasswordStore::CannotStore));
+    QVERIFY(m_gui->answers().messages().constFirst().endsWith(TFtpPasswordStore::KeptForSession));
     const QByteArray file = TestFiles::readFile(m_gui->home().file(QStringLiteral("KRV.ini")));
     QVERIFY(file.contains("[FTP]"));
     QVERIFY(!file.contains("s3cret"));
     QVERIFY(!file.contains("Pass="));
+    // The next upload of this session still has it, from memory only.
+    TFtpPasswordStore store;
+    QSignalSpy read(&store, &TFtpPasswordStore::readFinished);
+    store.read();
+    QVERIFY(read.wait(20000));
+    QCOMPARE(read.first().at(0).toString(), QStringLiteral("s3cret"));
+    QCOMPARE(read.first().at(1).value<TFtpPasswordStore::Source>(), TFtpPasswordStore::Source::Session);
+    // Cleared, it is gone from memory too.
+    QSignalSpy removed(&store, &TFtpPasswordStore::removeFinished);
+    store.remove();
+    QVERIFY(removed.wait(20000));
+    read.clear();
+    store.read();
+    QVERIFY(read.wait(20000));
+    QCOMPARE(read.first().at(1).value<TFtpPasswordStore::Source>(), TFtpPasswordStore::Source::Default);
 }
 
 void TstEnvirForm::ftpConnectionFields_data()

@@ -13,6 +13,15 @@ TFtpPasswordStore::TFtpPasswordStore(QObject *parent)
 {
 }
 
+namespace {
+// The password typed while no keyring was there; never written anywhere.
+QString &sessionPassword()
+{
+    static QString password;
+    return password;
+}
+} // namespace
+
 void TFtpPasswordStore::read()
 {
     auto *job = new QKeychain::ReadPasswordJob(ServiceName, this);
@@ -27,6 +36,10 @@ void TFtpPasswordStore::onRead(QKeychain::Job *job)
     const auto *readJob = static_cast<QKeychain::ReadPasswordJob *>(job);
     if (job->error() == QKeychain::NoError) {
         Q_EMIT readFinished(readJob->textData(), Source::Keyring);
+        return;
+    }
+    if (!sessionPassword().isEmpty()) {
+        Q_EMIT readFinished(sessionPassword(), Source::Session);
         return;
     }
     QString legacy;
@@ -47,16 +60,20 @@ void TFtpPasswordStore::write(const QString &password)
     job->setKey(KeyName);
     job->setInsecureFallback(false);
     job->setTextData(password);
-    connect(job, &QKeychain::Job::finished, this, &TFtpPasswordStore::onWritten);
+    connect(job, &QKeychain::Job::finished, this, [this, password](QKeychain::Job *j) { onWritten(j, password); });
     job->start();
 }
 
-void TFtpPasswordStore::onWritten(QKeychain::Job *job)
+void TFtpPasswordStore::onWritten(QKeychain::Job *job, const QString &password)
 {
     if (job->error() != QKeychain::NoError) {
-        Q_EMIT writeFinished(false, CannotStore + QLatin1Char(' ') + job->errorString());
+        // A user with a real password can still send in this session.
+        sessionPassword() = password;
+        Q_EMIT writeFinished(false, CannotStore + QLatin1Char(' ') + job->errorString()
+                                        + (password.isEmpty() ? QString() : QLatin1Char('\n') + KeptForSession));
         return;
     }
+    sessionPassword().clear();
     try {
         TProfileFile file(AppPaths::settingsFile());
         if (!FtpSettings::legacyPassword(file).isEmpty()) {
@@ -72,6 +89,7 @@ void TFtpPasswordStore::onWritten(QKeychain::Job *job)
 
 void TFtpPasswordStore::remove()
 {
+    sessionPassword().clear();
     auto *job = new QKeychain::DeletePasswordJob(ServiceName, this);
     job->setKey(KeyName);
     job->setInsecureFallback(false);

@@ -8,19 +8,23 @@ class Job;
 }
 
 // The FTP password, kept in the desktop keyring (Secret Service) and never
-// in clear text in the settings file. Reading falls back to a legacy "Pass"
-// value of the settings file, then to the default password, so an upload
-// works without a keyring. Both operations answer asynchronously.
+// in clear text in the settings file. Without a keyring a written password
+// is kept in this process's memory until it ends. Reading falls back to
+// that, then to a legacy "Pass" value of the settings file, then to the
+// default password, so an upload works without a keyring. Both operations
+// answer asynchronously.
 class TFtpPasswordStore : public QObject
 {
     Q_OBJECT
 public:
-    enum class Source { Keyring, Settings, Default };
+    // Session: typed while no keyring could take it, kept in memory only.
+    enum class Source { Keyring, Session, Settings, Default };
     Q_ENUM(Source)
 
     // What the options dialog says when the keyring cannot take the password.
     static inline const QString CannotStore =
         QStringLiteral("The password cannot be stored: no desktop keyring (Secret Service) is available.");
+    static inline const QString KeptForSession = QStringLiteral("It is kept until the program ends.");
     static inline const QString ServiceName = QStringLiteral("Korvalen");
     static inline const QString KeyName = QStringLiteral("FTP password");
 
@@ -40,5 +44,5 @@ Q_SIGNALS:
 
 private:
     void onRead(QKeychain::Job *job);
-    void onWritten(QKeychain::Job *job);
+    void onWritten(QKeychain::Job *job, const QString &password);
 };
