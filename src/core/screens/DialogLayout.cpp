@@ -11,10 +11,6 @@ namespace DialogLayout {
 
 namespace {
 
-const QString kFields = QStringLiteral("Fields");
-const QString kCountFields = QStringLiteral("CountFields");
-const QString kCount = QStringLiteral("Count");
-
 // The boolean keys in the order they are written and read.
 struct BoolKey {
     const char *key;
@@ -153,10 +149,10 @@ void SaveDialogLayout(const QString &projectFile, const QString &boxName, const 
     }
     try {
         TProfileFile f(projectFile);
-        int counter = 0;
+        QStringList names;
         for (const TLinDialog *w : widgets)
-            f.writeString(boxName + kFields, QString::number(++counter), w->Name);
-        f.writeInteger(boxName + kCountFields, kCount, counter);
+            names << w->Name;
+        ScreenLayout::WriteNames(f, boxName, names);
         for (const TLinDialog *w : widgets)
             writeWidget(f, boxName + w->Name, *w);
         f.commit();
@@ -167,11 +163,7 @@ void SaveDialogLayout(const QString &projectFile, const QString &boxName, const 
 
 void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
 {
-    const int n = f.readInteger(boxName + kCountFields, kCount, 0);
-    for (int i : f.numberedKeys(boxName + kFields, 1, n)) {
-        const QString name = f.readString(boxName + kFields, QString::number(i), QString());
-        if (name.isEmpty())
-            continue;
+    for (const QString &name : ScreenLayout::StoredNames(f, boxName)) {
         const QString section = boxName + name;
         const QString cls = f.readString(section, QStringLiteral("ClassName"), DialogKind::BaseClassName);
         auto error = [&](const QString &reason) {

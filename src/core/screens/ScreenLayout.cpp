@@ -90,10 +90,10 @@ void SaveScreenLayout(const QString &projectFile, const QString &boxName, const 
                 throw TKrvError(CannotWriteConfig);
         }
         TProfileFile f(projectFile);
-        int counter = 0;
+        QStringList names;
         for (const TmText *t : texts)
-            f.writeString(boxName + kFields, QString::number(++counter), t->Name);
-        f.writeInteger(boxName + kCountFields, kCount, counter);
+            names << t->Name;
+        WriteNames(f, boxName, names);
         for (const TmText *t : texts)
             writeElement(f, boxName + t->Name, *t);
         f.commit();
@@ -120,13 +120,29 @@ void CheckCells(const QString &what, int pixels, bool columns)
                             .arg(columns ? QStringLiteral("columns") : QStringLiteral("rows")));
 }
 
-void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
+QStringList StoredNames(const TProfileFile &f, const QString &boxName)
 {
+    QStringList names;
     const int n = f.readInteger(boxName + kCountFields, kCount, 0);
     for (int i : f.numberedKeys(boxName + kFields, 1, n)) {
         const QString name = f.readString(boxName + kFields, QString::number(i), QString());
-        if (name.isEmpty())
-            continue;
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &names)
+{
+    int counter = 0;
+    for (const QString &name : names)
+        f.writeString(boxName + kFields, QString::number(++counter), name);
+    f.writeInteger(boxName + kCountFields, kCount, counter);
+}
+
+void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
+{
+    for (const QString &name : StoredNames(f, boxName)) {
         const QString section = boxName + name;
         try {
             // Read as the format asks, but every element is a TmText.

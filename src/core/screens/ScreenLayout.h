@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TmPage;
 class TProfileFile;
@@ -30,6 +31,12 @@ void ReadScreenLayout(const TProfileFile &file, const QString &boxName, TmPage &
 // Returns false on an error, its message in *problem when given.
 bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page,
                       QString *problem = nullptr);
+
+// The names a box's "Fields" section lists, in their order: the count reads
+// only the entries present, and an empty entry names nothing.
+QStringList StoredNames(const TProfileFile &file, const QString &boxName);
+// Writes the box's "Fields" list and its "CountFields" count.
+void WriteNames(TProfileFile &file, const QString &boxName, const QStringList &names);
 
 // The message of a layout that cannot be read whole.
 QString LayoutError(const QString &file, const QString &boxName, const QString &control, const QString &reason);
