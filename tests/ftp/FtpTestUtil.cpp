@@ -2,6 +2,9 @@
 
 #include "FtpClient.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 namespace FtpTestUtil {
@@ -26,6 +29,22 @@ bool waitDone(TFtpClient &client, bool *error, int ms)
         return false;
     *error = spy.first().first().toBool();
     return true;
+}
+
+QByteArray runDeployed(const QString &folder, const QString &script)
+{
+    QFile driver(QDir(folder).filePath(QStringLiteral("driver.sh")));
+    if (!driver.open(QIODevice::WriteOnly))
+        return "cannot write the driver";
+    driver.write(". ./" + script.toUtf8() + "\nScreenPP1\nScreenDialogPP1\necho ran\n");
+    driver.close();
+    QProcess dash;
+    dash.setWorkingDirectory(folder);
+    dash.setProcessChannelMode(QProcess::MergedChannels);
+    dash.start(QStringLiteral("dash"), {QStringLiteral("driver.sh")});
+    if (!dash.waitForFinished(10000))
+        return "dash did not finish";
+    return dash.readAll();
 }
 
 } // namespace FtpTestUtil

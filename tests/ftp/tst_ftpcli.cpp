@@ -2,6 +2,7 @@
 #include "FtpSettings.h"
 #include "FtpTestServer.h"
 #include "PrivateKeyring.h"
+#include "FtpTestUtil.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -127,14 +128,7 @@ private Q_SLOTS:
         // One file that runs where it lands: the pages are in it, not included.
         QVERIFY(!script.contains(". ./ScreenPP1\n") && !script.contains(". ./ScreenDialogPP1\n"));
         QVERIFY(script.contains("ScreenPP1( )\n") && script.contains("ScreenDialogPP1( )\n"));
-        QVERIFY(TestFiles::writeFile(m_server->rootFile(QStringLiteral("driver.sh")),
-                                     ". ./deploy.sh\nScreenPP1\nScreenDialogPP1\necho ran\n"));
-        QProcess dash;
-        dash.setWorkingDirectory(m_server->root());
-        dash.start(QStringLiteral("dash"), {QStringLiteral("driver.sh")});
-        QVERIFY(dash.waitForFinished(10000));
-        QCOMPARE(dash.readAllStandardError(), QByteArray());
-        QCOMPARE(dash.readAllStandardOutput(), QByteArray("ran\n"));
+        QCOMPARE(FtpTestUtil::runDeployed(m_server->root(), QStringLiteral("deploy.sh")), QByteArray("ran\n"));
         const QString total = QString::number(script.size());
         QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 3, qPrintable(r.out));

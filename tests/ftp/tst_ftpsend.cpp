@@ -4,10 +4,10 @@
 #include "ProjectEdit.h"
 #include "ProjectWindow.h"
 #include "Settings.h"
+#include "FtpTestUtil.h"
 #include "TestFiles.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -84,14 +84,7 @@ void TstFtpSend::sentScriptRunsOnTheServer()
     QVERIFY(!script.contains(". ./ScreenPP1\n"));
     QVERIFY(!script.contains(". ./ScreenDialogPP1\n"));
     // Run where it landed, beside no page file.
-    QVERIFY(TestFiles::writeFile(m_server->rootFile(QStringLiteral("driver.sh")),
-                                 ". ./deploy.sh\nScreenPP1\nScreenDialogPP1\necho ran\n"));
-    QProcess dash;
-    dash.setWorkingDirectory(m_server->root());
-    dash.start(QStringLiteral("dash"), {QStringLiteral("driver.sh")});
-    QVERIFY(dash.waitForFinished(10000));
-    QCOMPARE(dash.readAllStandardError(), QByteArray());
-    QCOMPARE(dash.readAllStandardOutput(), QByteArray("ran\n"));
+    QCOMPARE(FtpTestUtil::runDeployed(m_server->root(), QStringLiteral("deploy.sh")), QByteArray("ran\n"));
 }
 
 void TstFtpSend::unreachableServerIsNamed()
