@@ -14,6 +14,12 @@ static QString withSlash(QString dir)
     return dir;
 }
 
+bool isInstalled(const QString &exeDir)
+{
+    return QFileInfo(exeDir).fileName() == QLatin1String("bin")
+           && QFileInfo(exeDir + QStringLiteral("/../share/korvalen")).isDir();
+}
+
 QString appDir()
 {
     const QString home = qEnvironmentVariable("KORVALEN_HOME");
@@ -22,8 +28,11 @@ QString appDir()
         return withSlash(QDir(home).absolutePath());
     }
     if (QCoreApplication::instance()) {
+        // A build tree or a portable copy keeps its files beside the program;
+        // an installed one (share/korvalen beside its bin folder) never
+        // writes into bin, even as root.
         const QString exeDir = QCoreApplication::applicationDirPath();
-        if (QFileInfo(exeDir).isWritable())
+        if (!isInstalled(exeDir) && QFileInfo(exeDir).isWritable())
             return withSlash(exeDir);
     }
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");

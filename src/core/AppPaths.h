@@ -6,9 +6,13 @@
 // directory (KRV.ini, ansi.ini, COMPLETION.txt, run output, projects named
 // without a folder) and the data directory of shipped defaults.
 namespace AppPaths {
-// $KORVALEN_HOME, else the executable's directory when writable, else
-// $XDG_CONFIG_HOME/korvalen (created on first use). Ends with "/".
+// $KORVALEN_HOME, else the executable's directory when it is writable and
+// not an installed program's, else $XDG_CONFIG_HOME/korvalen (or
+// ~/.config/korvalen; created on first use). Ends with "/".
 QString appDir();
+// The executable's folder is an installed program's: a "bin" folder with
+// share/korvalen beside it.
+bool isInstalled(const QString &exeDir);
 // The data directory of shipped defaults: $KORVALEN_DATA, else share/korvalen
 // beside the executable's folder, else the source tree's data, else the
 // configured one. Ends with "/".

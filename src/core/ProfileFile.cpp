@@ -307,9 +307,9 @@ QByteArray TProfileFile::toBytes() const
     return out;
 }
 
-void TProfileFile::commit()
+void TProfileFile::commit(bool evenUnchanged)
 {
-    if (!m_modified)
+    if (!m_modified && !evenUnchanged)
         return;
     QSaveFile file(m_fileName);
     const QByteArray data = toBytes();

@@ -21,6 +21,8 @@ public:
     TProfileFile(const QString &fileName, const QByteArray &data);
 
     QString fileName() const { return m_fileName; }
+    // The file the next commit writes (a held project saved under a new name).
+    void setFileName(const QString &path) { m_fileName = path; }
     bool existedOnDisk() const { return m_existed; }
     // The text held a NUL byte: binary data, not a profile.
     bool holdsNul() const { return m_holdsNul; }
@@ -54,9 +56,10 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);
 
     bool isModified() const { return m_modified; }
-    // Writes the file when modified (temporary file, then rename). Raises
-    // TKrvError "Unable to write to " + file name on failure.
-    void commit();
+    // Writes the file when modified, or always with evenUnchanged
+    // (temporary file, then rename). Raises TKrvError "Unable to write to " +
+    // file name on failure.
+    void commit(bool evenUnchanged = false);
     // The whole text as it would be written.
     QByteArray toBytes() const;
 

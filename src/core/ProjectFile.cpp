@@ -11,9 +11,14 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace ProjectFile {
 
 namespace {
+
+void writeProject(TProject &project, TProfileFile &f);
+void dropPageTexts(const TProject &project, TProfileFile &f);
 
 const QString kWindow = QStringLiteral("Window");
 const QString kTabCount = QStringLiteral("TabCount");
@@ -194,13 +199,57 @@ void OpenProject(TProject &project, const TProfileFile &file, const Progress &pr
     project.pages()[1].caption = name + QStringLiteral(".Source");
 }
 
-void SaveProject(TProject &project)
+TProject::TDiskStamp StampOf(const QString &path)
 {
-    TProfileFile f(project.projectPath);
-    SaveProject(project, f);
+    TProject::TDiskStamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.valid = true;
+    stamp.size = st.st_size;
+    stamp.changedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.inode = st.st_ino;
+    return stamp;
+}
+
+bool FileChangedOnDisk(const TProject &project)
+{
+    if (!project.diskStamp.valid)
+        return false;
+    const TProject::TDiskStamp now = StampOf(AppPaths::resolve(project.projectPath));
+    return now.valid && !(now == project.diskStamp);
+}
+
+void SaveProject(TProject &project, bool overwriteChanged)
+{
+    if (!overwriteChanged && FileChangedOnDisk(project))
+        throw TKrvError(ChangedOnDisk.arg(project.projectPath));
+    // What the program holds is written, whatever the disk holds now: the
+    // file may have gone, and the layouts live in the held file.
+    TProfileFile &f = project.storedFile();
+    f.setFileName(AppPaths::resolve(project.projectPath));
+    try {
+        writeProject(project, f);
+        f.commit(true);
+    } catch (...) {
+        dropPageTexts(project, f);
+        throw;
+    }
+    dropPageTexts(project, f);
+    project.clearDeletedScreens();
+    project.diskStamp = StampOf(f.fileName());
 }
 
 void SaveProject(TProject &project, TProfileFile &f)
+{
+    writeProject(project, f);
+    f.commit();
+    project.clearDeletedScreens();
+}
+
+namespace {
+
+void writeProject(TProject &project, TProfileFile &f)
 {
     const QString file = f.fileName();
     const auto &pages = project.pages();
@@ -287,14 +336,30 @@ void SaveProject(TProject &project, TProfileFile &f)
         if (f.sectionExists(name + kCountFields))
             f.writeInteger(name + kCountFields, kCount, 0);
     }
-    f.commit();
-    project.clearDeletedScreens();
 }
+
+// The held file keeps no second copy of the pages' texts: every save
+// writes them anew from the pages.
+void dropPageTexts(const TProject &project, TProfileFile &f)
+{
+    const auto &pages = project.pages();
+    for (size_t i = 1; i < pages.size(); ++i) {
+        if (pages[i].editor && f.valueExists(pages[i].editorName, kItems))
+            f.writeBytes(pages[i].editorName, kItems, QByteArrayLiteral("\"\""));
+    }
+}
+
+} // namespace
 
 void LoadProject(TProject &project, const Progress &progress)
 {
-    const TProfileFile f(project.projectPath);
-    LoadProject(project, f, progress);
+    // Taken before the read: a change while reading shows at the save.
+    const TProject::TDiskStamp stamp = StampOf(AppPaths::resolve(project.projectPath));
+    auto f = std::make_shared<TProfileFile>(project.projectPath);
+    LoadProject(project, *f, progress);
+    project.diskStamp = stamp;
+    dropPageTexts(project, *f);
+    project.setStoredFile(std::move(f));
 }
 
 void LoadProject(TProject &project, const TProfileFile &f, const Progress &progress)

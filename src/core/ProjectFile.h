@@ -30,16 +30,28 @@ void OpenProject(TProject &project, const QString &path, TOpenMode mode, const T
                  const Progress &progress = {});
 // Project mode over a project file already read: its name is the path.
 void OpenProject(TProject &project, const TProfileFile &file, const Progress &progress = {});
-// Writes the project into the file at its project path, keeping sections it
-// does not write. Nothing reaches the disk unless the whole save succeeds.
-// For each deleted screen whose layout the file holds, Count of its
-// "CountFields" section becomes 0 (its other keys stay), so a new box of that
-// name starts empty; the record of deleted screens is cleared after the write.
-void SaveProject(TProject &project);
+// Writes the project and its held file (project.storedFile(): the layouts
+// and the sections the model does not hold, as read or stored since) to the
+// project path, whatever the file there holds now. Nothing reaches the disk
+// unless the whole save succeeds. For each deleted screen whose layout the
+// file holds, Count of its "CountFields" section becomes 0 (its other keys
+// stay), so a new box of that name starts empty; the record of deleted
+// screens is cleared after the write.
+void SaveProject(TProject &project, bool overwriteChanged = false);
+// The file at the project path was changed by someone else since the
+// project read or wrote it (a vanished file is no change: the save writes
+// it anew). SaveProject refuses such a file with ChangedOnDisk unless told
+// to overwrite it.
+bool FileChangedOnDisk(const TProject &project);
+inline const QString ChangedOnDisk = QStringLiteral("%1 was changed on disk since it was opened.");
+// The stamp of the file as it is now (invalid when there is none).
+TProject::TDiskStamp StampOf(const QString &path);
 // The same into a file already read (it must be the one at the project path),
-// which is then written; saves reading it again.
+// which is then written when it changed; saves reading it again.
 void SaveProject(TProject &project, TProfileFile &file);
-// Fills a fresh project from its file. Missing keys and sections take their
+// Fills a fresh project from its file; the path form keeps the file as the
+// project's held file, the form over a file already read leaves that to the
+// caller (it saves with SaveProject(project, file)). Missing keys and sections take their
 // defaults, and a count reads only the entries present. Raises TKrvError
 // naming the file for what cannot be read without loss (binary data, a packed
 // value cut off, a name used twice or holding a line break, an unknown class

@@ -1,5 +1,7 @@
 #include "ProjectModel.h"
 
+#include "ProfileFile.h"
+
 #include "LinkGeometry.h"
 
 #include <QSet>
@@ -37,6 +39,18 @@ bool fromName(const QString &name, TBoxKind *kind)
 }
 
 } // namespace BoxClass
+
+TProfileFile &TProject::storedFile()
+{
+    return const_cast<TProfileFile &>(std::as_const(*this).storedFile());
+}
+
+const TProfileFile &TProject::storedFile() const
+{
+    if (!m_stored)
+        m_stored = std::make_shared<TProfileFile>(projectPath, QByteArray());
+    return *m_stored;
+}
 
 TProject::TProject(BufferFactory factory)
     : m_factory(std::move(factory))

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TProfileFile;
+
 // The four box classes; the class is the kind.
 enum class TBoxKind { Table, Screen, ScreenDialog, Function };
 
@@ -143,6 +145,16 @@ public:
     QString caption;
     TWindowPlacement placement;
     bool modified = false;
+    // The project file as last read or written (size, change time, file
+    // identity), to tell a change on disk by someone else; invalid for a
+    // file never read or written.
+    struct TDiskStamp {
+        bool valid = false;
+        qint64 size = 0;
+        qint64 changedNs = 0;
+        quint64 inode = 0;
+        bool operator==(const TDiskStamp &) const = default;
+    } diskStamp;
 
     const std::vector<std::unique_ptr<TMTableBox>> &boxes() const { return m_boxes; }
     const std::vector<std::unique_ptr<TMTableLink>> &links() const { return m_links; }
@@ -184,6 +196,14 @@ public:
     void forgetDeletedScreen(const QString &name) { m_deletedScreens.removeAll(name); }
     void clearDeletedScreens() { m_deletedScreens.clear(); }
 
+    // The project file's sections as last read or saved: the screens'
+    // layouts and every section the model does not hold. Designers store
+    // their layouts here, so the file on disk changes only when the project
+    // is saved. A project never saved holds none.
+    TProfileFile &storedFile();
+    const TProfileFile &storedFile() const;
+    void setStoredFile(std::shared_ptr<TProfileFile> file) { m_stored = std::move(file); }
+
     void setMetricsProvider(MetricsProvider provider) { m_metrics = std::move(provider); }
     TBoxListMetrics metrics(const TMTableBox &box) const;
     void updateLink(TMTableLink &link) const;
@@ -196,4 +216,5 @@ private:
     std::vector<std::unique_ptr<TMTableLink>> m_links;
     std::vector<TProjectPage> m_pages;
     QStringList m_deletedScreens; // in deletion order, each name once
+    mutable std::shared_ptr<TProfileFile> m_stored;
 };

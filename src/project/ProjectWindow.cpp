@@ -23,7 +23,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -278,7 +282,11 @@ void TProjectForm::setModified()
 
 void TProjectForm::updateModifiedMark()
 {
-    setWindowModified(m_project->modified);
+    // A designer's unsaved layout is the project's unsaved change too.
+    bool modified = m_project->modified;
+    for (const QPointer<QWidget> &w : std::as_const(m_designers))
+        modified = modified || (w && w->isWindowModified());
+    setWindowModified(modified);
 }
 
 void TProjectForm::setCaption(const QString &caption)
@@ -506,9 +514,27 @@ void TProjectForm::storePlacement()
 bool TProjectForm::saveProject()
 {
     storePlacement();
+    if (ProjectFile::FileChangedOnDisk(*m_project)) {
+        // Someone else's version is not lost without asking.
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                        ProjectFile::ChangedOnDisk.arg(m_project->projectPath), QMessageBox::NoButton, this);
+        QPushButton *overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+        QPushButton *saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() == saveAs) {
+            QFileDialog *dialog = TDataUnit::instance()->projectSaveDialog();
+            if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+                return false;
+            return saveProjectAs(dialog->selectedFiles().constFirst());
+        }
+        if (box.clickedButton() != overwrite)
+            return false;
+    }
     Messages::TWaitCursor wait;
     try {
-        ProjectFile::SaveProject(*m_project);
+        ProjectFile::SaveProject(*m_project, true);
     } catch (const TKrvError &e) {
         Messages::show(this, e.message());
         return false;
@@ -523,6 +549,8 @@ bool TProjectForm::saveProject()
 bool TProjectForm::saveProjectAs(const QString &path)
 {
     m_project->projectPath = path;
+    // The file dialog asked before replacing a file: no second question.
+    m_project->diskStamp = {};
     const bool saved = saveProject();
     m_project->caption = path;
     setCaption(path);
@@ -646,19 +674,31 @@ bool TProjectForm::generateTextFiles(const QString &folder)
 bool TProjectForm::runScript()
 {
     const QString shell = Settings::readShellProgram();
-    const QString folder = AppPaths::appDir();
-    if (!writePages(folder))
+    // A private folder per run: two projects with the same page names never
+    // overwrite each other's files, and nothing is left behind.
+    const bool embedded = Settings::readRunEmbedded() && m_mainForm;
+    QTemporaryDir privateFolder(QDir::tempPath() + QStringLiteral("/korvalen-run-XXXXXX"));
+    const QString folder = embedded ? m_mainForm->terminalDock()->newPreviewFolder()
+                                    : (privateFolder.isValid() ? privateFolder.path() : QString());
+    if (folder.isEmpty()) {
+        Messages::show(this, Messages::CannotRunScript + QStringLiteral(" Cannot make a temporary folder."));
         return false;
-    const QString target = folder + m_project->sourcePage().caption;
-    if (Settings::readRunEmbedded() && m_mainForm) {
+    }
+    if (!writePages(folder + QLatin1Char('/')))
+        return false;
+    const QString caption = m_project->sourcePage().caption;
+    if (embedded) {
         // The shell runs the page in its folder, as the external terminal would.
-        return m_mainForm->terminalDock()->runProgram(QStringLiteral("Run Script: ") + m_project->sourcePage().caption,
-                                                      shell, {m_project->sourcePage().caption}, folder);
+        return m_mainForm->terminalDock()->runProgram(QStringLiteral("Run Script: ") + caption, shell, {caption},
+                                                      folder, 80, 24, true);
     }
     QString failed;
-    if (!ExternalPrograms::runScript(shell, target, Settings::readTelnetProgram(), &failed)) {
+    if (!ExternalPrograms::runScript(shell, folder + QLatin1Char('/') + caption, Settings::readTelnetProgram(), &failed,
+                                     folder)) {
         Messages::show(this, Messages::CannotRunScript + QStringLiteral(" Cannot start ") + failed + QLatin1Char('.'));
         return false;
     }
+    // The terminal's script removes the folder once the run ended.
+    privateFolder.setAutoRemove(false);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "DsnStage.h"
 #include "DsnSwitch.h"
 #include "MainFrame.h"
+#include "ProfileFile.h"
 #include "ProjectModel.h"
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
@@ -23,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QKeyEvent>
@@ -61,6 +63,14 @@ TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame,
     m_pageItem = new TScreenPageItem(&m_page);
     m_stage->addObject(m_pageItem);
     m_stage->setPasteContainer(m_pageItem);
+    // Every edit of the page goes through the stage: the mark follows it.
+    m_modifiedCheck = new QTimer(this);
+    m_modifiedCheck->setSingleShot(true);
+    m_modifiedCheck->setInterval(0);
+    connect(m_modifiedCheck, &QTimer::timeout, this, &TScreenWindow::updateModifiedMark);
+    connect(m_stage, &TDsnStage::objectChanged, this, &TScreenWindow::scheduleModifiedCheck);
+    connect(m_stage, &TDsnStage::selectionChanged, this, &TScreenWindow::scheduleModifiedCheck);
+    connect(m_stage, &TDsnStage::dragFinished, this, &TScreenWindow::scheduleModifiedCheck);
     connect(m_stage, &TDsnStage::selectQuery, this, &TScreenWindow::DsnStagePSelectQuery);
     connect(m_stage, &TDsnStage::deleteQuery, this, &TScreenWindow::DsnStagePDeleteQuery);
     setPageSize(m_page.columns, m_page.rows);
@@ -95,27 +105,90 @@ void TScreenWindow::takeBoxCaption()
 {
     // A box's caption is its name: the project file keeps no other.
     if (boxExists())
-        setWindowTitle(m_boxName);
+        setWindowTitle(m_boxName + QStringLiteral("[*]"));
 }
 
-void TScreenWindow::closeWith(const std::function<void()> &saveLayout, const std::function<void()> &writeSource)
+QByteArray TScreenWindow::layoutBytes() const
 {
-    // What was read is not the whole layout: writing it would lose the rest.
-    if (layoutUnreadable())
-        return;
+    TProfileFile file{QString(), QByteArray()};
     try {
-        saveLayout();
-        if (m_projectWindow)
-            m_projectWindow->project().forgetDeletedScreen(m_boxName);
+        storeLayout(file);
+    } catch (const TKrvError &) {
+        // Cannot be stored: it differs from anything stored.
+        return QByteArrayLiteral("\x01");
+    }
+    return file.toBytes();
+}
+
+bool TScreenWindow::layoutModified() const
+{
+    return !layoutUnreadable() && layoutBytes() != m_storedLayout;
+}
+
+void TScreenWindow::scheduleModifiedCheck()
+{
+    if (!m_tearingDown && m_modifiedCheck)
+        m_modifiedCheck->start();
+}
+
+void TScreenWindow::updateModifiedMark()
+{
+    // Not on every move of a drag: its end checks again.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        return;
+    }
+    const bool modified = layoutModified();
+    if (modified == isWindowModified())
+        return;
+    setWindowModified(modified);
+    if (auto *sub = qobject_cast<QWidget *>(parentWidget()))
+        sub->setWindowModified(modified);
+    if (m_projectWindow)
+        m_projectWindow->updateModifiedMark();
+}
+
+bool TScreenWindow::storeInProject()
+{
+    // What was read is not the whole layout: storing it would lose the rest.
+    if (!m_projectWindow || layoutUnreadable() || !boxExists())
+        return false;
+    const QByteArray now = layoutBytes();
+    TProject &project = m_projectWindow->project();
+    try {
+        if (now != m_storedLayout || project.screenDeleted(m_boxName)) {
+            storeLayout(project.storedFile());
+            project.forgetDeletedScreen(m_boxName);
+            m_projectWindow->setModified();
+        }
     } catch (const TKrvError &e) {
         Messages::show(this, e.message());
+        return false;
     }
+    m_storedLayout = now;
+    updateModifiedMark();
+    return true;
+}
+
+void TScreenWindow::saveScreen()
+{
+    writeScreenCode();
+    storeInProject();
+    if (m_projectWindow)
+        m_projectWindow->saveProject();
+    updateModifiedMark();
+}
+
+void TScreenWindow::closingSteps()
+{
+    if (layoutUnreadable())
+        return;
+    storeInProject();
     const auto answer = QMessageBox::question(this, WriteChangesCaption, WriteChangesQuestion,
                                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     if (answer != QMessageBox::Ok)
         return;
     try {
-        writeSource();
+        writeScreenCode();
     } catch (...) {
         Messages::show(this, CannotWriteSource);
     }
@@ -210,17 +283,17 @@ void TScreenWindow::writeSource(TSourceWriter write)
         Messages::show(this, m);
 }
 
-void TScreenWindow::loadPage(const std::function<QString(const QString &projectFile)> &read)
+void TScreenWindow::loadPage(const std::function<QString(const TProfileFile &projectFile)> &read)
 {
-    const QString file = projectPath();
     // A deleted box's sections are not this box's, even under its name.
-    if (!m_projectWindow || m_projectWindow->project().screenDeleted(m_boxName) || !QFileInfo::exists(file))
-        return;
-    if (m_mainFrame)
-        m_mainFrame->beginProgress(0);
-    m_unreadable = read(file);
-    if (m_mainFrame)
-        m_mainFrame->endProgress();
+    if (m_projectWindow && !m_projectWindow->project().screenDeleted(m_boxName)) {
+        if (m_mainFrame)
+            m_mainFrame->beginProgress(0);
+        m_unreadable = read(m_projectWindow->project().storedFile());
+        if (m_mainFrame)
+            m_mainFrame->endProgress();
+    }
+    m_storedLayout = layoutBytes();
     if (layoutUnreadable()) {
         // Shown once the window stands, not in the middle of opening it.
         QTimer::singleShot(0, this, [this] { Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten); });
@@ -248,8 +321,10 @@ void TScreenWindow::keepOnPage(TDesignItem *item, TScreenControl *control)
         item->setGeometry(g);
     }
     connect(item, &QObject::destroyed, this, [this, control] {
-        if (!m_tearingDown)
+        if (!m_tearingDown) {
             m_page.remove(control);
+            scheduleModifiedCheck();
+        }
     });
 }
 

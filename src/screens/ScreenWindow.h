@@ -14,6 +14,7 @@ class QCloseEvent;
 class TDsnRegister;
 class TDsnSwitch;
 class TMainFrame;
+class TProfileFile;
 class TProject;
 struct TKeyWords;
 class TScreenControl;
@@ -40,8 +41,11 @@ public:
     ~TScreenWindow() override;
 
     virtual TKind screenKind() const = 0;
-    // "Save Project": generate the screen's code into its box's page.
-    virtual void saveScreen() = 0;
+    // "Save Project": the screen's code into its box's page, the layout into
+    // the project, then the project saved; the window stays open.
+    void saveScreen();
+    // The layout differs from what the project holds: the caption shows "*".
+    bool layoutModified() const;
     // Refreshes its element list and shows the object list for it.
     virtual void viewObjectList() = 0;
     virtual void cutSelection();
@@ -68,6 +72,7 @@ public:
 
     // The page: its elements or widgets, a terminal of columns × rows cells.
     TmPage &page() { return m_page; }
+    const TmPage &page() const { return m_page; }
     TScreenPageItem *pageItem() const { return m_pageItem; }
     // The page takes a new size in cells; the surface follows.
     void setPageSize(int columns, int rows);
@@ -89,7 +94,7 @@ protected:
     // from a file that is not there), the status strip shown meanwhile. read
     // returns why the layout could not be read whole, or nothing; such a
     // window shows what was read but never writes its layout or code.
-    void loadPage(const std::function<QString(const QString &projectFile)> &read);
+    void loadPage(const std::function<QString(const TProfileFile &projectFile)> &read);
     bool layoutUnreadable() const { return !m_unreadable.isEmpty(); }
     using TSourceWriter = QStringList (*)(TProject &, const QString &, TmPage &, const TKeyWords &);
     // The page's code into the box's page of the project, its messages shown;
@@ -97,11 +102,18 @@ protected:
     void writeSource(TSourceWriter write);
     // Takes the box's caption as the window caption.
     void takeBoxCaption();
-    // Layout written, code regenerated if the user agrees; the window goes after.
-    virtual void closingSteps() = 0;
-    // The closing steps' order: the layout is written whatever the answer;
-    // "Write changes ?" decides whether the code is regenerated.
-    void closeWith(const std::function<void()> &saveLayout, const std::function<void()> &writeSource);
+    // The screen's code into its box's page.
+    virtual void writeScreenCode() = 0;
+    // The page's layout into the project's held file (raises TKrvError).
+    virtual void storeLayout(TProfileFile &file) const = 0;
+    // The layout stored in the project, whatever the answer; "Write changes ?"
+    // decides whether the code is regenerated. Nothing reaches the disk.
+    void closingSteps();
+    // The layout into the project held in memory, which is then modified
+    // when it changed; false when it could not be stored (shown).
+    bool storeInProject();
+    // Called after an edit: the modified mark follows the layout.
+    void scheduleModifiedCheck();
     // "View Object List" over these objects; the one chosen becomes the selection.
     void showObjectList(const QList<class TDesignItem *> &objects);
     // The colour dialog with the colours that have ANSI codes at hand; invalid on Cancel.
@@ -127,4 +139,8 @@ private:
     TDsnRegister *m_register = nullptr;
     bool m_closed = false;
     QString m_unreadable; // why the stored layout could not be read whole
+    QByteArray layoutBytes() const;
+    void updateModifiedMark();
+    QByteArray m_storedLayout; // the layout as the project holds it
+    class QTimer *m_modifiedCheck = nullptr;
 };

@@ -92,13 +92,17 @@ bool TTerminalDock::runPreview(const ScreenPreview::TPlan &plan, int columns, in
 }
 
 bool TTerminalDock::runProgram(const QString &caption, const QString &program, const QStringList &arguments,
-                               const QString &workDir, int columns, int rows)
+                               const QString &workDir, int columns, int rows, bool inPreviewFolder)
 {
     m_isPreview = false;
     m_compare = {};
     m_showDifferences->setVisible(false);
     const bool started = start(caption, program, arguments, workDir, columns, rows);
-    m_folder.reset();
+    if (inPreviewFolder && started)
+        m_folder = std::move(m_nextFolder);
+    else
+        m_folder.reset();
+    m_nextFolder.reset();
     return started;
 }
 
@@ -128,6 +132,8 @@ void TTerminalDock::programEnded(int status)
         }
     } else {
         m_result->setText(QStringLiteral("status %1").arg(status));
+        // A run's private folder goes with the run.
+        m_folder.reset();
     }
     Q_EMIT finished(status);
 }

@@ -33,9 +33,10 @@ public:
     // Runs the plan in a terminal of columns × rows; compare (text screens)
     // gives the cells that differ from the design.
     bool runPreview(const ScreenPreview::TPlan &plan, int columns, int rows, const TComparer &compare = {});
-    // Any program in the dock's terminal.
+    // Any program in the dock's terminal. With inPreviewFolder the program
+    // runs in the folder newPreviewFolder() made, which goes when it ends.
     bool runProgram(const QString &caption, const QString &program, const QStringList &arguments,
-                    const QString &workDir, int columns = 80, int rows = 24);
+                    const QString &workDir, int columns = 80, int rows = 24, bool inPreviewFolder = false);
     // Ends the program in the terminal, if any.
     void stop();
 

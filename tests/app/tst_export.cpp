@@ -32,6 +32,14 @@ const char *const kFakeTerminal =
     "\"$@\" < /dev/null > \"$out/output\" 2>&1\n"
     "echo $? > \"$out/status\"\n";
 
+// The same, each run's output in a file of its own.
+const char *const kFakeTerminalPerRun =
+    "#!/bin/sh\n"
+    "out=\"$(dirname \"$0\")\"\n"
+    "shift\n"
+    "\"$@\" < /dev/null > \"$out/output.$$\" 2>&1\n"
+    "echo $? > \"$out/status.$$\"\n";
+
 const QString kMissingShell =
     QStringLiteral("ERROR. Cannot run script program. Cannot start the shell program \"/nonexistent/sh\".");
 
@@ -67,6 +75,7 @@ private Q_SLOTS:
     void runScriptWithMissingShell();
     void runScriptInTerminal_data();
     void runScriptInTerminal();
+    void projectsRunSideBySide();
     void generateTextFiles();
     void externalPrograms_data();
     void externalPrograms();
@@ -313,13 +322,10 @@ void TstExport::runScriptWithMissingShell()
     TProjectForm *form = openDemo();
     m_gui->trigger("RunReport1");
     QTRY_COMPARE(m_gui->answers().messages(), QStringList{kMissingShell});
-    // The pages were saved first, with LF line ends.
-    QByteArray expected;
-    for (const QString &l : form->project().source().lines())
-        expected += l.toUtf8() + '\n';
-    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("DEMO.krv.Source"))), expected);
-    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("ScreenPP1"))),
-             QByteArray("#!/bin/sh\n\nScreenPP1( )\n{\n\t:\n}\n"));
+    QVERIFY(form);
+    // The pages went to a private folder, never beside the program.
+    QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("DEMO.krv.Source"))));
+    QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("ScreenPP1"))));
     QVERIFY(!m_gui->main().statusBar()->isVisible());
 }
 
@@ -363,15 +369,54 @@ void TstExport::runScriptInTerminal()
     m_gui->trigger("RunReport1");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out.filePath(QStringLiteral("status"))), 10000);
     QVERIFY(m_gui->answers().messages().isEmpty());
-    const QString target = home + QStringLiteral("DEMO.krv.Source");
-    // The shell on the script inside the wrapper that keeps the output readable.
-    const QStringList args = QStringList{"-e"} + ExternalPrograms::scriptRunCommand(ExternalPrograms::locate(shell), target);
+    // A private folder of its own, not the application directory.
+    const QString folder = QString::fromUtf8(TestFiles::readFile(out.filePath(QStringLiteral("cwd"))).trimmed());
+    QVERIFY(folder.startsWith(QDir::tempPath()));
+    QVERIFY(QDir(folder) != QDir(home));
+    QVERIFY(!QFileInfo::exists(home + QStringLiteral("DEMO.krv.Source")));
+    const QString target = folder + QStringLiteral("/DEMO.krv.Source");
+    // The shell on the script inside the wrapper that keeps the output
+    // readable and removes the folder after the run.
+    const QStringList args =
+        QStringList{"-e"} + ExternalPrograms::scriptRunCommand(ExternalPrograms::locate(shell), target, folder);
     QCOMPARE(QString::fromUtf8(TestFiles::readFile(out.filePath(QStringLiteral("args")))),
              args.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("cwd"))).trimmed(), QDir(home).absolutePath().toUtf8());
+    QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("output"))),
              QByteArray("screen-ran\nmain-done\n\nExit status 0.\nPress Enter to close."));
     QCOMPARE(TestFiles::readFile(out.filePath(QStringLiteral("status"))).trimmed(), QByteArray("0"));
+}
+
+void TstExport::projectsRunSideBySide()
+{
+    QTemporaryDir out;
+    const QString terminal = makeProgram(out.filePath(QStringLiteral("terminal")), kFakeTerminalPerRun);
+    m_gui->home().writeSettings("[RunShell]\nProgram=sh\nEmbedded=0\n[Telnet]\nTelnetProg=" + terminal.toUtf8() + "\n");
+    const TKeyWords &keys = Settings::program().keys;
+    // Two projects with the same default box name; the first one's page is
+    // read only after the second run has written its pages.
+    for (const QString name : {QStringLiteral("one"), QStringLiteral("two")}) {
+        TProjectForm *form =
+            m_gui->main().openProjectWindow(name.toUpper() + QStringLiteral(".krv"), TOpenMode::Project);
+        QVERIFY(form);
+        ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 150, 20, keys, true);
+        form->syncPages();
+        ScriptAssembly::UpdateBoxSource(form->project(), QStringLiteral("ScreenPP1"),
+                                        {QStringLiteral("echo %1-screen").arg(name)}, {}, keys);
+        TLineBuffer &source = form->project().source();
+        const int body = int(source.lines().lastIndexOf(QStringLiteral("\t#Insert your code")));
+        QVERIFY(body > 0);
+        source.replaceLine(body, QStringLiteral("ScreenPP1; echo %1-main").arg(name));
+        if (name == QLatin1String("one"))
+            source.insertLines(1, {QStringLiteral("sleep 1")});
+        m_gui->trigger("RunReport1");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(out.path()).entryList({QStringLiteral("status.*")}).size(), qsizetype(2), 10000);
+    QStringList outputs;
+    for (const QString &f : QDir(out.path()).entryList({QStringLiteral("output.*")}))
+        outputs << QString::fromUtf8(TestFiles::readFile(out.filePath(f))).section(QLatin1Char('\n'), 0, 1);
+    outputs.sort();
+    QCOMPARE(outputs, (QStringList{QStringLiteral("one-screen\none-main"), QStringLiteral("two-screen\ntwo-main")}));
 }
 
 void TstExport::generateTextFiles()

@@ -14,6 +14,7 @@
 #include "ScreenPageItem.h"
 #include "ScreenSizeDialog.h"
 #include "Settings.h"
+#include "ProfileFile.h"
 #include "TestFiles.h"
 #include "TextEditDialog.h"
 #include "TerminalDock.h"
@@ -147,7 +148,7 @@ void TstScreenDialogForm::opensOncePerBoxWithItsPalette()
     TScreenDialogForm *screen = openDesigner(form);
     QVERIFY(screen);
     QCOMPARE(screen->objectName(), QStringLiteral("TScreenDialogForm"));
-    QCOMPARE(screen->windowTitle(), QStringLiteral("ScreenDialogPP1"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("ScreenDialogPP1[*]"));
     QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::Project));
     QVERIFY(m_main->isPaletteEnabled(TMainFrame::TPalette::DialogScreen));
     QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::TextScreen));
@@ -410,14 +411,14 @@ void TstScreenDialogForm::closingWritesTheWidgetsAndAsks()
     m_fixture->trigger("CloseWindowMenu");
     QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
     QCOMPARE(question, QStringLiteral("Screen source|Write changes ?"));
+    // Kept in the project held in memory, whatever the answer.
     TmPage stored;
-    DialogLayout::LoadDialogLayout(m_fixture->home().file(QStringLiteral("CLOSE.krv")),
-                                   QStringLiteral("ScreenDialogPP1"), stored);
+    DialogLayout::ReadDialogLayout(form->project().storedFile(), QStringLiteral("ScreenDialogPP1"), stored);
     QCOMPARE(stored.widgets().size(), size_t(1));
     QCOMPARE(stored.widgets().front()->Title, QStringLiteral("Quit now?"));
     const QString page = boxPage(form)->editor->lines().join(QLatin1Char('\n'));
     QCOMPARE(page.contains(QStringLiteral("--yesno")), write);
-    QCOMPARE(form->isModified(), write);
+    QVERIFY(form->isModified());
 }
 
 void TstScreenDialogForm::optionsComeBackAfterReopening()

@@ -213,7 +213,7 @@ void TstScreenForm::opensOncePerBoxWithItsPalette()
     QTRY_VERIFY(qobject_cast<TScreenForm *>(m_main->activeChild()));
     auto *screen = qobject_cast<TScreenForm *>(m_main->activeChild());
     QCOMPARE(screen->objectName(), QStringLiteral("TScreenForm"));
-    QCOMPARE(screen->windowTitle(), QStringLiteral("ScreenPP1"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("ScreenPP1[*]"));
     QCOMPARE(screen->page().Name, QStringLiteral("mPage1"));
     QVERIFY(screen->stage()->designMode());
     QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::Project));
@@ -550,6 +550,7 @@ void TstScreenForm::closingWritesTheLayoutAndAsks()
     QFETCH(bool, write);
     TProjectForm *form = newProject(QStringLiteral("CLOSE.krv"));
     QVERIFY(form->saveProject());
+    const QByteArray onDisk = TestFiles::readFile(m_fixture->home().file(QStringLiteral("CLOSE.krv")));
     TScreenForm *screen = openDesigner(form);
     TScreenElementItem *e = place(screen, QStringLiteral("TmTextButton"), QPoint(3, 1));
     e->setCaption(QStringLiteral("Hello"));
@@ -564,12 +565,14 @@ void TstScreenForm::closingWritesTheLayoutAndAsks()
     trigger("CloseWindowMenu");
     QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
     QCOMPARE(question, QStringLiteral("Screen source|Write changes ?"));
-    // The layout is written whatever the answer.
+    // The project keeps the layout whatever the answer; the file on disk
+    // changes only when the project is saved.
     TmPage stored;
-    QVERIFY(ScreenLayout::LoadScreenLayout(m_fixture->home().file(QStringLiteral("CLOSE.krv")), QStringLiteral("ScreenPP1"),
-                                           stored));
+    ScreenLayout::ReadScreenLayout(form->project().storedFile(), QStringLiteral("ScreenPP1"), stored);
     QCOMPARE(stored.count(), 1);
     QCOMPARE(stored.texts().front()->Caption, QStringLiteral("Hello"));
+    QCOMPARE(TestFiles::readFile(m_fixture->home().file(QStringLiteral("CLOSE.krv"))), onDisk);
+    QVERIFY(form->isModified());
     if (write) {
         const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
         QVERIFY(page);
@@ -587,7 +590,6 @@ void TstScreenForm::closingWritesTheLayoutAndAsks()
     } else {
         const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
         QVERIFY(!page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Hello")));
-        QVERIFY(!form->isModified());
     }
 }
 

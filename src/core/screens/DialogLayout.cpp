@@ -140,25 +140,39 @@ void readWidget(const TProfileFile &f, const QString &s, TLinDialog &w)
 
 void SaveDialogLayout(const QString &projectFile, const QString &boxName, const TmPage &page)
 {
-    const QString failure = ScreenLayout::CannotWriteConfig + projectFile + boxName;
+    try {
+        TProfileFile f(projectFile);
+        SaveDialogLayout(f, boxName, page);
+        f.commit();
+    } catch (const TKrvError &e) {
+        // The message names the file on disk, not the copy's reason alone.
+        const QString failure = ScreenLayout::CannotWriteConfig + projectFile + boxName;
+        throw TKrvError(e.message().startsWith(ScreenLayout::CannotWriteConfig) ? e.message() : failure);
+    }
+}
+
+void SaveDialogLayout(TProfileFile &file, const QString &boxName, const TmPage &page)
+{
+    const QString failure = ScreenLayout::CannotWriteConfig + file.fileName() + boxName;
     const std::vector<TLinDialog *> widgets = page.widgets();
     for (const TLinDialog *w : widgets) {
         const QString bad = unpackableLine(*w);
         if (!bad.isEmpty())
             throw TKrvError(failure + QStringLiteral(" (%1 holds the byte 01, which a project file cannot store)").arg(bad));
     }
+    // Into a copy first: a layout is stored whole or not at all.
+    TProfileFile f = file;
     try {
-        TProfileFile f(projectFile);
         QStringList names;
         for (const TLinDialog *w : widgets)
             names << w->Name;
         ScreenLayout::WriteNames(f, boxName, names);
         for (const TLinDialog *w : widgets)
             writeWidget(f, boxName + w->Name, *w);
-        f.commit();
     } catch (const TKrvError &) {
         throw TKrvError(failure);
     }
+    file = std::move(f);
 }
 
 void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &page)

@@ -16,6 +16,9 @@ namespace DialogLayout {
 // name when the file cannot be written or a line holds the byte 01; the file
 // is then left as it was.
 void SaveDialogLayout(const QString &projectFile, const QString &boxName, const TmPage &page);
+// The same into a file held in memory, nothing written to disk; the file is
+// left as it was when this raises.
+void SaveDialogLayout(TProfileFile &file, const QString &boxName, const TmPage &page);
 
 // Builds the page's widgets from the sections of a project file already
 // read; a count reads only the entries present. Raises TKrvError naming the

@@ -82,24 +82,35 @@ void readElement(const TProfileFile &f, const QString &s, TmText &t)
 void SaveScreenLayout(const QString &projectFile, const QString &boxName, const TmPage &page)
 {
     try {
-        const std::vector<TmText *> texts = page.texts();
-        // A line holding byte 01 would split into two when read back.
-        for (const TmText *t : texts) {
-            if (GlobalUnit::FirstUnpackableLine(t->BeforePrint) >= 0
-                || GlobalUnit::FirstUnpackableLine(t->AfterPrint) >= 0)
-                throw TKrvError(CannotWriteConfig);
-        }
         TProfileFile f(projectFile);
+        SaveScreenLayout(f, boxName, page);
+        f.commit();
+    } catch (const TKrvError &) {
+        throw TKrvError(CannotWriteConfig + projectFile + boxName);
+    }
+}
+
+void SaveScreenLayout(TProfileFile &file, const QString &boxName, const TmPage &page)
+{
+    const std::vector<TmText *> texts = page.texts();
+    // A line holding byte 01 would split into two when read back.
+    for (const TmText *t : texts) {
+        if (GlobalUnit::FirstUnpackableLine(t->BeforePrint) >= 0 || GlobalUnit::FirstUnpackableLine(t->AfterPrint) >= 0)
+            throw TKrvError(CannotWriteConfig + file.fileName() + boxName);
+    }
+    // Into a copy first: a layout is stored whole or not at all.
+    TProfileFile f = file;
+    try {
         QStringList names;
         for (const TmText *t : texts)
             names << t->Name;
         WriteNames(f, boxName, names);
         for (const TmText *t : texts)
             writeElement(f, boxName + t->Name, *t);
-        f.commit();
     } catch (const TKrvError &) {
-        throw TKrvError(CannotWriteConfig + projectFile + boxName);
+        throw TKrvError(CannotWriteConfig + file.fileName() + boxName);
     }
+    file = std::move(f);
 }
 
 QString LayoutError(const QString &file, const QString &boxName, const QString &control, const QString &reason)

@@ -19,6 +19,9 @@ inline const QString CannotWriteConfig = QStringLiteral("ERROR. Can not write co
 // CannotWriteConfig + project file + box name when the file cannot be
 // written, or a before or after line holds byte 01 (nothing is written then).
 void SaveScreenLayout(const QString &projectFile, const QString &boxName, const TmPage &page);
+// The same into a file held in memory (a project's held file), nothing
+// written to disk; the file is left as it was when this raises.
+void SaveScreenLayout(TProfileFile &file, const QString &boxName, const TmPage &page);
 
 // Builds the page's elements from the sections of a project file already
 // read; missing keys take their defaults, a count reads only the entries

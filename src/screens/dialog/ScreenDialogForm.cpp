@@ -14,6 +14,7 @@
 #include "KrvError.h"
 #include "MainFrame.h"
 #include "Messages.h"
+#include "ProfileFile.h"
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
 #include "ScreenPageItem.h"
@@ -121,11 +122,11 @@ TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, T
 
 void TScreenDialogForm::loadLayout()
 {
-    loadPage([this](const QString &file) {
+    loadPage([this](const TProfileFile &file) {
         // An error ends the reading: what was read is shown.
         QString problem;
         try {
-            DialogLayout::LoadDialogLayout(file, boxName(), page());
+            DialogLayout::ReadDialogLayout(file, boxName(), page());
         } catch (const TKrvError &e) {
             problem = e.message();
         }
@@ -253,7 +254,7 @@ void TScreenDialogForm::viewObjectList()
     showObjectList(objects);
 }
 
-void TScreenDialogForm::saveScreen()
+void TScreenDialogForm::writeScreenCode()
 {
     WriteDialogSource();
 }
@@ -263,10 +264,9 @@ void TScreenDialogForm::WriteDialogSource()
     writeSource(&DialogCode::WriteDialogSource);
 }
 
-void TScreenDialogForm::closingSteps()
+void TScreenDialogForm::storeLayout(TProfileFile &file) const
 {
-    closeWith([this] { DialogLayout::SaveDialogLayout(projectPath(), boxName(), page()); },
-              [this] { WriteDialogSource(); });
+    DialogLayout::SaveDialogLayout(file, boxName(), page());
 }
 
 QString TScreenDialogForm::previewWidget() const

@@ -27,7 +27,6 @@ public:
                                                TMainFrame *mainFrame);
 
     TKind screenKind() const override { return TKind::DialogScreen; }
-    void saveScreen() override;
     void viewObjectList() override;
     void WriteDialogSource();
 
@@ -43,7 +42,8 @@ public:
 
 protected:
     QString previewWidget() const override;
-    void closingSteps() override;
+    void writeScreenCode() override;
+    void storeLayout(TProfileFile &file) const override;
 
 private:
     void loadLayout();

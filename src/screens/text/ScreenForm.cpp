@@ -8,6 +8,7 @@
 #include "KrvError.h"
 #include "MainFrame.h"
 #include "Messages.h"
+#include "ProfileFile.h"
 #include "ProjectWindow.h"
 #include "ScreenCode.h"
 #include "ScreenElement.h"
@@ -118,10 +119,14 @@ TScreenForm *TScreenForm::OpenScreen(const QString &boxName, TProjectForm *proje
 
 void TScreenForm::loadLayout()
 {
-    loadPage([this](const QString &file) {
+    loadPage([this](const TProfileFile &file) {
         // An error ends the reading: what was read is shown.
         QString problem;
-        ScreenLayout::LoadScreenLayout(file, boxName(), page(), &problem);
+        try {
+            ScreenLayout::ReadScreenLayout(file, boxName(), page());
+        } catch (const TKrvError &e) {
+            problem = e.message();
+        }
         for (TmText *t : page().texts())
             addElementItem(t);
         return problem;
@@ -296,7 +301,7 @@ void TScreenForm::viewObjectList()
     showObjectList(objects);
 }
 
-void TScreenForm::saveScreen()
+void TScreenForm::writeScreenCode()
 {
     WriteScreenSource();
 }
@@ -306,8 +311,7 @@ void TScreenForm::WriteScreenSource()
     writeSource(&ScreenCode::WriteScreenSource);
 }
 
-void TScreenForm::closingSteps()
+void TScreenForm::storeLayout(TProfileFile &file) const
 {
-    closeWith([this] { ScreenLayout::SaveScreenLayout(projectPath(), boxName(), page()); },
-              [this] { WriteScreenSource(); });
+    ScreenLayout::SaveScreenLayout(file, boxName(), page());
 }

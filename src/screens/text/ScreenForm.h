@@ -28,7 +28,6 @@ public:
     static TScreenForm *OpenScreen(const QString &boxName, TProjectForm *projectWindow, TMainFrame *mainFrame);
 
     TKind screenKind() const override { return TKind::TextScreen; }
-    void saveScreen() override;
     void viewObjectList() override;
     void windowActivated() override;
     // Generates the screen's function into the box's page.
@@ -47,7 +46,8 @@ public:
     void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
 
 protected:
-    void closingSteps() override;
+    void writeScreenCode() override;
+    void storeLayout(TProfileFile &file) const override;
 
 private:
     void createToolBar();

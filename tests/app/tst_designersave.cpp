@@ -1,0 +1,223 @@
+#include "DsnStage.h"
+#include "MainWindow.h"
+#include "MainWindowFixture.h"
+#include "ProfileFile.h"
+#include "ProjectEdit.h"
+#include "ProjectWindow.h"
+#include "ScreenWindow.h"
+#include "Settings.h"
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TBoxKind)
+
+// The project file changes only when the user saves: a designer's closing
+// steps keep its layout in the project held in memory, Save Project in a
+// designer saves the project, and Exit's Discard leaves the file as it was.
+class TstDesignerSave : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void commandWritesOnlyWhenSaving_data();
+    void commandWritesOnlyWhenSaving();
+    void neverSavedProjectLeavesNoFile();
+    void vanishedFileKeepsTheLayouts();
+    void fileChangedOnDiskIsNotOverwrittenUnasked_data();
+    void fileChangedOnDiskIsNotOverwrittenUnasked();
+
+private:
+    // A saved project with one box of the kind, its designer open and one
+    // widget placed in it.
+    TScreenWindow *editedDesigner(const QString &path, TBoxKind kind, TProjectForm **form);
+    QString boxName(TBoxKind kind) const
+    {
+        return kind == TBoxKind::Screen ? QStringLiteral("ScreenPP1") : QStringLiteral("ScreenDialogPP1");
+    }
+    std::unique_ptr<TMainWindowFixture> m_gui;
+};
+
+void TstDesignerSave::init()
+{
+    m_gui = std::make_unique<TMainWindowFixture>();
+}
+
+void TstDesignerSave::cleanup()
+{
+    m_gui.reset();
+}
+
+TScreenWindow *TstDesignerSave::editedDesigner(const QString &path, TBoxKind kind, TProjectForm **formOut)
+{
+    TProjectForm *form = m_gui->main().openProjectWindow(path, TOpenMode::Project);
+    if (!form)
+        return nullptr;
+    ProjectEdit::CreateBox(form->project(), kind, 150, 20, Settings::program().keys, true);
+    form->syncPages();
+    if (!form->saveProject())
+        return nullptr;
+    form->openDesigner(boxName(kind));
+    if (!QTest::qWaitFor([&] { return form->designerOf(boxName(kind)) != nullptr; }))
+        return nullptr;
+    auto *screen = qobject_cast<TScreenWindow *>(form->designerOf(boxName(kind)));
+    const bool text = kind == TBoxKind::Screen;
+    auto *button = m_gui->main()
+                       .paletteBar(text ? TMainFrame::TPalette::TextScreen : TMainFrame::TPalette::DialogScreen)
+                       ->findChild<QToolButton *>(text ? QStringLiteral("TmTextButton")
+                                                       : QStringLiteral("TMenuDialogButton"));
+    if (!screen || !button)
+        return nullptr;
+    button->click();
+    QTest::mouseClick(screen->stage()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      screen->stage()->mapFromScene(QPointF(23, 40)));
+    *formOut = form;
+    return screen;
+}
+
+void TstDesignerSave::commandWritesOnlyWhenSaving_data()
+{
+    QTest::addColumn<TBoxKind>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("written");
+    for (TBoxKind kind : {TBoxKind::Screen, TBoxKind::ScreenDialog}) {
+        const char *k = kind == TBoxKind::Screen ? "text" : "dialog";
+        QTest::addRow("%s Save Project", k) << kind << "Save Project" << true;
+        QTest::addRow("%s Close Window OK", k) << kind << "Close OK" << false;
+        QTest::addRow("%s Close Window Cancel", k) << kind << "Close Cancel" << false;
+        QTest::addRow("%s Exit Save", k) << kind << "Exit Save" << true;
+        QTest::addRow("%s Exit Discard", k) << kind << "Exit Discard" << false;
+    }
+}
+
+void TstDesignerSave::commandWritesOnlyWhenSaving()
+{
+    QFETCH(TBoxKind, kind);
+    QFETCH(QString, command);
+    QFETCH(bool, written);
+    const QString path = m_gui->home().file(QStringLiteral("KEEP.krv"));
+    TProjectForm *form = nullptr;
+    QPointer<TScreenWindow> screen = editedDesigner(path, kind, &form);
+    QVERIFY(screen);
+    const QByteArray before = TestFiles::readFile(path);
+    QVERIFY(!before.isEmpty());
+    const QString box = boxName(kind);
+    // The unsaved layout shows in the designer's and the project's caption.
+    QTRY_VERIFY(screen->isWindowModified());
+    QVERIFY(form->isWindowModified());
+
+    if (command == QLatin1String("Save Project")) {
+        m_gui->trigger("WriteReportMenu");
+        QVERIFY(screen);
+        QVERIFY(!screen->isWindowModified());
+        QVERIFY(!form->isModified());
+        QVERIFY(!form->isWindowModified());
+    } else if (command.startsWith(QLatin1String("Close"))) {
+        const bool ok = command.endsWith(QLatin1String("OK"));
+        m_gui->answers().push(TModalAnswerer::press(ok ? QStringLiteral("OK") : QStringLiteral("Cancel")));
+        m_gui->trigger("CloseWindowMenu");
+        QTRY_VERIFY(!form->designerOf(box));
+        QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Write changes ?")});
+        QVERIFY(form->isModified());
+        QVERIFY(form->isWindowModified());
+        // The code follows the answer, in memory only.
+        const QStringList page = form->project().findPage(box + ProjectNames::PageSuffix)->editor->lines();
+        const QString marker = kind == TBoxKind::Screen ? QStringLiteral("printf") : QStringLiteral("dialog");
+        QCOMPARE(page.join(QLatin1Char('\n')).contains(marker), ok);
+    } else {
+        const bool save = command.endsWith(QLatin1String("Save"));
+        m_gui->answers().push(TModalAnswerer::press(QStringLiteral("OK")));
+        m_gui->answers().push(TModalAnswerer::press(save ? QStringLiteral("Save") : QStringLiteral("Discard")));
+        m_gui->trigger("Zakocz1");
+        QTest::qWait(20);
+        QCOMPARE(m_gui->answers().messages(),
+                 (QStringList{QStringLiteral("Write changes ?"), QStringLiteral("Save changes to KEEP.krv?")}));
+        QVERIFY(!m_gui->main().isVisible());
+    }
+
+    const QByteArray after = TestFiles::readFile(path);
+    if (!written) {
+        QCOMPARE(after, before);
+        return;
+    }
+    // Saved: the layout and the code it generates are in the file.
+    const TProfileFile file(path);
+    QCOMPARE(file.readInteger(box + QStringLiteral("CountFields"), QStringLiteral("Count"), 0), 1);
+    QVERIFY(after != before);
+}
+
+void TstDesignerSave::neverSavedProjectLeavesNoFile()
+{
+    const QString path = m_gui->home().file(QStringLiteral("FRESH.krv"));
+    TProjectForm *form = m_gui->main().openProjectWindow(path, TOpenMode::Project);
+    QVERIFY(form);
+    ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 150, 20, Settings::program().keys, true);
+    form->syncPages();
+    form->openDesigner(QStringLiteral("ScreenPP1"));
+    QTRY_VERIFY(form->designerOf(QStringLiteral("ScreenPP1")));
+    m_gui->answers().push(TModalAnswerer::press(QStringLiteral("OK")));
+    m_gui->trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    QVERIFY(!QFile::exists(path));
+    m_gui->answers().push(TModalAnswerer::press(QStringLiteral("Discard")));
+    m_gui->trigger("Zakocz1");
+    QTest::qWait(20);
+    QVERIFY(!m_gui->main().isVisible());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TstDesignerSave::vanishedFileKeepsTheLayouts()
+{
+    const QString path = m_gui->home().file(QStringLiteral("GONE.krv"));
+    TProjectForm *form = nullptr;
+    QPointer<TScreenWindow> screen = editedDesigner(path, TBoxKind::Screen, &form);
+    QVERIFY(screen);
+    m_gui->answers().push(TModalAnswerer::press(QStringLiteral("OK")));
+    m_gui->trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    QVERIFY(form->saveProject());
+    // Removed behind the program's back, then saved again: the layout the
+    // program holds is written, not lost with the file.
+    QVERIFY(QFile::remove(path));
+    form->setModified();
+    QVERIFY(form->saveProject());
+    const TProfileFile file(path);
+    QCOMPARE(file.readInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 0), 1);
+    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Write changes ?")});
+}
+
+void TstDesignerSave::fileChangedOnDiskIsNotOverwrittenUnasked_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("Overwrite") << "Overwrite" << true;
+    QTest::newRow("Cancel") << "Cancel" << false;
+}
+
+void TstDesignerSave::fileChangedOnDiskIsNotOverwrittenUnasked()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, overwritten);
+    const QString path = m_gui->home().file(QStringLiteral("THEIRS.krv"));
+    TProjectForm *form = m_gui->main().openProjectWindow(path, TOpenMode::Project);
+    QVERIFY(form);
+    QVERIFY(form->saveProject());
+    // Someone else's version, a different size so that the change shows.
+    const QByteArray theirs = TestFiles::readFile(path) + "[Theirs]\nKey=1\n";
+    QVERIFY(TestFiles::writeFile(path, theirs));
+    form->setModified();
+    m_gui->answers().push(TModalAnswerer::press(answer));
+    QCOMPARE(form->saveProject(), overwritten);
+    QCOMPARE(m_gui->answers().messages(), QStringList{path + QStringLiteral(" was changed on disk since it was opened.")});
+    QCOMPARE(TestFiles::readFile(path) == theirs, !overwritten);
+    QCOMPARE(form->isModified(), !overwritten);
+}
+
+QTEST_MAIN(TstDesignerSave)
+#include "tst_designersave.moc"
