@@ -76,7 +76,7 @@ const TRoute kRoutes[] = {
      SCREENS("")},
     {"SendReportToFTPServer1", "", PROJECT("[Save File]"), SCREENS("")},
     {"SaveSingleScriptMenu", "", PROJECT("[Save File]"), SCREENS("")},
-    {"RunReport1", "", PROJECT("pages written;ERROR. Cannot run script program. Cannot start the shell program \"/nonexistent/sh\"."), SCREENS("")},
+    {"RunReport1", "", PROJECT("ERROR. Cannot run script program. Cannot start the shell program \"/nonexistent/sh\"."), SCREENS("")},
     {"CompileScript1", "", PROJECT("checking"), SCREENS("")},
     {"PrintSourceMenu", "", "", kNoPrinter, kNoPrinter, SCREENS("")},
     {"Ustawienia1", ALL("[Environment options]")},
@@ -132,7 +132,6 @@ class TFakeScreen : public TScreenWindow
 public:
     TFakeScreen(TKind kind, QStringList *log) : TScreenWindow(nullptr, nullptr, QString()), m_kind(kind), m_log(log) {}
     TKind screenKind() const override { return m_kind; }
-    void saveScreen() override { add("save"); }
     void cutSelection() override { add("cut"); }
     void copySelection() override { add("copy"); }
     void pasteSelection() override { add("paste"); }
@@ -146,7 +145,9 @@ public:
     }
 
 protected:
-    void closingSteps() override {}
+    // Save Project's part in the screen window itself.
+    void writeScreenCode() override { add("save"); }
+    void storeLayout(TProfileFile &) const override {}
     void closeEvent(QCloseEvent *event) override
     {
         add("close");

@@ -183,11 +183,11 @@ void TstExport::saveFile()
     QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved Page.txt"));
     QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved Page.txt"));
 
-    // Run Script then writes the page under its new name.
-    m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\nEmbedded=0\n");
-    m_gui->trigger("RunReport1");
-    QTRY_COMPARE(m_gui->answers().messages(), QStringList{kMissingShell});
-    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
+    // The pages are then written under the new name.
+    QTemporaryDir folder;
+    m_gui->answers().push(TModalAnswerer::chooseFile(folder.path()));
+    m_gui->trigger("GenerateTextMenu");
+    QCOMPARE(TestFiles::readFile(folder.filePath(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
 }
 
 void TstExport::saveFileOnDiagramWritesNothing()

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void roundTripKeepsEverything();
     void unknownSectionsAndKeysSurvive();
     void byte01IsRefusedAndFileKept();
+    void heldFileIsWhatASaveWrites();
     void badInput_data();
     void badInput();
     void unwritablePath();
@@ -122,6 +123,45 @@ void TstProjectFile::unknownSectionsAndKeysSurvive()
     ProjectFile::OpenProject(q, path(QStringLiteral("u.krv")), TOpenMode::Project, m_keys);
     ProjectFile::SaveProject(q);
     QCOMPARE(TestFiles::readFile(path(QStringLiteral("u.krv"))), data);
+}
+
+void TstProjectFile::heldFileIsWhatASaveWrites()
+{
+    const QString file = path(QStringLiteral("h.krv"));
+    TProject p = makeDemo(QStringLiteral("h.krv"));
+    ProjectFile::SaveProject(p);
+    const QByteArray saved = TestFiles::readFile(file);
+    // A layout kept in the project reaches the disk only with a save.
+    p.storedFile().writeString(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), QStringLiteral("0"));
+    QCOMPARE(TestFiles::readFile(file), saved);
+    ProjectFile::SaveProject(p);
+    QVERIFY(TestFiles::readFile(file).contains("[ScreenPP1CountFields]\nCount=0\n"));
+    // The page texts are written from the pages, not kept twice.
+    QCOMPARE(p.storedFile().readRawBytes(QStringLiteral("SourceEditor"), QStringLiteral("Items")), QByteArray("\"\""));
+    QVERIFY(TestFiles::readFile(file).contains("#!/bin/sh"));
+
+    // Gone from the disk: written anew from what the project holds.
+    QVERIFY(QFile::remove(file));
+    ProjectFile::SaveProject(p);
+    QVERIFY(TestFiles::readFile(file).contains("[ScreenPP1CountFields]\nCount=0\n"));
+    TProject again;
+    ProjectFile::OpenProject(again, file, TOpenMode::Project, m_keys);
+    QCOMPARE(again.source().lines(), p.source().lines());
+
+    // Changed by someone else: refused, their file kept, unless overwritten.
+    const QByteArray theirs = TestFiles::readFile(file) + "[Theirs]\nKey=1\n";
+    QVERIFY(TestFiles::writeFile(file, theirs));
+    QVERIFY(ProjectFile::FileChangedOnDisk(p));
+    try {
+        ProjectFile::SaveProject(p);
+        QFAIL("a file changed on disk was overwritten");
+    } catch (const TKrvError &e) {
+        QCOMPARE(e.message(), ProjectFile::ChangedOnDisk.arg(file));
+    }
+    QCOMPARE(TestFiles::readFile(file), theirs);
+    ProjectFile::SaveProject(p, true);
+    QVERIFY(!TestFiles::readFile(file).contains("[Theirs]"));
+    QVERIFY(!ProjectFile::FileChangedOnDisk(p));
 }
 
 void TstProjectFile::byte01IsRefusedAndFileKept()
@@ -357,12 +397,12 @@ void TstProjectFile::deletedScreenCountZeroed()
     const QString name = ProjectEdit::CreateBox(p, TBoxKind(kind), 150, 5, m_keys, true).name;
     ProjectFile::SaveProject(p);
     if (designed) {
-        TProfileFile layout(path(QStringLiteral("z.krv")));
+        // As a designer keeps it in the project.
+        TProfileFile &layout = p.storedFile();
         layout.writeString(name + QStringLiteral("Fields"), QStringLiteral("1"), QStringLiteral("a"));
         layout.writeInteger(name + QStringLiteral("CountFields"), QStringLiteral("Count"), 3);
         layout.writeString(name + QStringLiteral("CountFields"), QStringLiteral("Other"), QStringLiteral("kept"));
         layout.writeString(name + QStringLiteral("a"), QStringLiteral("Caption"), QStringLiteral("old"));
-        layout.commit();
     }
     ProjectEdit::DeleteBox(p, name);
     QCOMPARE(p.screenDeleted(name), recorded);
@@ -379,9 +419,7 @@ void TstProjectFile::deletedScreenCountZeroed()
         QCOMPARE(f.readString(name + QStringLiteral("a"), QStringLiteral("Caption"), QString()), QStringLiteral("old"));
     }
     // A later save leaves a count written since alone: the record is spent.
-    TProfileFile later(path(QStringLiteral("z.krv")));
-    later.writeInteger(name + QStringLiteral("CountFields"), QStringLiteral("Count"), 5);
-    later.commit();
+    p.storedFile().writeInteger(name + QStringLiteral("CountFields"), QStringLiteral("Count"), 5);
     ProjectFile::SaveProject(p);
     QCOMPARE(TProfileFile(path(QStringLiteral("z.krv"))).readInteger(name + QStringLiteral("CountFields"),
                                                                       QStringLiteral("Count"), -1), 5);
@@ -393,10 +431,11 @@ void TstProjectFile::deletedScreensRecord()
     ProjectEdit::CreateBox(p, TBoxKind::ScreenDialog, 400, 5, m_keys, false);
     ProjectFile::SaveProject(p);
     {
-        TProfileFile layout(path(QStringLiteral("rec.krv")));
+        // As the designers keep them in the project.
+        TProfileFile &layout = p.storedFile();
         layout.writeInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 2);
         layout.writeInteger(QStringLiteral("ScreenDialogPP1CountFields"), QStringLiteral("Count"), 1);
-        layout.commit();
+        ProjectFile::SaveProject(p);
     }
     QVERIFY(p.deletedScreens().isEmpty());
     QVERIFY(!p.screenDeleted(QStringLiteral("ScreenPP1")));

@@ -128,6 +128,17 @@ boxes=$(KORVALEN_HOME="$stage/home" "$cli" info "$stage/files/BOXES.krv" |
   awk -F '\t' '/^Boxes:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF { sub(/^ +/, "", $1); print $1 }' | LC_ALL=C sort |
   tr '\n' ' ' | sed 's/ $//')
 [ -n "$boxes" ] || fail "no boxes listed by korvalen-cli info"
+# Started as root without KORVALEN_HOME, with its bin folder writable, the
+# installed program keeps its files in the user's configuration folder and
+# writes nothing beside its binary.
+bin_before=$(ls -A "$root/bin")
+(cd "$stage/files" && HOME="$stage/user" env -u KORVALEN_HOME -u XDG_CONFIG_HOME QT_QPA_PLATFORM=offscreen \
+  KORVALEN_STARTUP_PROBE=1 timeout 60 "$root/bin/korvalen" "$stage/files/BOXES.krv" >/dev/null 2>&1) ||
+  fail "korvalen started on a project"
+[ "$(ls -A "$root/bin")" = "$bin_before" ] && pass "nothing written into bin" || fail "files written into bin: $(ls -A "$root/bin")"
+[ -f "$stage/user/.config/korvalen/KRV.ini" ] && pass "KRV.ini in ~/.config/korvalen" ||
+  fail "KRV.ini is not in ~/.config/korvalen"
+
 export KORVALEN_HOME="$stage/home"
 check_completion "new" korvalen-cli n
 check_completion "--help --version" korvalen-cli --

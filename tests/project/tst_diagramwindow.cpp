@@ -324,7 +324,9 @@ void TstDiagramWindow::doubleClickOpensWindowsOwnedByTheProject()
     QMdiSubWindow *sub = m_gui->main().mdiArea()->activeSubWindow();
     QVERIFY(sub && sub->widget() != form);
     QCOMPARE(sub->widget()->objectName(), QStringLiteral("TScreenForm"));
-    QCOMPARE(sub->windowTitle(), QStringLiteral("ScreenPP1"));
+    // "[*]" shows "*" while the designer holds changes its project does not.
+    QCOMPARE(sub->windowTitle(), QStringLiteral("ScreenPP1[*]"));
+    QVERIFY(!sub->isWindowModified());
     QPointer<QMdiSubWindow> designer = sub;
 
     m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));

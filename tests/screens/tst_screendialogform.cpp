@@ -58,7 +58,7 @@ private Q_SLOTS:
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
     void optionsComeBackAfterReopening();
-    void saveProjectRegeneratesWithoutWriting();
+    void saveProjectInADesignerSavesTheProject();
     void deletedBoxLeavesNoWidgetsBehind();
     void everyControlHasAnAccessibleName();
     void designedMenuRunsInDialog_data();
@@ -444,18 +444,22 @@ void TstScreenDialogForm::optionsComeBackAfterReopening()
     QVERIFY(boxPage(form)->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("--cr-wrap")));
 }
 
-void TstScreenDialogForm::saveProjectRegeneratesWithoutWriting()
+void TstScreenDialogForm::saveProjectInADesignerSavesTheProject()
 {
     TProjectForm *form = newProject(QStringLiteral("SAVE.krv"));
     QVERIFY(form->saveProject());
-    TScreenDialogForm *screen = openDesigner(form);
+    QPointer<TScreenDialogForm> screen = openDesigner(form);
     place(screen, QStringLiteral("TInfoDialogButton"), QPoint(2, 3));
-    form->project().modified = false;
+    QTRY_VERIFY(screen->isWindowModified());
     m_fixture->trigger("WriteReportMenu");
     QVERIFY(boxPage(form)->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("--infobox")));
-    QVERIFY(form->isModified());
-    QVERIFY(!TestFiles::readFile(m_fixture->home().file(QStringLiteral("SAVE.krv")))
-                 .contains("ScreenDialogPP1CountFields"));
+    // The widgets and their code are in the file; the designer stays open.
+    QVERIFY(screen);
+    QVERIFY(!screen->isWindowModified());
+    QVERIFY(!form->isModified());
+    const QByteArray saved = TestFiles::readFile(m_fixture->home().file(QStringLiteral("SAVE.krv")));
+    QVERIFY(saved.contains("[ScreenDialogPP1CountFields]\nCount=1\n"));
+    QVERIFY(saved.contains("--infobox"));
 }
 
 void TstScreenDialogForm::deletedBoxLeavesNoWidgetsBehind()

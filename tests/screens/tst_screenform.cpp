@@ -21,6 +21,7 @@
 #include "TerminalDock.h"
 #include "TerminalView.h"
 
+#include <QLabel>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -65,7 +66,7 @@ private Q_SLOTS:
     void pastedElementsJoinThePage();
     void closingWritesTheLayoutAndAsks_data();
     void closingWritesTheLayoutAndAsks();
-    void saveProjectRegeneratesWithoutTheLayout();
+    void saveProjectInADesignerSavesTheProject();
     void damagedLayoutIsNeverWritten();
     void reopeningShowsTheSameElements();
     void closingTheProjectClosesItsDesignersFirst();
@@ -599,14 +600,15 @@ void TstScreenForm::damagedLayoutIsNeverWritten()
     QVERIFY(form->saveProject());
     const QString file = m_fixture->home().file(QStringLiteral("DAMAGED.krv"));
     {
-        TProfileFile f(file);
+        // A damaged layout as the project read it from its file.
+        TProfileFile &f = form->project().storedFile();
         f.writeString(QStringLiteral("ScreenPP1Fields"), QStringLiteral("1"), QStringLiteral("mText1"));
         f.writeString(QStringLiteral("ScreenPP1Fields"), QStringLiteral("2"), QStringLiteral("mText2"));
         f.writeInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 2);
         f.writeString(QStringLiteral("ScreenPP1mText1"), QStringLiteral("Caption"), QStringLiteral("Kept"));
         f.writeString(QStringLiteral("ScreenPP1mText2"), QStringLiteral("Color"), QStringLiteral("clGreenx"));
-        f.commit();
     }
+    QVERIFY(form->saveProject());
     const QByteArray before = TestFiles::readFile(file);
     const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
     const QStringList pageBefore = page->editor->lines();
@@ -631,21 +633,26 @@ void TstScreenForm::damagedLayoutIsNeverWritten()
     QCOMPARE(page->editor->lines(), pageBefore);
 }
 
-void TstScreenForm::saveProjectRegeneratesWithoutTheLayout()
+void TstScreenForm::saveProjectInADesignerSavesTheProject()
 {
     TProjectForm *form = newProject(QStringLiteral("SAVE.krv"));
     QVERIFY(form->saveProject());
-    TScreenForm *screen = openDesigner(form);
+    QPointer<TScreenForm> screen = openDesigner(form);
     TScreenElementItem *e = place(screen, QStringLiteral("TmTextXButton"), QPoint(0, 2));
     e->setCaption(QStringLiteral("NAME"));
-    form->project().modified = false;
+    QTRY_VERIFY(screen->isWindowModified());
     trigger("WriteReportMenu");
     const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
     QVERIFY2(page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("read NAME")),
              qPrintable(page->editor->lines().join(QLatin1Char('\n'))));
-    QVERIFY(form->isModified());
+    // Saved with its layout and code; the designer stays open, unmarked.
+    QVERIFY(screen);
+    QVERIFY(!screen->isWindowModified());
+    QVERIFY(!form->isModified());
     const TProfileFile file(m_fixture->home().file(QStringLiteral("SAVE.krv")));
-    QVERIFY(!file.sectionExists(QStringLiteral("ScreenPP1CountFields")));
+    QCOMPARE(file.readInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 0), 1);
+    QVERIFY(TestFiles::readFile(m_fixture->home().file(QStringLiteral("SAVE.krv"))).contains("read NAME"));
+    QVERIFY(m_main->statusLabel()->text().startsWith(QStringLiteral("Saved ")));
 }
 
 void TstScreenForm::reopeningShowsTheSameElements()

@@ -603,11 +603,13 @@ private Q_SLOTS:
         const QString name = dialog ? QStringLiteral("ScreenDialogPP1") : QStringLiteral("ScreenPP1");
         const QString file = path(QStringLiteral("haunt.krv"));
         QFile::remove(file);
+        TProject project;
+        // As a designer keeps it: in the project, written by its save.
         auto save = [&](const TmPage &page) {
             if (dialog)
-                DialogLayout::SaveDialogLayout(file, name, page);
+                DialogLayout::SaveDialogLayout(project.storedFile(), name, page);
             else
-                SaveScreenLayout(file, name, page);
+                SaveScreenLayout(project.storedFile(), name, page);
         };
         auto load = [&](TmPage &page) {
             if (dialog)
@@ -627,7 +629,6 @@ private Q_SLOTS:
             return dialog ? static_cast<TLinDialog *>(page.child(0))->Title : page.texts().front()->Caption;
         };
 
-        TProject project;
         ProjectFile::OpenProject(project, file, TOpenMode::Project, keys);
         QCOMPARE(ProjectEdit::CreateBox(project, kind, 150, 5, keys, true).name, name);
         ProjectFile::SaveProject(project);
