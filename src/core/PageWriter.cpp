@@ -1,11 +1,11 @@
 #include "PageWriter.h"
 
+#include "AtomicFile.h"
 #include "ByteText.h"
 #include "KrvError.h"
 #include "LineBuffer.h"
 #include "ProjectModel.h"
 
-#include <QSaveFile>
 
 namespace PageWriter {
 
@@ -25,18 +25,20 @@ QByteArray joinLines(const QStringList &lines, const char *eol)
     return out;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &data)
+// Raises CannotSave + path + the reason in brackets, after what was written.
+void writeAtomically(const QString &path, const QByteArray &data, const QString &what = QString())
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+    const QString reason = AtomicFile::replace(path, data);
+    if (!reason.isEmpty())
+        throw TKrvError(CannotSave + path + QStringLiteral(" (") + (what.isEmpty() ? QString() : what + QStringLiteral(": "))
+                        + reason + QLatin1Char(')'));
 }
 
 } // namespace
 
 void SavePageText(const TLineBuffer &buffer, const QString &path)
 {
-    if (!writeAtomically(path, joinLines(buffer.lines(), "\n")))
-        throw TKrvError(CannotSave + path);
+    writeAtomically(path, joinLines(buffer.lines(), "\n"));
 }
 
 void SaveUnixLines(const QStringList &lines, const QString &path, const Progress &progress)
@@ -52,8 +54,7 @@ void SaveUnixLines(const QStringList &lines, const QString &path, const Progress
     }
     if (progress)
         progress(n, n, QString());
-    if (!writeAtomically(path, out))
-        throw TKrvError(CannotSave + path);
+    writeAtomically(path, out);
 }
 
 void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress &progress)
@@ -97,9 +98,8 @@ void WritePageFiles(const TProject &project, const QString &folder, const Progre
             progress(i, last, page.caption);
         if (!page.editor)
             continue;
-        if (!writeAtomically(dir + page.caption, joinLines(page.editor->lines(), "\n")))
-            throw TKrvError(CannotSave + dir + page.caption
-                            + QStringLiteral(" (page %1; is the folder %2 writable?)").arg(page.name, folder));
+        writeAtomically(dir + page.caption, joinLines(page.editor->lines(), "\n"),
+                        QStringLiteral("page %1 into folder %2").arg(page.name, folder));
     }
 }
 

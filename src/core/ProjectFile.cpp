@@ -1,6 +1,7 @@
 #include "ProjectFile.h"
 
 #include "AppPaths.h"
+#include "AtomicFile.h"
 #include "ByteText.h"
 #include "GlobalUnit.h"
 #include "KrvError.h"
@@ -144,7 +145,7 @@ bool IsProjectFileName(const QString &path)
 QStringList ReadTextLines(const QString &path, bool *ok)
 {
     QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
+    if (!AtomicFile::NotRegularFileProblem(path).isEmpty() || !f.open(QIODevice::ReadOnly)) {
         *ok = false;
         return QStringList();
     }
