@@ -163,14 +163,9 @@ void listWidget(const TLinDialog &w, QTextStream &out)
 
 namespace Cli {
 
-QString loadScreenLayout(const QString &projectFile, const TMTableBox &box, TmPage &page)
+QString loadScreenLayout(const TProfileFile &file, const TMTableBox &box, TmPage &page)
 {
-    try {
-        const TProfileFile file(projectFile);
-        return loadLayout(file, box, page);
-    } catch (const TKrvError &e) {
-        return e.message();
-    }
+    return loadLayout(file, box, page);
 }
 
 void listScreens(const TProject &project, const TProfileFile &file, QTextStream &out)

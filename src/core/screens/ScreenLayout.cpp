@@ -132,6 +132,21 @@ QStringList StoredNames(const TProfileFile &f, const QString &boxName)
     return names;
 }
 
+QStringList CheckedNames(const TProfileFile &f, const QString &boxName)
+{
+    const int n = f.readInteger(boxName + kCountFields, kCount, 0);
+    if (n < 0)
+        throw TKrvError(LayoutError(f.fileName(), boxName, QString(),
+                                    QStringLiteral("the element count %1 is negative").arg(n)));
+    const QStringList names = StoredNames(f, boxName);
+    for (const QString &name : names) {
+        if (!f.sectionExists(boxName + name))
+            throw TKrvError(LayoutError(f.fileName(), boxName, name,
+                                        QStringLiteral("its section [%1] is missing").arg(TKrvError::clip(boxName + name))));
+    }
+    return names;
+}
+
 void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &names)
 {
     int counter = 0;
@@ -142,16 +157,23 @@ void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &name
 
 void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
 {
-    for (const QString &name : StoredNames(f, boxName)) {
+    for (const QString &name : CheckedNames(f, boxName)) {
         const QString section = boxName + name;
         try {
             // Read as the format asks, but every element is a TmText.
             f.readString(section, QStringLiteral("ClassName"), QStringLiteral("TMText"));
-            TScreenControl *found = page.findChild(name);
-            TmText *t = found ? dynamic_cast<TmText *>(found) : page.addText(name);
-            if (!t)
-                throw TKrvError(QStringLiteral("the name is not an element's"));
+            if (TScreenControl *found = page.findChild(name)) {
+                TmText *t = dynamic_cast<TmText *>(found);
+                if (!t)
+                    throw TKrvError(QStringLiteral("the name is not an element's"));
+                readElement(f, section, *t);
+                continue;
+            }
+            // Joins the page only once read whole: a refused element is never shown or run.
+            auto t = std::make_unique<TmText>();
+            t->Name = name;
             readElement(f, section, *t);
+            page.add(std::move(t));
         } catch (const TKrvError &e) {
             throw TKrvError(LayoutError(f.fileName(), boxName, name, e.message()));
         }

@@ -35,6 +35,11 @@ bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage
 // The names a box's "Fields" section lists, in their order: the count reads
 // only the entries present, and an empty entry names nothing.
 QStringList StoredNames(const TProfileFile &file, const QString &boxName);
+// The stored names as StoredNames gives them, once the list is known whole:
+// a negative count or a name whose section is absent (a cut file) makes the
+// layout damaged, which raises TKrvError naming the file, the box and the
+// element before any element is read.
+QStringList CheckedNames(const TProfileFile &file, const QString &boxName);
 // Writes the box's "Fields" list and its "CountFields" count.
 void WriteNames(TProfileFile &file, const QString &boxName, const QStringList &names);
 

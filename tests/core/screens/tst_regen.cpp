@@ -272,6 +272,15 @@ private Q_SLOTS:
                                      << "element mText2: the value of BeforePrint is cut off";
         QTest::newRow("unknown class name") << "ScreenDialogPP1YesNoDialog1" << "ClassName" << "TButton"
                                             << "ScreenDialogPP1" << "element YesNoDialog1: Unknown class name TButton";
+        // A file cut at the start of an element's section: the list names it, the section is gone.
+        QTest::newRow("an element's section missing") << "ScreenPP1Fields" << "2" << "mGone" << "ScreenPP1"
+                                                       << "element mGone: its section [ScreenPP1mGone] is missing";
+        QTest::newRow("a widget's section missing") << "ScreenDialogPP1Fields" << "1" << "Gone" << "ScreenDialogPP1"
+                                                    << "element Gone: its section [ScreenDialogPP1Gone] is missing";
+        QTest::newRow("a negative count") << "ScreenPP1CountFields" << "Count" << "-5" << "ScreenPP1"
+                                          << "cannot be read: the element count -5 is negative";
+        QTest::newRow("a negative widget count") << "ScreenDialogPP1CountFields" << "Count" << "-1"
+                                                 << "ScreenDialogPP1" << "the element count -1 is negative";
     }
     void damagedLayoutLeavesItsPage()
     {
@@ -282,7 +291,7 @@ private Q_SLOTS:
         QFETCH(QString, mentions);
         {
             TProfileFile f(m_project);
-            QVERIFY(f.valueExists(section, QStringLiteral("Tag")));
+            QVERIFY(f.valueExists(section, key) || f.valueExists(section, QStringLiteral("Tag")));
             f.writeString(section, key, value);
             f.commit();
         }
