@@ -43,15 +43,17 @@ int cmdCheck(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
     const QString path = Cli::absolutePath(args[0]);
     TProject project;
+    QList<TCheckPage> pages;
     try {
         if (!QFileInfo::exists(path))
             throw TKrvError(ProjectFile::CannotLoad + path);
         ProjectFile::OpenProject(project, path, TOpenMode::Project, Settings::program().keys);
+        pages = ScriptCheck::Snapshot(project);
     } catch (const TKrvError &e) {
         err << e.message() << Qt::endl;
         return CouldNotRun;
     }
-    const TCheckResult result = ScriptCheck::CheckPages(ScriptCheck::Snapshot(project), options);
+    const TCheckResult result = ScriptCheck::CheckPages(pages, options);
     if (json) {
         out << QString::fromUtf8(ScriptCheck::FormatJson(result));
     } else {

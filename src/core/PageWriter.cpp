@@ -4,6 +4,7 @@
 #include "ByteText.h"
 #include "KrvError.h"
 #include "LineBuffer.h"
+#include "PageCaption.h"
 #include "ProjectModel.h"
 
 
@@ -64,22 +65,11 @@ void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress
 
 QString PageFileProblem(const QString &caption)
 {
-    if (caption.isEmpty())
-        return QStringLiteral("its caption is empty");
-    if (caption == QLatin1String(".") || caption == QLatin1String(".."))
-        return QStringLiteral("its caption \"%1\" names a folder").arg(caption);
-    if (caption.contains(QLatin1Char('/')))
-        return QStringLiteral("its caption \"%1\" holds a \"/\"").arg(TKrvError::clip(caption));
-    if (caption.contains(QChar(0)))
-        return QStringLiteral("its caption holds a NUL byte");
-    return QString();
+    return PageCaption::FileProblem(caption);
 }
 
 void WritePageFiles(const TProject &project, const QString &folder, const Progress &progress)
 {
-    QString dir = folder;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
     const auto &pages = project.pages();
     // Every caption is checked before the first file is written, so a refused
     // export leaves the folder as it was.
@@ -91,6 +81,7 @@ void WritePageFiles(const TProject &project, const QString &folder, const Progre
             throw TKrvError(CannotSave + QStringLiteral("page %1 into folder %2: %3")
                                              .arg(TKrvError::clip(page.name), folder, problem));
     }
+    PageCaption::Require(project);
     const int last = int(pages.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const TProjectPage &page = pages[i];
@@ -98,7 +89,7 @@ void WritePageFiles(const TProject &project, const QString &folder, const Progre
             progress(i, last, page.caption);
         if (!page.editor)
             continue;
-        writeAtomically(dir + page.caption, joinLines(page.editor->lines(), "\n"),
+        writeAtomically(PageCaption::JoinToFolder(folder, page.caption), joinLines(page.editor->lines(), "\n"),
                         QStringLiteral("page %1 into folder %2").arg(page.name, folder));
     }
 }

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ExternalPrograms.h"
 #include "LineBuffer.h"
+#include "PageCaption.h"
 #include "PageWriter.h"
 #include "ProfileFile.h"
 #include "ProjectModel.h"
@@ -267,7 +268,7 @@ bool writePages(const QList<TCheckPage> &pages, const QString &dir, QStringList 
 {
     for (const TCheckPage &page : pages) {
         try {
-            PageWriter::SaveUnixLines(page.lines, dir + QLatin1Char('/') + page.caption);
+            PageWriter::SaveUnixLines(page.lines, PageCaption::JoinToFolder(dir, page.caption));
         } catch (const std::exception &) {
             failures << PageWriter::CannotSave + page.caption;
             return false;
@@ -355,6 +356,7 @@ TCheckOptions ReadOptions()
 
 QList<TCheckPage> Snapshot(const TProject &project)
 {
+    PageCaption::Require(project);
     QList<TCheckPage> out;
     for (const TProjectPage &page : project.pages()) {
         if (page.editor)
