@@ -108,7 +108,9 @@ int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
     };
     for (const TMTableBox *box : boxes) {
         TmPage page;
-        const QString problem = loadLayout(file, *box, page);
+        QString problem = loadLayout(file, *box, page);
+        if (problem.isEmpty())
+            problem = ScreenLayout::SizeProblem(path, box->name, page);
         if (!problem.isEmpty()) {
             report(problem);
             continue;

@@ -13,6 +13,7 @@
 #include "ProjectModel.h"
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
+#include "ScreenLayout.h"
 #include "ScreenPageItem.h"
 #include "ScreenMatch.h"
 #include "ScreenPreview.h"
@@ -210,7 +211,7 @@ void TScreenWindow::writeSource(TSourceWriter write)
         Messages::show(this, m);
 }
 
-void TScreenWindow::loadPage(const std::function<QString(const QString &projectFile)> &read)
+void TScreenWindow::loadPage(const std::function<QString(const QString &projectFile, bool defaults)> &read)
 {
     const QString file = projectPath();
     // A deleted box's sections are not this box's, even under its name.
@@ -218,13 +219,32 @@ void TScreenWindow::loadPage(const std::function<QString(const QString &projectF
         return;
     if (m_mainFrame)
         m_mainFrame->beginProgress(0);
-    m_unreadable = read(file);
+    m_unreadable = read(file, false);
+    if (!layoutUnreadable())
+        m_unreadable = ScreenLayout::SizeProblem(file, m_boxName, m_page);
     if (m_mainFrame)
         m_mainFrame->endProgress();
-    if (layoutUnreadable()) {
-        // Shown once the window stands, not in the middle of opening it.
-        QTimer::singleShot(0, this, [this] { Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten); });
-    }
+    if (!layoutUnreadable())
+        return;
+    // A damaged layout was read not at all; the user may take defaults for what is missing.
+    const bool damaged = !ScreenLayout::DamageOf(file, m_boxName).isEmpty();
+    // Shown once the window stands, not in the middle of opening it.
+    QTimer::singleShot(0, this, [this, read, file, damaged] {
+        const QString text = m_unreadable + QLatin1Char('\n') + NotWritten;
+        if (!damaged) {
+            Messages::show(this, text);
+            return;
+        }
+        if (QMessageBox::question(this, windowTitle(), text + QLatin1Char('\n') + OpenWithDefaults,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes) {
+            m_unreadable = read(file, true);
+            if (!layoutUnreadable())
+                m_unreadable = ScreenLayout::SizeProblem(file, m_boxName, m_page);
+            if (layoutUnreadable())
+                Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten);
+        }
+    });
 }
 
 void TScreenWindow::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)

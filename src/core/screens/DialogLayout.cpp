@@ -161,9 +161,10 @@ void SaveDialogLayout(const QString &projectFile, const QString &boxName, const 
     }
 }
 
-void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
+void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &page, bool defaults)
 {
-    for (const QString &name : ScreenLayout::CheckedNames(f, boxName)) {
+    QHash<QString, TScreenControl *> present = ScreenLayout::ControlsByName(page);
+    for (const QString &name : defaults ? ScreenLayout::StoredNames(f, boxName) : ScreenLayout::CheckedNames(f, boxName)) {
         const QString section = boxName + name;
         const QString cls = f.readString(section, QStringLiteral("ClassName"), DialogKind::BaseClassName);
         auto error = [&](const QString &reason) {
@@ -171,7 +172,7 @@ void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &pag
         };
         std::unique_ptr<TLinDialog> made;
         TLinDialog *w = nullptr;
-        if (TScreenControl *found = page.findChild(name)) {
+        if (TScreenControl *found = present.value(name)) {
             w = dynamic_cast<TLinDialog *>(found);
             if (!w || w->className() != cls)
                 throw error(QStringLiteral("it is not a %1").arg(TKrvError::clip(cls)));
@@ -188,14 +189,14 @@ void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &pag
         }
         // Joins the page only once read whole: a refused widget is never shown or run.
         if (made)
-            page.add(std::move(made));
+            present.insert(name, page.add(std::move(made)));
     }
 }
 
-void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page)
+void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page, bool defaults)
 {
     const TProfileFile f(projectFile);
-    ReadDialogLayout(f, boxName, page);
+    ReadDialogLayout(f, boxName, page, defaults);
 }
 
 } // namespace DialogLayout

@@ -121,11 +121,11 @@ TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, T
 
 void TScreenDialogForm::loadLayout()
 {
-    loadPage([this](const QString &file) {
+    loadPage([this](const QString &file, bool defaults) {
         // An error ends the reading: what was read is shown.
         QString problem;
         try {
-            DialogLayout::LoadDialogLayout(file, boxName(), page());
+            DialogLayout::LoadDialogLayout(file, boxName(), page(), defaults);
         } catch (const TKrvError &e) {
             problem = e.message();
         }

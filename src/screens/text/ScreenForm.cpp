@@ -118,10 +118,10 @@ TScreenForm *TScreenForm::OpenScreen(const QString &boxName, TProjectForm *proje
 
 void TScreenForm::loadLayout()
 {
-    loadPage([this](const QString &file) {
+    loadPage([this](const QString &file, bool defaults) {
         // An error ends the reading: what was read is shown.
         QString problem;
-        ScreenLayout::LoadScreenLayout(file, boxName(), page(), &problem);
+        ScreenLayout::LoadScreenLayout(file, boxName(), page(), &problem, defaults);
         for (TmText *t : page().texts())
             addElementItem(t);
         return problem;
