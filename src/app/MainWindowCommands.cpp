@@ -13,6 +13,7 @@
 #include "EditorLineBuffer.h"
 #include "FtpProgressWindow.h"
 #include "FtpSettings.h"
+#include "KrvError.h"
 #include "ScriptBundle.h"
 #include "SourcePrintJob.h"
 #include "ScriptCheckCommand.h"
@@ -265,7 +266,13 @@ void TWindowMainForm::sendFileToFtpServer(TProjectForm &form)
     if (path.isEmpty())
         return;
     // The main script alone would include pages the server does not have.
-    const QStringList script = ScriptBundle::Bundle(form.project());
+    QStringList script;
+    try {
+        script = ScriptBundle::Bundle(form.project());
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+        return;
+    }
     beginProgress(int(script.size()));
     TFTPForm *upload = FtpCommand::SendFileToFtp(this, script, path, [this](int position, int maximum, const QString &) {
         setProgress(position, maximum);

@@ -1,6 +1,7 @@
 #include "ScriptCheckCommand.h"
 
 #include "EditorLineBuffer.h"
+#include "KrvError.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ProblemMarks.h"
@@ -64,11 +65,17 @@ bool TScriptCheckCommand::run(TProjectForm *form)
 {
     if (m_thread || !form)
         return false;
+    // The text as it stands now, read here: the editors belong to this thread.
+    QList<TCheckPage> pages;
+    try {
+        pages = ScriptCheck::Snapshot(form->project());
+    } catch (const TKrvError &e) {
+        Messages::show(&m_main, e.message());
+        return false;
+    }
     const TCheckOptions options = ScriptCheck::ReadOptions();
     clearMarks();
     m_form = form;
-    // The text as it stands now, read here: the editors belong to this thread.
-    const QList<TCheckPage> pages = ScriptCheck::Snapshot(form->project());
     m_main.beginProgress(int(pages.size()) + 1);
     m_main.setStatusText(QStringLiteral("Checking..."));
     m_cancelButton->show();

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 
 // Exit codes a build pipeline gates on.
@@ -43,15 +45,29 @@ int cmdCheck(const QStringList &arguments, QTextStream &out, QTextStream &err)
 
     const QString path = Cli::absolutePath(args[0]);
     TProject project;
+    QList<TCheckPage> pages;
     try {
         if (!QFileInfo::exists(path))
             throw TKrvError(ProjectFile::CannotLoad + path);
         ProjectFile::OpenProject(project, path, TOpenMode::Project, Settings::program().keys);
+        pages = ScriptCheck::Snapshot(project);
     } catch (const TKrvError &e) {
         err << e.message() << Qt::endl;
         return CouldNotRun;
     }
-    const TCheckResult result = ScriptCheck::CheckPages(ScriptCheck::Snapshot(project), options);
+    // Progress only for a person watching: a pipe or a file gets the results alone.
+    ScriptCheck::Progress progress;
+    if (isatty(STDERR_FILENO)) {
+        progress = [&err](int position, int maximum, const QString &label) {
+            if (position >= maximum) {
+                err << "\r\033[K" << Qt::flush;
+                return;
+            }
+            err << "\r\033[KChecking " << (position + 1) << " of " << maximum << ": " << TKrvError::clip(label)
+                << Qt::flush;
+        };
+    }
+    const TCheckResult result = ScriptCheck::CheckPages(pages, options, progress);
     if (json) {
         out << QString::fromUtf8(ScriptCheck::FormatJson(result));
     } else {

@@ -2,6 +2,7 @@
 #include "ScreenCommands.h"
 
 #include "KrvError.h"
+#include "ProfileFile.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
 #include "ScreenPage.h"
@@ -79,15 +80,17 @@ int cmdPreview(const QStringList &args, QTextStream &out, QTextStream &err)
     const QString path = Cli::absolutePath(a.project);
     if (!QFileInfo::exists(path))
         throw TKrvError(ProjectFile::CannotLoad + path);
+    // Read once: the project and the layout come from the same version.
+    const TProfileFile file(path);
     TProject project;
     const TKeyWords &keys = Settings::program().keys;
-    ProjectFile::OpenProject(project, path, TOpenMode::Project, keys);
+    ProjectFile::OpenProject(project, file);
     const TMTableBox *box = project.findBox(a.box);
     if (!box || (box->kind != TBoxKind::Screen && box->kind != TBoxKind::ScreenDialog))
         throw TKrvError(QStringLiteral("ERROR: %1 is not a Screen or DialogScreen box of project file: %2")
                             .arg(a.box, path));
     TmPage page;
-    const QString problem = Cli::loadScreenLayout(path, *box, page);
+    const QString problem = Cli::loadScreenLayout(file, *box, page);
     if (!problem.isEmpty())
         err << "korvalen-cli preview: warning: " << problem << Qt::endl;
 

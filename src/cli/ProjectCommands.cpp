@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include "KrvError.h"
+#include "PageCaption.h"
 #include "PageWriter.h"
 #include "ProfileFile.h"
 #include "ProjectEdit.h"
@@ -96,8 +97,9 @@ int cmdAdd(const QStringList &args, QTextStream &out, QTextStream &)
             throw TCliUsageError{QStringLiteral("--title needs a text")};
         title = rest[t + 1];
         rest.remove(t, 2);
-        if (title.trimmed().isEmpty())
-            throw TCliUsageError{QStringLiteral("the title must not be empty")};
+        const QString problem = PageCaption::NameProblem(title);
+        if (!problem.isEmpty())
+            throw TCliUsageError{QStringLiteral("--title \"%1\" is refused: %2").arg(TKrvError::clip(title), problem)};
     }
     requireArgs(rest, 2, 2);
     const TBoxKind kind = kindOf(rest[1]);
@@ -131,11 +133,14 @@ QString linkOf(const TProject &project, const QString &box)
     return QStringLiteral("-");
 }
 
-int cmdInfo(const QStringList &args, QTextStream &out, QTextStream &)
+int cmdInfo(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     requireArgs(args, 1, 1);
     TProject project;
     const auto file = loadExisting(project, Cli::absolutePath(args[0]));
+    // Stored files stay readable; what would use such a title refuses it.
+    for (const QString &problem : PageCaption::Problems(project))
+        err << "korvalen-cli info: warning: " << problem << Qt::endl;
     out << "Pages:" << Qt::endl;
     for (const TProjectPage &p : project.pages()) {
         out << "  " << p.name << "\t\"" << p.caption << "\"\t"

@@ -108,7 +108,9 @@ int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
     };
     for (const TMTableBox *box : boxes) {
         TmPage page;
-        const QString problem = loadLayout(file, *box, page);
+        QString problem = loadLayout(file, *box, page);
+        if (problem.isEmpty())
+            problem = ScreenLayout::SizeProblem(path, box->name, page);
         if (!problem.isEmpty()) {
             report(problem);
             continue;
@@ -163,14 +165,9 @@ void listWidget(const TLinDialog &w, QTextStream &out)
 
 namespace Cli {
 
-QString loadScreenLayout(const QString &projectFile, const TMTableBox &box, TmPage &page)
+QString loadScreenLayout(const TProfileFile &file, const TMTableBox &box, TmPage &page)
 {
-    try {
-        const TProfileFile file(projectFile);
-        return loadLayout(file, box, page);
-    } catch (const TKrvError &e) {
-        return e.message();
-    }
+    return loadLayout(file, box, page);
 }
 
 void listScreens(const TProject &project, const TProfileFile &file, QTextStream &out)

@@ -13,6 +13,8 @@ std::vector<TCliCommand> screenCommands();
 // Each Screen and DialogScreen box with its stored elements or widgets, read
 // from the project file already in memory.
 void listScreens(const TProject &project, const TProfileFile &file, QTextStream &out);
-// The box's stored layout into page; a reading problem comes back as text.
-QString loadScreenLayout(const QString &projectFile, const TMTableBox &box, TmPage &page);
+// The box's stored layout, from the project file already read, into page;
+// a reading problem comes back as text, and page then holds only the
+// elements or widgets read whole.
+QString loadScreenLayout(const TProfileFile &file, const TMTableBox &box, TmPage &page);
 }

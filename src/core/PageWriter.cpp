@@ -1,11 +1,12 @@
 #include "PageWriter.h"
 
+#include "AtomicFile.h"
 #include "ByteText.h"
 #include "KrvError.h"
 #include "LineBuffer.h"
+#include "PageCaption.h"
 #include "ProjectModel.h"
 
-#include <QSaveFile>
 
 namespace PageWriter {
 
@@ -25,18 +26,20 @@ QByteArray joinLines(const QStringList &lines, const char *eol)
     return out;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &data)
+// Raises CannotSave + path + the reason in brackets, after what was written.
+void writeAtomically(const QString &path, const QByteArray &data, const QString &what = QString())
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+    const QString reason = AtomicFile::replace(path, data);
+    if (!reason.isEmpty())
+        throw TKrvError(CannotSave + path + QStringLiteral(" (") + (what.isEmpty() ? QString() : what + QStringLiteral(": "))
+                        + reason + QLatin1Char(')'));
 }
 
 } // namespace
 
 void SavePageText(const TLineBuffer &buffer, const QString &path)
 {
-    if (!writeAtomically(path, joinLines(buffer.lines(), "\n")))
-        throw TKrvError(CannotSave + path);
+    writeAtomically(path, joinLines(buffer.lines(), "\n"));
 }
 
 void SaveUnixLines(const QStringList &lines, const QString &path, const Progress &progress)
@@ -52,8 +55,7 @@ void SaveUnixLines(const QStringList &lines, const QString &path, const Progress
     }
     if (progress)
         progress(n, n, QString());
-    if (!writeAtomically(path, out))
-        throw TKrvError(CannotSave + path);
+    writeAtomically(path, out);
 }
 
 void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress &progress)
@@ -63,22 +65,11 @@ void SaveUnixFile(const TLineBuffer &buffer, const QString &path, const Progress
 
 QString PageFileProblem(const QString &caption)
 {
-    if (caption.isEmpty())
-        return QStringLiteral("its caption is empty");
-    if (caption == QLatin1String(".") || caption == QLatin1String(".."))
-        return QStringLiteral("its caption \"%1\" names a folder").arg(caption);
-    if (caption.contains(QLatin1Char('/')))
-        return QStringLiteral("its caption \"%1\" holds a \"/\"").arg(TKrvError::clip(caption));
-    if (caption.contains(QChar(0)))
-        return QStringLiteral("its caption holds a NUL byte");
-    return QString();
+    return PageCaption::FileProblem(caption);
 }
 
 void WritePageFiles(const TProject &project, const QString &folder, const Progress &progress)
 {
-    QString dir = folder;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
     const auto &pages = project.pages();
     // Every caption is checked before the first file is written, so a refused
     // export leaves the folder as it was.
@@ -90,6 +81,7 @@ void WritePageFiles(const TProject &project, const QString &folder, const Progre
             throw TKrvError(CannotSave + QStringLiteral("page %1 into folder %2: %3")
                                              .arg(TKrvError::clip(page.name), folder, problem));
     }
+    PageCaption::Require(project);
     const int last = int(pages.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const TProjectPage &page = pages[i];
@@ -97,9 +89,8 @@ void WritePageFiles(const TProject &project, const QString &folder, const Progre
             progress(i, last, page.caption);
         if (!page.editor)
             continue;
-        if (!writeAtomically(dir + page.caption, joinLines(page.editor->lines(), "\n")))
-            throw TKrvError(CannotSave + dir + page.caption
-                            + QStringLiteral(" (page %1; is the folder %2 writable?)").arg(page.name, folder));
+        writeAtomically(PageCaption::JoinToFolder(folder, page.caption), joinLines(page.editor->lines(), "\n"),
+                        QStringLiteral("page %1 into folder %2").arg(page.name, folder));
     }
 }
 

@@ -1,12 +1,12 @@
 #include "ProfileFile.h"
 
 #include "AppPaths.h"
+#include "AtomicFile.h"
 #include "ByteText.h"
 #include "KrvError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +38,11 @@ TProfileFile::TProfileFile(const QString &path)
     QFile file(m_fileName);
     if (!file.exists())
         return;
-    if (QFileInfo(m_fileName).isDir() || !file.open(QIODevice::ReadOnly))
+    // Checked before opening: a FIFO would block the open, a device never ends.
+    const QString problem = AtomicFile::NotRegularFileProblem(m_fileName);
+    if (!problem.isEmpty())
+        throw TKrvError(QStringLiteral("Unable to read from %1 (%2)").arg(m_fileName, problem));
+    if (!file.open(QIODevice::ReadOnly))
         throw TKrvError(QStringLiteral("Unable to read from ") + m_fileName);
     m_existed = true;
     parse(file.readAll());
@@ -311,10 +315,9 @@ void TProfileFile::commit(bool evenUnchanged)
 {
     if (!m_modified && !evenUnchanged)
         return;
-    QSaveFile file(m_fileName);
-    const QByteArray data = toBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw TKrvError(QStringLiteral("Unable to write to ") + m_fileName);
+    const QString reason = AtomicFile::replace(m_fileName, toBytes());
+    if (!reason.isEmpty())
+        throw TKrvError(QStringLiteral("Unable to write to %1 (%2)").arg(m_fileName, reason));
     m_existed = true;
     m_modified = false;
 }

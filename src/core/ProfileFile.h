@@ -58,7 +58,8 @@ public:
     bool isModified() const { return m_modified; }
     // Writes the file when modified, or always with evenUnchanged
     // (temporary file, then rename). Raises TKrvError "Unable to write to " +
-    // file name on failure.
+    // file name + the reason in brackets on failure; the file on disk is then
+    // as it was.
     void commit(bool evenUnchanged = false);
     // The whole text as it would be written.
     QByteArray toBytes() const;

@@ -1,6 +1,7 @@
 #include "ProjectFile.h"
 
 #include "AppPaths.h"
+#include "AtomicFile.h"
 #include "ByteText.h"
 #include "GlobalUnit.h"
 #include "KrvError.h"
@@ -149,7 +150,7 @@ bool IsProjectFileName(const QString &path)
 QStringList ReadTextLines(const QString &path, bool *ok)
 {
     QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
+    if (!AtomicFile::NotRegularFileProblem(path).isEmpty() || !f.open(QIODevice::ReadOnly)) {
         *ok = false;
         return QStringList();
     }

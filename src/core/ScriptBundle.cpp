@@ -1,5 +1,6 @@
 #include "ScriptBundle.h"
 
+#include "PageCaption.h"
 #include "ProjectModel.h"
 #include "ScriptAssembly.h"
 
@@ -37,6 +38,8 @@ struct TInliner {
 
 QStringList Bundle(const TProject &project)
 {
+    // A title that is code would run from the bundled function header.
+    PageCaption::Require(project);
     TInliner inliner;
     const auto &pages = project.pages();
     // Pages 0 and 1 are the diagram and the main script.

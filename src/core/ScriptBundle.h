@@ -11,7 +11,8 @@ namespace ScriptBundle {
 // The main script with each include line of a page (". ./" + its caption, as
 // the program writes it) replaced by that page's text. A page is inlined at
 // its first include; a later include of it becomes ":". Include lines the
-// user changed stay as they are.
+// user changed stay as they are. Raises TKrvError for a box whose title or
+// page caption is no name (PageCaption::Require).
 QStringList Bundle(const TProject &project);
 
 } // namespace ScriptBundle

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "ExternalPrograms.h"
 #include "LineBuffer.h"
+#include "PageCaption.h"
 #include "PageWriter.h"
 #include "ProfileFile.h"
 #include "ProjectModel.h"
@@ -203,8 +204,21 @@ struct TShellCheckOutcome {
     bool cancelled = false;
 };
 
-// One ShellCheck run per dialect over all its pages: starting ShellCheck
-// costs more than checking a small page.
+// ShellCheck's memory grows with all it reads in one run: a run takes pages
+// up to this much text (at least one page), so a large project is checked
+// in batches of bounded size.
+constexpr qsizetype kShellCheckBatchBytes = 512 * 1024;
+
+qsizetype pageBytes(const TCheckPage &page)
+{
+    qsizetype n = 0;
+    for (const QString &l : page.lines)
+        n += l.size() + 1;
+    return n;
+}
+
+// One ShellCheck run per dialect over its pages, in batches: starting
+// ShellCheck costs more than checking a small page.
 TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &dir, const TCheckOptions &options,
                                  const std::atomic_bool *cancel)
 {
@@ -214,13 +228,28 @@ TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &
         outcome.missing = true;
         return outcome;
     }
-    std::map<QString, QStringList> byDialect;
+    // (dialect, files) for each run.
+    std::map<QString, QList<QStringList>> byDialect;
+    std::map<QString, qsizetype> batchBytes;
     QHash<QString, const TCheckPage *> byCaption;
     for (const TCheckPage &page : pages) {
-        byDialect[ScriptCheck::Dialect(page.lines)].append(fileArgument(page.caption));
+        const QString dialect = ScriptCheck::Dialect(page.lines);
+        QList<QStringList> &batches = byDialect[dialect];
+        const qsizetype bytes = pageBytes(page);
+        if (batches.isEmpty() || (batchBytes[dialect] + bytes > kShellCheckBatchBytes && !batches.back().isEmpty())) {
+            batches.append(QStringList());
+            batchBytes[dialect] = 0;
+        }
+        batches.back().append(fileArgument(page.caption));
+        batchBytes[dialect] += bytes;
         byCaption.insert(page.caption, &page);
     }
-    for (const auto &[dialect, files] : byDialect) {
+    std::vector<std::pair<QString, QStringList>> runs;
+    for (const auto &[dialect, batches] : byDialect) {
+        for (const QStringList &files : batches)
+            runs.emplace_back(dialect, files);
+    }
+    for (const auto &[dialect, files] : runs) {
         QStringList args = {QStringLiteral("-f"), QStringLiteral("json1"), QStringLiteral("-s"), dialect,
                             QStringLiteral("-x"), QStringLiteral("-P"), dir, QStringLiteral("-S"),
                             ScriptCheck::severityName(options.lowest)};
@@ -267,7 +296,7 @@ bool writePages(const QList<TCheckPage> &pages, const QString &dir, QStringList 
 {
     for (const TCheckPage &page : pages) {
         try {
-            PageWriter::SaveUnixLines(page.lines, dir + QLatin1Char('/') + page.caption);
+            PageWriter::SaveUnixLines(page.lines, PageCaption::JoinToFolder(dir, page.caption));
         } catch (const std::exception &) {
             failures << PageWriter::CannotSave + page.caption;
             return false;
@@ -355,6 +384,7 @@ TCheckOptions ReadOptions()
 
 QList<TCheckPage> Snapshot(const TProject &project)
 {
+    PageCaption::Require(project);
     QList<TCheckPage> out;
     for (const TProjectPage &page : project.pages()) {
         if (page.editor)

@@ -98,7 +98,8 @@ TCheckOptions ReadOptions(const TProfileFile &file);
 // From the application directory's settings file.
 TCheckOptions ReadOptions();
 
-// The pages with an editor, their text as it stands.
+// The pages with an editor, their text as it stands. Raises TKrvError for a
+// box whose title or page caption is no name (PageCaption::Require).
 QList<TCheckPage> Snapshot(const TProject &project);
 
 // The shell dialect ShellCheck is told: from the page's "#!" line, else sh.

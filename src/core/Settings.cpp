@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "AppPaths.h"
+#include "AtomicFile.h"
 #include "ByteText.h"
 #include "GlobalUnit.h"
 #include "KrvError.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace Settings {
 
@@ -277,9 +277,9 @@ void SaveCompletionList(const QString &path, const QStringList &lines)
         ByteText::encodeAppend(l, data);
         data += '\n';
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw TKrvError(QStringLiteral("Could not save Code Completion list file."));
+    const QString reason = AtomicFile::replace(path, data);
+    if (!reason.isEmpty())
+        throw TKrvError(QStringLiteral("Could not save Code Completion list file. %1 (%2)").arg(path, reason));
 }
 
 } // namespace Settings

@@ -10,6 +10,7 @@
 #include "EditorOptions.h"
 #include "ExternalPrograms.h"
 #include "KrvError.h"
+#include "PageCaption.h"
 #include "Messages.h"
 #include "ProjectTabs.h"
 #include "ProjectWindowHost.h"
@@ -481,6 +482,10 @@ bool TProjectForm::openProject(const QString &path, TOpenMode mode)
         m_mainForm->endProgress();
     if (mode == TOpenMode::Project)
         setDesignMode(true);
+    // A stored title that is no name still opens; what would use it refuses it.
+    const QStringList problems = PageCaption::Problems(*m_project);
+    if (!problems.isEmpty())
+        Messages::show(this, problems.join(QLatin1Char('\n')));
     return true;
 }
 
@@ -612,7 +617,13 @@ bool TProjectForm::savePageText(const QString &path)
 
 bool TProjectForm::saveSingleScript(const QString &path)
 {
-    const QStringList lines = ScriptBundle::Bundle(*m_project);
+    QStringList lines;
+    try {
+        lines = ScriptBundle::Bundle(*m_project);
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+        return false;
+    }
     const bool ok = writeWithProgress(int(lines.size()), [&](const PageWriter::Progress &progress) {
         PageWriter::SaveUnixLines(lines, path, progress);
     });

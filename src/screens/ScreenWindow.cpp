@@ -14,6 +14,7 @@
 #include "ProjectModel.h"
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
+#include "ScreenLayout.h"
 #include "ScreenPageItem.h"
 #include "ScreenMatch.h"
 #include "ScreenPreview.h"
@@ -283,21 +284,46 @@ void TScreenWindow::writeSource(TSourceWriter write)
         Messages::show(this, m);
 }
 
-void TScreenWindow::loadPage(const std::function<QString(const TProfileFile &projectFile)> &read)
+void TScreenWindow::loadPage(const std::function<QString(const TProfileFile &projectFile, bool defaults)> &read)
 {
     // A deleted box's sections are not this box's, even under its name.
-    if (m_projectWindow && !m_projectWindow->project().screenDeleted(m_boxName)) {
-        if (m_mainFrame)
-            m_mainFrame->beginProgress(0);
-        m_unreadable = read(m_projectWindow->project().storedFile());
-        if (m_mainFrame)
-            m_mainFrame->endProgress();
+    if (!m_projectWindow || m_projectWindow->project().screenDeleted(m_boxName)) {
+        m_storedLayout = layoutBytes();
+        return;
     }
+    const TProfileFile &file = m_projectWindow->project().storedFile();
+    if (m_mainFrame)
+        m_mainFrame->beginProgress(0);
+    m_unreadable = read(file, false);
+    if (!layoutUnreadable())
+        m_unreadable = ScreenLayout::SizeProblem(file.fileName(), m_boxName, m_page);
+    if (m_mainFrame)
+        m_mainFrame->endProgress();
     m_storedLayout = layoutBytes();
-    if (layoutUnreadable()) {
-        // Shown once the window stands, not in the middle of opening it.
-        QTimer::singleShot(0, this, [this] { Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten); });
-    }
+    if (!layoutUnreadable())
+        return;
+    // A damaged layout was read not at all; the user may take defaults for what is missing.
+    const bool damaged = !ScreenLayout::DamageOf(file, m_boxName).isEmpty();
+    // Shown once the window stands, not in the middle of opening it.
+    QTimer::singleShot(0, this, [this, read, damaged] {
+        const QString text = m_unreadable + QLatin1Char('\n') + NotWritten;
+        if (!damaged) {
+            Messages::show(this, text);
+            return;
+        }
+        if (QMessageBox::question(this, windowTitle(), text + QLatin1Char('\n') + OpenWithDefaults,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        if (!m_projectWindow)
+            return;
+        const TProfileFile &again = m_projectWindow->project().storedFile();
+        m_unreadable = read(again, true);
+        if (!layoutUnreadable())
+            m_unreadable = ScreenLayout::SizeProblem(again.fileName(), m_boxName, m_page);
+        if (layoutUnreadable())
+            Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten);
+    });
 }
 
 void TScreenWindow::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer)

@@ -35,6 +35,9 @@ public:
     static inline const QString CannotWriteSource = QStringLiteral("Can not write source component.");
     static inline const QString NotWritten =
         QStringLiteral("This window writes neither the layout nor the code of the box, so that the stored one stays.");
+    static inline const QString OpenWithDefaults =
+        QStringLiteral("Open it with default elements in place of the missing ones? The window then writes the "
+                       "layout and the code from what it shows.");
 
     TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
                   QWidget *parent = nullptr);
@@ -94,7 +97,9 @@ protected:
     // from a file that is not there), the status strip shown meanwhile. read
     // returns why the layout could not be read whole, or nothing; such a
     // window shows what was read but never writes its layout or code.
-    void loadPage(const std::function<QString(const TProfileFile &projectFile)> &read);
+    // read(file, defaults) fills the page; defaults reads a damaged layout's
+    // missing elements as default ones, once the user chose so.
+    void loadPage(const std::function<QString(const TProfileFile &projectFile, bool defaults)> &read);
     bool layoutUnreadable() const { return !m_unreadable.isEmpty(); }
     using TSourceWriter = QStringList (*)(TProject &, const QString &, TmPage &, const TKeyWords &);
     // The page's code into the box's page of the project, its messages shown;

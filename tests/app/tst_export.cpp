@@ -145,7 +145,8 @@ void TstExport::unixFileFailure()
     m_gui->answers().push(TModalAnswerer::chooseFile(path));
     auto *form = m_gui->main().activeProjectForm();
     QVERIFY(!form->writeUnixFile(path));
-    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
+    QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path
+                                                             + QStringLiteral(" (No such file or directory)")});
     QVERIFY(!m_gui->main().statusBar()->isVisible());
 }
 
@@ -209,7 +210,8 @@ void TstExport::saveFileFailureKeepsCaption()
     form->showPage(QStringLiteral("SourceEdit"));
     const QString path = m_out.filePath(QStringLiteral("no/such/folder/x.txt"));
     QVERIFY(!form->savePageText(path));
-    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path});
+    QTRY_COMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + path
+                                                             + QStringLiteral(" (No such file or directory)")});
     QCOMPARE(form->pageControl()->tabText(1), QStringLiteral("DEMO.krv.Source"));
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // korvalen-cli end to end, and the exported scripts run by real shells.
 class TstCli : public QObject
 {
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void errors_data();
     void errors();
     void help();
+    void onlyRegularFiles_data();
+    void onlyRegularFiles();
     void exportChecksCaptionsFirst_data();
     void exportChecksCaptionsFirst();
     void unwritableTargets();
@@ -232,6 +236,38 @@ void TstCli::errors()
     QByteArray after;
     QVERIFY(TestFiles::readFile(project, &after));
     QCOMPARE(after, before);
+}
+
+void TstCli::onlyRegularFiles_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("code");
+    const QString fifo = QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("info of a FIFO") << QStringList{"info", "fifo"} << fifo << 1;
+    QTest::newRow("regen of a FIFO") << QStringList{"regen", "fifo"} << fifo << 1;
+    QTest::newRow("preview of a FIFO") << QStringList{"preview", "fifo", "ScreenPP1"} << fifo << 1;
+    QTest::newRow("check of a FIFO") << QStringList{"check", "fifo"} << fifo << 2; // could not run
+    QTest::newRow("info of a device") << QStringList{"info", "/dev/zero"} << "it is a device, not a regular file" << 1;
+    QTest::newRow("info of a folder") << QStringList{"info", "dir"} << "it is a folder, not a file" << 1;
+    QTest::newRow("unix file onto a FIFO") << QStringList{"unix", "E.krv", "fifo"} << fifo << 1;
+}
+
+// Refused at once, naming the path: a FIFO would block the read, a device
+// would never end.
+void TstCli::onlyRegularFiles()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QFETCH(int, code);
+    QCOMPARE(cli({"new", "E.krv", "screen"}).code, 0);
+    QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("dir")));
+    const Result r = cli(args);
+    QCOMPARE(r.code, code);
+    const QString path = args[args[0] == QLatin1String("unix") ? 2 : 1];
+    QVERIFY2(r.err.contains(path.startsWith(QLatin1Char('/')) ? path : m_dir->filePath(path)), qPrintable(r.err));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
 void TstCli::help()

@@ -62,7 +62,8 @@ void TstPageWriter::pageTextUsesLf()
         PageWriter::SavePageText(TMemoryLineBuffer({"a"}), m_dir.filePath(QStringLiteral("none/p.txt")));
         QFAIL("saved into a missing folder");
     } catch (const TKrvError &e) {
-        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: ") + m_dir.filePath(QStringLiteral("none/p.txt")));
+        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: ") + m_dir.filePath(QStringLiteral("none/p.txt"))
+                                 + QStringLiteral(" (No such file or directory)"));
     }
 }
 
@@ -95,8 +96,8 @@ void TstPageWriter::writePageFilesFailureNamesCaption()
         PageWriter::WritePageFiles(p, folder);
         QFAIL("wrote into a missing folder");
     } catch (const TKrvError &e) {
-        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: %1/Project Source (page SourceEdit; is the "
-                                             "folder %1 writable?)").arg(folder));
+        QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: %1/Project Source (page SourceEdit into "
+                                             "folder %1: No such file or directory)").arg(folder));
     }
     // A caption that leaves the folder is refused before anything is written.
     p.pages()[1].caption = QStringLiteral("no/such/folder/x");

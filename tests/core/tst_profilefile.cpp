@@ -163,7 +163,7 @@ void TstProfileFile::failedCommitKeepsFile()
         g.commit();
         QFAIL("commit into a missing folder succeeded");
     } catch (const TKrvError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1 (No such file or directory)").arg(path));
     }
     QVERIFY(g.isModified());
 }

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void applyFix();
     void fixRefusedOnChangedLine();
     void cancel();
+    void shellCheckRunsInBatches();
+    void cliShowsProgressOnATerminal();
     void cliUsage_data();
     void cliUsage();
 
@@ -322,6 +324,51 @@ void TstScriptCheck::cancel()
     QVERIFY(result.cancelled);
     QVERIFY(!result.complete());
     QVERIFY2(clock.elapsed() < 20000, "cancel did not end the hanging program");
+}
+
+// Five pages of 200 KB: ShellCheck (here a stand-in that notes the files it
+// was given) sees each page once, in runs of at most 512 KB.
+void TstScriptCheck::shellCheckRunsInBatches()
+{
+    const QString log = m_home->file(QStringLiteral("runs.log"));
+    const QString fake = m_home->file(QStringLiteral("fake-shellcheck"));
+    QVERIFY(TestFiles::writeFile(fake, "#!/bin/sh\nfor a; do case $a in ./*) printf '%s ' \"$a\";; esac; done >> '"
+                                           + log.toUtf8() + "'\necho >> '" + log.toUtf8()
+                                           + "'\nprintf '{\"comments\":[]}'\n"));
+    QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TCheckOptions options;
+    options.shellCheck = fake;
+    QList<TCheckPage> pages;
+    QStringList lines{QStringLiteral("#!/bin/sh")};
+    for (int i = 0; i < 2000; ++i)
+        lines << QStringLiteral("# %1").arg(QString(96, QLatin1Char('x')));
+    for (int i = 1; i <= 5; ++i)
+        pages.append({QStringLiteral("Page%1Tab").arg(i), QStringLiteral("Page%1").arg(i), lines});
+    const TCheckResult result = ScriptCheck::CheckPages(pages, options);
+    QVERIFY2(result.complete(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    const QStringList runs = QString::fromUtf8(TestFiles::readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(runs, (QStringList{"./Page1 ./Page2 ", "./Page3 ./Page4 ", "./Page5 "}));
+}
+
+// On a terminal the command line tells which page it is at; into a pipe it
+// writes the results alone.
+void TstScriptCheck::cliShowsProgressOnATerminal()
+{
+    makeProject("#!/bin/sh\necho hi\n", "#!/bin/sh\nLib( )\n{\n\t:\n}\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVALEN_HOME"), m_home->path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_home->path());
+    // script(1) gives the command a terminal.
+    p.start(QStringLiteral("script"), {QStringLiteral("-qec"), QStringLiteral(KORVALEN_CLI " check T.krv"),
+                                       QStringLiteral("/dev/null")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(shown.contains(QStringLiteral("Checking 1 of 3: T.krv.Source")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Checking 2 of 3: Lib")), qPrintable(shown));
+    const TCli piped = cli({QStringLiteral("check"), QStringLiteral("T.krv")});
+    QVERIFY2(!piped.err.contains(QStringLiteral("Checking")), qPrintable(piped.err));
 }
 
 void TstScriptCheck::cliUsage_data()

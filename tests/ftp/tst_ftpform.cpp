@@ -160,7 +160,8 @@ private Q_SLOTS:
         const QString target = m_home->file(QStringLiteral("no/such/folder/x.sh"));
         TFTPForm *form = nullptr;
         QTimer::singleShot(0, this, [&] { form = FtpCommand::SendFileToFtp(m_main.get(), text, target); });
-        QTRY_COMPARE(boxes.messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + target});
+        QTRY_COMPARE(boxes.messages(), QStringList{QStringLiteral("ERROR. Cannot save to file: ") + target
+                                                   + QStringLiteral(" (No such file or directory)")});
         QCOMPARE(form, nullptr);
     }
 

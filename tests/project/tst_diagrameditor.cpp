@@ -8,6 +8,7 @@
 #include "LinkItem.h"
 #include "GuiFixture.h"
 #include "ObjectListDialog.h"
+#include "PageCaption.h"
 #include "ProjectEdit.h"
 
 #include <QColorDialog>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void viewObjectList_data();
     void viewObjectList();
     void twinTitlesSelectTheirOwnBoxes();
+    void inspectorRefusesTitleThatIsNoName_data();
+    void inspectorRefusesTitleThatIsNoName();
     void pasteGoesThroughTheProject();
     void explorerFollowsWhenOpen();
 
@@ -586,6 +589,36 @@ void TestDiagramEditor::twinTitlesSelectTheirOwnBoxes()
         twins.append(m_stage->selection().value(0));
     }
     QCOMPARE(QSet<TDesignItem *>(twins.begin(), twins.end()), (QSet<TDesignItem *>{t1, t2}));
+}
+
+void TestDiagramEditor::inspectorRefusesTitleThatIsNoName_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("screen: code") << "TScreenPP" << "$(touch X)";
+    QTest::newRow("dialog: a path") << "TScreenDialogPP" << "../../somewhere/file";
+    QTest::newRow("function: a command list") << "TFunctionPP" << "Nice; touch X";
+}
+
+void TestDiagramEditor::inspectorRefusesTitleThatIsNoName()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, title);
+    Diagram::TMTableBox *box = place(cls, QPoint(300, 40));
+    const QString before = box->title();
+    TDsnInspector *inspector = m_editor->inspector();
+    m_stage->setSelection({box});
+    TModalAnswerer &answers = m_gui->answers();
+    answers.clear();
+    inspector->setValueText(QStringLiteral("Title"), title);
+    QCOMPARE(answers.messages().size(), 1);
+    QVERIFY2(answers.messages().front().contains(PageCaption::NameRule), qPrintable(answers.messages().front()));
+    QCOMPARE(box->title(), before);
+    QCOMPARE(inspector->valueText(QStringLiteral("Title")), before);
+    // A name passes.
+    QVERIFY(inspector->setValueText(QStringLiteral("Title"), QStringLiteral("Menu_2")));
+    QCOMPARE(box->title(), QStringLiteral("Menu_2"));
+    QCOMPARE(answers.messages().size(), 1);
 }
 
 void TestDiagramEditor::pasteGoesThroughTheProject()

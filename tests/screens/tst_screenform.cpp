@@ -68,6 +68,8 @@ private Q_SLOTS:
     void closingWritesTheLayoutAndAsks();
     void saveProjectInADesignerSavesTheProject();
     void damagedLayoutIsNeverWritten();
+    void missingSectionOffersDefaults_data();
+    void missingSectionOffersDefaults();
     void reopeningShowsTheSameElements();
     void closingTheProjectClosesItsDesignersFirst();
     void deletedBoxLeavesNoLayoutBehind();
@@ -631,6 +633,60 @@ void TstScreenForm::damagedLayoutIsNeverWritten()
     QCOMPARE(m_answers->messages().size(), 2);
     QCOMPARE(TestFiles::readFile(file), before);
     QCOMPARE(page->editor->lines(), pageBefore);
+}
+
+void TstScreenForm::missingSectionOffersDefaults_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("captions"); // of the elements shown
+    QTest::newRow("kept as it is") << "No" << QStringList{};
+    QTest::newRow("opened with defaults") << "Yes" << QStringList{"Kept", ""};
+}
+
+// A list naming a section the file lacks (cut there): nothing is read, and
+// the user may open it with a default element in place of the missing one.
+void TstScreenForm::missingSectionOffersDefaults()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, captions);
+    TProjectForm *form = newProject(QStringLiteral("CUT.krv"));
+    QVERIFY(form->saveProject());
+    const QString file = m_fixture->home().file(QStringLiteral("CUT.krv"));
+    {
+        // A cut layout as the project read it from its file.
+        TProfileFile &f = form->project().storedFile();
+        f.writeString(QStringLiteral("ScreenPP1Fields"), QStringLiteral("1"), QStringLiteral("mText1"));
+        f.writeString(QStringLiteral("ScreenPP1Fields"), QStringLiteral("2"), QStringLiteral("mGone"));
+        f.writeInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 2);
+        f.writeString(QStringLiteral("ScreenPP1mText1"), QStringLiteral("Caption"), QStringLiteral("Kept"));
+    }
+    QVERIFY(form->saveProject());
+    const QByteArray before = TestFiles::readFile(file);
+    m_answers->push(TModalAnswerer::press(answer));
+    TScreenForm *screen = openDesigner(form);
+    QVERIFY(screen);
+    QTRY_COMPARE(m_answers->messages().size(), 1);
+    const QString asked = m_answers->messages()[0];
+    QVERIFY2(asked.contains(QStringLiteral("element mGone: its section [ScreenPP1mGone] is missing")), qPrintable(asked));
+    QVERIFY2(asked.endsWith(TScreenWindow::OpenWithDefaults), qPrintable(asked));
+    QTRY_COMPARE(m_answers->pending(), 0);
+    QStringList shown;
+    for (const TmText *t : screen->page().texts())
+        shown << t->Caption;
+    QCOMPARE(shown, captions);
+    QCOMPARE(TestFiles::readFile(file), before);
+    // Kept as it is, the window writes no code; with defaults it does.
+    const TProjectPage *page = form->project().findPage(QStringLiteral("ScreenPP1") + ProjectNames::PageSuffix);
+    const QStringList pageBefore = page->editor->lines();
+    trigger("WriteReportMenu");
+    if (captions.isEmpty()) {
+        QTRY_COMPARE(m_answers->messages().size(), 2);
+        QVERIFY(m_answers->messages()[1].endsWith(TScreenWindow::NotWritten));
+        QCOMPARE(page->editor->lines(), pageBefore);
+    } else {
+        QTRY_VERIFY(page->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("Kept")));
+        QCOMPARE(m_answers->messages().size(), 1);
+    }
 }
 
 void TstScreenForm::saveProjectInADesignerSavesTheProject()

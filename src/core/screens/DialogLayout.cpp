@@ -175,37 +175,42 @@ void SaveDialogLayout(TProfileFile &file, const QString &boxName, const TmPage &
     file = std::move(f);
 }
 
-void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
+void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &page, bool defaults)
 {
-    for (const QString &name : ScreenLayout::StoredNames(f, boxName)) {
+    QHash<QString, TScreenControl *> present = ScreenLayout::ControlsByName(page);
+    for (const QString &name : defaults ? ScreenLayout::StoredNames(f, boxName) : ScreenLayout::CheckedNames(f, boxName)) {
         const QString section = boxName + name;
         const QString cls = f.readString(section, QStringLiteral("ClassName"), DialogKind::BaseClassName);
         auto error = [&](const QString &reason) {
             return TKrvError(ScreenLayout::LayoutError(f.fileName(), boxName, name, reason));
         };
+        std::unique_ptr<TLinDialog> made;
         TLinDialog *w = nullptr;
-        if (TScreenControl *found = page.findChild(name)) {
+        if (TScreenControl *found = present.value(name)) {
             w = dynamic_cast<TLinDialog *>(found);
             if (!w || w->className() != cls)
                 throw error(QStringLiteral("it is not a %1").arg(TKrvError::clip(cls)));
         } else {
-            std::unique_ptr<TLinDialog> made = TLinDialog::create(cls, name);
+            made = TLinDialog::create(cls, name);
             if (!made)
                 throw error(QStringLiteral("Unknown class name %1").arg(TKrvError::clip(cls)));
-            w = static_cast<TLinDialog *>(page.add(std::move(made)));
+            w = made.get();
         }
         try {
             readWidget(f, section, *w);
         } catch (const TKrvError &e) {
             throw error(e.message());
         }
+        // Joins the page only once read whole: a refused widget is never shown or run.
+        if (made)
+            present.insert(name, page.add(std::move(made)));
     }
 }
 
-void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page)
+void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page, bool defaults)
 {
     const TProfileFile f(projectFile);
-    ReadDialogLayout(f, boxName, page);
+    ReadDialogLayout(f, boxName, page, defaults);
 }
 
 } // namespace DialogLayout

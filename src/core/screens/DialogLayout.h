@@ -24,9 +24,11 @@ void SaveDialogLayout(TProfileFile &file, const QString &boxName, const TmPage &
 // read; a count reads only the entries present. Raises TKrvError naming the
 // file, the box and the widget on a class name of no widget class or a
 // position or size beyond ScreenGeometry::MaxCells; the widgets read so far
-// stay on the page.
-void ReadDialogLayout(const TProfileFile &file, const QString &boxName, TmPage &page);
+// stay on the page, the refused one does not join it. A damaged layout
+// (ScreenLayout::CheckedNames) raises before any widget is read unless
+// defaults is set, as in ScreenLayout::ReadScreenLayout.
+void ReadDialogLayout(const TProfileFile &file, const QString &boxName, TmPage &page, bool defaults = false);
 // The same from the file on disk; an unreadable file is an error too.
-void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page);
+void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page, bool defaults = false);
 
 } // namespace DialogLayout

@@ -1,6 +1,7 @@
 #include "ScreenLayout.h"
 
 #include "ColorText.h"
+#include "DialogWidget.h"
 #include "GlobalUnit.h"
 #include "KrvError.h"
 #include "ProfileFile.h"
@@ -143,6 +144,95 @@ QStringList StoredNames(const TProfileFile &f, const QString &boxName)
     return names;
 }
 
+QHash<QString, TScreenControl *> ControlsByName(const TmPage &page)
+{
+    QHash<QString, TScreenControl *> out;
+    out.reserve(page.count());
+    for (const auto &c : page.children()) {
+        if (!out.contains(c->Name))
+            out.insert(c->Name, c.get());
+    }
+    return out;
+}
+
+namespace {
+
+qsizetype textBytes(const QString &text)
+{
+    return text.size();
+}
+
+qsizetype textBytes(const QStringList &lines)
+{
+    qsizetype n = 0;
+    for (const QString &l : lines)
+        n += l.size() + 1;
+    return n;
+}
+
+// UTF-16 units stand for bytes: a unit is at least one byte of the file.
+qsizetype controlTextBytes(const TScreenControl &c)
+{
+    if (const auto *t = dynamic_cast<const TmText *>(&c))
+        return textBytes(t->Caption) + textBytes(t->Field) + textBytes(t->BeforePrint) + textBytes(t->AfterPrint);
+    if (const auto *w = dynamic_cast<const TLinDialog *>(&c))
+        return textBytes(w->DialogText) + textBytes(w->MainTitle) + textBytes(w->Title) + textBytes(w->FunctionName)
+               + textBytes(w->Items) + textBytes(w->Items_id) + textBytes(w->SAction) + textBytes(w->RChecked)
+               + textBytes(w->IniText) + textBytes(w->FileText());
+    return 0;
+}
+
+} // namespace
+
+QString SizeProblem(const QString &file, const QString &boxName, const TmPage &page)
+{
+    if (page.count() > MaxElements)
+        return LayoutError(file, boxName, QString(),
+                           QStringLiteral("it holds %1 elements, more than the %2 a screen may have")
+                               .arg(page.count())
+                               .arg(MaxElements));
+    for (const auto &c : page.children()) {
+        if (controlTextBytes(*c) > MaxElementTextBytes)
+            return LayoutError(file, boxName, c->Name,
+                               QStringLiteral("its texts hold more than %1 KB").arg(MaxElementTextBytes / 1024));
+    }
+    return QString();
+}
+
+QString DamageOf(const QString &projectFile, const QString &boxName)
+{
+    try {
+        return DamageOf(TProfileFile(projectFile), boxName);
+    } catch (const TKrvError &e) {
+        return e.message();
+    }
+}
+
+QString DamageOf(const TProfileFile &file, const QString &boxName)
+{
+    try {
+        CheckedNames(file, boxName);
+    } catch (const TKrvError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QStringList CheckedNames(const TProfileFile &f, const QString &boxName)
+{
+    const int n = f.readInteger(boxName + kCountFields, kCount, 0);
+    if (n < 0)
+        throw TKrvError(LayoutError(f.fileName(), boxName, QString(),
+                                    QStringLiteral("the element count %1 is negative").arg(n)));
+    const QStringList names = StoredNames(f, boxName);
+    for (const QString &name : names) {
+        if (!f.sectionExists(boxName + name))
+            throw TKrvError(LayoutError(f.fileName(), boxName, name,
+                                        QStringLiteral("its section [%1] is missing").arg(TKrvError::clip(boxName + name))));
+    }
+    return names;
+}
+
 void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &names)
 {
     int counter = 0;
@@ -151,29 +241,38 @@ void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &name
     f.writeInteger(boxName + kCountFields, kCount, counter);
 }
 
-void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
+void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page, bool defaults)
 {
-    for (const QString &name : StoredNames(f, boxName)) {
+    QHash<QString, TScreenControl *> present = ControlsByName(page);
+    for (const QString &name : defaults ? StoredNames(f, boxName) : CheckedNames(f, boxName)) {
         const QString section = boxName + name;
         try {
             // Read as the format asks, but every element is a TmText.
             f.readString(section, QStringLiteral("ClassName"), QStringLiteral("TMText"));
-            TScreenControl *found = page.findChild(name);
-            TmText *t = found ? dynamic_cast<TmText *>(found) : page.addText(name);
-            if (!t)
-                throw TKrvError(QStringLiteral("the name is not an element's"));
+            if (TScreenControl *found = present.value(name)) {
+                TmText *t = dynamic_cast<TmText *>(found);
+                if (!t)
+                    throw TKrvError(QStringLiteral("the name is not an element's"));
+                readElement(f, section, *t);
+                continue;
+            }
+            // Joins the page only once read whole: a refused element is never shown or run.
+            auto t = std::make_unique<TmText>();
+            t->Name = name;
             readElement(f, section, *t);
+            present.insert(name, page.add(std::move(t)));
         } catch (const TKrvError &e) {
             throw TKrvError(LayoutError(f.fileName(), boxName, name, e.message()));
         }
     }
 }
 
-bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page, QString *problem)
+bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page, QString *problem,
+                      bool defaults)
 {
     try {
         const TProfileFile f(projectFile);
-        ReadScreenLayout(f, boxName, page);
+        ReadScreenLayout(f, boxName, page, defaults);
         return true;
     } catch (const TKrvError &e) {
         if (problem)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 class TmPage;
+class TScreenControl;
 class TProfileFile;
 
 // The sections of a text screen inside the project file, named by
@@ -28,18 +30,44 @@ void SaveScreenLayout(TProfileFile &file, const QString &boxName, const TmPage &
 // present. An error (a colour text that is neither a name nor a number, a
 // packed value without its closing quote, a position or size beyond
 // ScreenGeometry::MaxCells) ends the reading with TKrvError naming the file,
-// the box and the element; the elements read so far stay.
-void ReadScreenLayout(const TProfileFile &file, const QString &boxName, TmPage &page);
+// the box and the element; the elements read so far stay, the refused one
+// does not join the page.
+// A damaged layout (CheckedNames) raises before any element is read, unless
+// defaults is set: then a missing section reads as an element of default
+// values and a negative count as none.
+void ReadScreenLayout(const TProfileFile &file, const QString &boxName, TmPage &page, bool defaults = false);
 // The same from the file on disk; an unreadable file is an error too.
 // Returns false on an error, its message in *problem when given.
 bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage &page,
-                      QString *problem = nullptr);
+                      QString *problem = nullptr, bool defaults = false);
+// Why the box's stored layout is damaged (CheckedNames); empty when it is not.
+QString DamageOf(const QString &projectFile, const QString &boxName);
+QString DamageOf(const TProfileFile &file, const QString &boxName);
 
 // The names a box's "Fields" section lists, in their order: the count reads
 // only the entries present, and an empty entry names nothing.
 QStringList StoredNames(const TProfileFile &file, const QString &boxName);
+// The stored names as StoredNames gives them, once the list is known whole:
+// a negative count or a name whose section is absent (a cut file) makes the
+// layout damaged, which raises TKrvError naming the file, the box and the
+// element before any element is read.
+QStringList CheckedNames(const TProfileFile &file, const QString &boxName);
 // Writes the box's "Fields" list and its "CountFields" count.
 void WriteNames(TProfileFile &file, const QString &boxName, const QStringList &names);
+
+// The page's controls by name, the first of a name as TmPage::findChild
+// gives it: a reader looks every stored name up in it, and a page of many
+// thousand elements must not cost a scan for each.
+QHash<QString, TScreenControl *> ControlsByName(const TmPage &page);
+
+// What the designers and regen take on; the reader still loads more.
+constexpr int MaxElements = 10000;
+constexpr qsizetype MaxElementTextBytes = 64 * 1024;
+// Why the page is too big to design or generate (more than MaxElements
+// elements or widgets, or one whose texts together hold more than
+// MaxElementTextBytes bytes, each line counting its line end), naming the
+// file, the box and the element; empty when it is not.
+QString SizeProblem(const QString &file, const QString &boxName, const TmPage &page);
 
 // The message of a layout that cannot be read whole.
 QString LayoutError(const QString &file, const QString &boxName, const QString &control, const QString &reason);

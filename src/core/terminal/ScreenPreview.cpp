@@ -4,6 +4,7 @@
 #include "DialogKind.h"
 #include "DialogWidget.h"
 #include "KrvError.h"
+#include "PageCaption.h"
 #include "PageWriter.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
@@ -70,6 +71,8 @@ TPlan prepare(const TProject &project, const QString &boxName, TmPage &page, con
     const TProjectPage *source = const_cast<TProject &>(project).findPage(boxName + ProjectNames::PageSuffix);
     if (!source || !source->editor)
         throw TKrvError(QStringLiteral("%1 has no page").arg(boxName));
+    // The title becomes the function called and the caption the file written.
+    PageCaption::Require(project, boxName);
 
     TPlan plan;
     plan.folder = folder;
@@ -106,7 +109,7 @@ TPlan prepare(const TProject &project, const QString &boxName, TmPage &page, con
 
     QDir().mkpath(folder);
     const QString pageFile = source->caption.isEmpty() ? boxName : source->caption;
-    PageWriter::SaveUnixLines(copy.lines(), QDir(folder).filePath(pageFile));
+    PageWriter::SaveUnixLines(copy.lines(), PageCaption::JoinToFolder(folder, pageFile));
     PageWriter::SaveUnixLines(runnerLines(pageFile, plan.functions, plan.variables),
                               QDir(folder).filePath(ScriptName));
     QFile::remove(QDir(folder).filePath(ResultName));

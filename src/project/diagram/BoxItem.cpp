@@ -2,6 +2,8 @@
 
 #include "LinkGeometry.h"
 #include "LinkItem.h"
+#include "KrvError.h"
+#include "PageCaption.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -101,6 +103,14 @@ void TMTableBox::nameUpdated()
 
 void TMTableBox::setTitle(const QString &title)
 {
+    // The title becomes a file name, an include line and a function name.
+    if (PageCaption::TitleIsName(kind()) && title != m_model->title) {
+        const QString problem = PageCaption::NameProblem(title);
+        if (!problem.isEmpty()) {
+            Q_EMIT titleRefused(QStringLiteral("The title \"%1\" is refused: %2").arg(TKrvError::clip(title), problem));
+            return;
+        }
+    }
     m_model->title = title;
     setToolTip(title);
     notifyChanged();

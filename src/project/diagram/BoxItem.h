@@ -93,6 +93,8 @@ Q_SIGNALS:
     // Moved or sized by the box's own mouse handling (design mode off).
     void moved();
     void resized();
+    // setTitle() kept the old title: the new one is no name (the message says why).
+    void titleRefused(const QString &message);
 
 protected:
     QRect readGeometry() const override { return m_model->rect(); }

@@ -155,6 +155,7 @@ Diagram::TMTableBox *TDiagramEditor::addBoxItem(::TMTableBox *model)
     m_boxByModel.insert(model, item);
     connect(item, &Diagram::TMTableBox::moved, this, [this] { m_host->setModified(); });
     connect(item, &Diagram::TMTableBox::resized, this, [this] { m_host->setModified(); });
+    connect(item, &Diagram::TMTableBox::titleRefused, this, &TDiagramEditor::showMessage);
     return item;
 }
 
@@ -265,6 +266,7 @@ void TDiagramEditor::DsnStagePControlCreate(TDesignItem *object)
         m_boxByModel.insert(&model, item);
         connect(item, &Diagram::TMTableBox::moved, this, [this] { m_host->setModified(); });
         connect(item, &Diagram::TMTableBox::resized, this, [this] { m_host->setModified(); });
+        connect(item, &Diagram::TMTableBox::titleRefused, this, &TDiagramEditor::showMessage);
     } catch (const TKrvError &e) {
         m_stage->removeObject(item);
         showMessage(e.message());

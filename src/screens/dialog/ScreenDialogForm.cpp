@@ -122,11 +122,11 @@ TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, T
 
 void TScreenDialogForm::loadLayout()
 {
-    loadPage([this](const TProfileFile &file) {
+    loadPage([this](const TProfileFile &file, bool defaults) {
         // An error ends the reading: what was read is shown.
         QString problem;
         try {
-            DialogLayout::ReadDialogLayout(file, boxName(), page());
+            DialogLayout::ReadDialogLayout(file, boxName(), page(), defaults);
         } catch (const TKrvError &e) {
             problem = e.message();
         }

@@ -119,11 +119,11 @@ TScreenForm *TScreenForm::OpenScreen(const QString &boxName, TProjectForm *proje
 
 void TScreenForm::loadLayout()
 {
-    loadPage([this](const TProfileFile &file) {
+    loadPage([this](const TProfileFile &file, bool defaults) {
         // An error ends the reading: what was read is shown.
         QString problem;
         try {
-            ScreenLayout::ReadScreenLayout(file, boxName(), page());
+            ScreenLayout::ReadScreenLayout(file, boxName(), page(), defaults);
         } catch (const TKrvError &e) {
             problem = e.message();
         }

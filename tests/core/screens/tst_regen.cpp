@@ -272,6 +272,15 @@ private Q_SLOTS:
                                      << "element mText2: the value of BeforePrint is cut off";
         QTest::newRow("unknown class name") << "ScreenDialogPP1YesNoDialog1" << "ClassName" << "TButton"
                                             << "ScreenDialogPP1" << "element YesNoDialog1: Unknown class name TButton";
+        // A file cut at the start of an element's section: the list names it, the section is gone.
+        QTest::newRow("an element's section missing") << "ScreenPP1Fields" << "2" << "mGone" << "ScreenPP1"
+                                                       << "element mGone: its section [ScreenPP1mGone] is missing";
+        QTest::newRow("a widget's section missing") << "ScreenDialogPP1Fields" << "1" << "Gone" << "ScreenDialogPP1"
+                                                    << "element Gone: its section [ScreenDialogPP1Gone] is missing";
+        QTest::newRow("a negative count") << "ScreenPP1CountFields" << "Count" << "-5" << "ScreenPP1"
+                                          << "cannot be read: the element count -5 is negative";
+        QTest::newRow("a negative widget count") << "ScreenDialogPP1CountFields" << "Count" << "-1"
+                                                 << "ScreenDialogPP1" << "the element count -1 is negative";
     }
     void damagedLayoutLeavesItsPage()
     {
@@ -282,7 +291,7 @@ private Q_SLOTS:
         QFETCH(QString, mentions);
         {
             TProfileFile f(m_project);
-            QVERIFY(f.valueExists(section, QStringLiteral("Tag")));
+            QVERIFY(f.valueExists(section, key) || f.valueExists(section, QStringLiteral("Tag")));
             f.writeString(section, key, value);
             f.commit();
         }
@@ -297,6 +306,53 @@ private Q_SLOTS:
         QVERIFY2(!r.out.contains(box + QLatin1Char('\t')), qPrintable(r.out));
         QCOMPARE(pageLines(box + QStringLiteral("Tab")), before);
         QVERIFY(pageLines(other + QStringLiteral("Tab")) != otherBefore);
+    }
+
+    // Too big to generate: refused with a message naming it, the page left as
+    // it was; the reader still loads it.
+    void oversizedScreenIsRefused_data()
+    {
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<int>("emptyLines"); // in mText1's BeforePrint
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("10,001 elements") << 10001 << 0 << "it holds 10001 elements, more than the 10000";
+        QTest::newRow("10,000 elements") << 10000 << 0 << "";
+        QTest::newRow("a text over 64 KB") << 3 << 65536 << "element mText1: its texts hold more than 64 KB";
+        QTest::newRow("a text just under 64 KB") << 3 << 65500 << "";
+    }
+    void oversizedScreenIsRefused()
+    {
+        QFETCH(int, elements);
+        QFETCH(int, emptyLines);
+        QFETCH(QString, mentions);
+        {
+            TProfileFile f(m_project);
+            QStringList names;
+            for (int i = 1; i <= elements; ++i) {
+                const QString name = QStringLiteral("mText%1").arg(i);
+                names << name;
+                if (i > 3)
+                    f.writeInteger(QStringLiteral("ScreenPP1") + name, QStringLiteral("Top"), 18 * (i % 1000));
+            }
+            ScreenLayout::WriteNames(f, QStringLiteral("ScreenPP1"), names);
+            f.writeBytes(QStringLiteral("ScreenPP1mText1"), QStringLiteral("BeforePrint"),
+                         '"' + QByteArray(emptyLines, '\x01') + '"');
+            f.commit();
+        }
+        const QStringList before = pageLines(QStringLiteral("ScreenPP1Tab"));
+        const CliResult r = cli({"regen", "P.krv", "ScreenPP1"});
+        if (mentions.isEmpty()) {
+            QCOMPARE(r.err, QString());
+            QCOMPARE(r.code, 0);
+            return;
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("box ScreenPP1 in file %1").arg(m_project)), qPrintable(r.err));
+        QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+        QCOMPARE(pageLines(QStringLiteral("ScreenPP1Tab")), before);
+        const CliResult info = cli({"info", "P.krv"});
+        QCOMPARE(info.code, 0);
+        QVERIFY2(info.out.contains(QStringLiteral("ScreenPP1\tTScreenPP\t%1 elements").arg(elements)), qPrintable(info.out.left(500)));
     }
 
     // Counts claim entries; only those present are read, at once.

@@ -194,11 +194,11 @@ private Q_SLOTS:
                                                     "Left=10009\nHeight=18000\nWidth=-10009\n")
                                                  << QStringList{"a"} << "";
         QTest::newRow("a row beyond") << QByteArray("[SFields]\n1=a\n2=b\n[SCountFields]\nCount=2\n[Sa]\n[Sb]\nTop=100000000\n")
-                                      << QStringList{"a", "b"} << "element b: Top 100000000 is beyond 1000 rows";
+                                      << QStringList{"a"} << "element b: Top 100000000 is beyond 1000 rows";
         QTest::newRow("a column before") << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nLeft=-20000\n")
-                                         << QStringList{"a"} << "element a: Left -20000 is beyond 1000 columns";
+                                         << QStringList{} << "element a: Left -20000 is beyond 1000 columns";
         QTest::newRow("a height beyond") << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nHeight=2147483647\n")
-                                         << QStringList{"a"} << "element a: Height 2147483647 is beyond 1000 rows";
+                                         << QStringList{} << "element a: Height 2147483647 is beyond 1000 rows";
     }
     void countsAndPlaces()
     {
@@ -251,8 +251,10 @@ private Q_SLOTS:
                                                + "[Sb]\nCaption=B\n"));
         TmPage page;
         QCOMPARE(LoadScreenLayout(file, QStringLiteral("S"), page), ok);
-        // A cut value stops the reading at its element.
-        QCOMPARE(page.count(), ok ? 2 : 1);
+        // A cut value stops the reading at its element, which is left out.
+        QCOMPARE(page.count(), ok ? 2 : 0);
+        if (!ok)
+            return;
         const TmText &t = *page.texts().front();
         QCOMPARE(t.Caption, QStringLiteral("A"));
         QCOMPARE(t.Tag, 1);
@@ -487,11 +489,9 @@ private Q_SLOTS:
                                      "[Sa]\nCaption=first\n[Sb]\nLeft=30\nColor=notacolour\nCaption=second\n[Sc]\nCaption=third\n"));
         TmPage page;
         QVERIFY(!LoadScreenLayout(file, QStringLiteral("S"), page));
-        QCOMPARE(page.count(), 2);
+        // The element read so far stays; the refused one is left out.
+        QCOMPARE(page.count(), 1);
         QCOMPARE(page.texts()[0]->Caption, QStringLiteral("first"));
-        QCOMPARE(page.texts()[1]->Name, QStringLiteral("b"));
-        QCOMPARE(page.texts()[1]->Left, 30);
-        QCOMPARE(page.texts()[1]->Caption, QString());
     }
 
     void oddSections_data()

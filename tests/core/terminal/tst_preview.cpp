@@ -1,5 +1,6 @@
 #include "DialogLayout.h"
 #include "DialogWidget.h"
+#include "ProfileFile.h"
 #include "ScreenElement.h"
 #include "ScreenLayout.h"
 #include "ScreenPage.h"
@@ -165,6 +166,37 @@ private Q_SLOTS:
         const Result r = cli(QStringList{"preview"} + args);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    // An element or widget the reader refused is neither drawn nor run; the
+    // others are, after a warning naming it.
+    void refusedElementIsNotRun()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("damaged")));
+        const QString copy = m_dir.filePath(QStringLiteral("damaged/Q.krv"));
+        QVERIFY(TestFiles::writeFile(copy, TestFiles::readFile(m_project)));
+        {
+            TProfileFile f(copy);
+            f.writeString(QStringLiteral("ScreenPP1Fields"), QStringLiteral("5"), QStringLiteral("mBad"));
+            f.writeInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 5);
+            f.writeInteger(QStringLiteral("ScreenPP1mBad"), QStringLiteral("Top"), 2147483647);
+            f.writeString(QStringLiteral("ScreenPP1mBad"), QStringLiteral("Caption"), QStringLiteral("BAD"));
+            f.writeString(QStringLiteral("ScreenDialogPP1Fields"), QStringLiteral("3"), QStringLiteral("Huge"));
+            f.writeInteger(QStringLiteral("ScreenDialogPP1CountFields"), QStringLiteral("Count"), 3);
+            f.writeString(QStringLiteral("ScreenDialogPP1Huge"), QStringLiteral("ClassName"), QStringLiteral("TYesNoDialog"));
+            f.writeString(QStringLiteral("ScreenDialogPP1Huge"), QStringLiteral("FunctionName"), QStringLiteral("Huge"));
+            f.writeInteger(QStringLiteral("ScreenDialogPP1Huge"), QStringLiteral("Height"), -2147483647 - 1);
+            f.commit();
+        }
+        const Result r = cli({"preview", "damaged/Q.krv", "ScreenPP1", "--keys", "alice<Enter>"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("warning")) && r.err.contains(QStringLiteral("element mBad")), qPrintable(r.err));
+        QCOMPARE(r.out, screenText({QString(30, ' ') + "KORVALEN", "", "  Name:   alice", "", "  Bye"}, 24)
+                            + "--\nstatus 0\nNAME=alice\n");
+        const Result widget = cli({"preview", "damaged/Q.krv", "ScreenDialogPP1", "Huge"});
+        QCOMPARE(widget.code, 1);
+        QVERIFY2(widget.err.contains(QStringLiteral("element Huge")), qPrintable(widget.err));
+        QVERIFY2(widget.err.contains(QStringLiteral("no widget Huge")), qPrintable(widget.err));
     }
 
     // The project file and its pages are left as they were.

@@ -1,0 +1,160 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Screens of many labels: korvalen-cli info and regen on 4,000 and 48,000
+// labels (time per label should stay flat), and the peak memory of info,
+// export, bundle and regen on a project of about 40 MB against its size,
+// above the peak of the same command on an empty project.
+class BenchManyLabels : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void info_data();
+    void info();
+    void regen_data();
+    void regen();
+    void peakMemory_data();
+    void peakMemory();
+
+private:
+    // A project of one box per screen, each with labels labels.
+    QString makeProject(const QString &name, int screens, int labels);
+    // The command's peak resident size in bytes (GNU time's %M).
+    qint64 runCli(const QStringList &args);
+    QTemporaryDir m_dir;
+};
+
+QString BenchManyLabels::makeProject(const QString &name, int screens, int labels)
+{
+    const QString path = m_dir.filePath(name);
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    QStringList args{QStringLiteral("new"), path};
+    for (int s = 0; s < screens; ++s)
+        args << QStringLiteral("screen");
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(KORVALEN_CLI), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("korvalen-cli new failed");
+    QFile f(path);
+    if (!f.open(QIODevice::Append))
+        qFatal("cannot extend %s", qPrintable(path));
+    for (int s = 1; s <= screens; ++s) {
+        const QByteArray box = "ScreenPP" + QByteArray::number(s);
+        QByteArray text = "[" + box + "Fields]\n";
+        for (int i = 1; i <= labels; ++i)
+            text += QByteArray::number(i) + "=mText" + QByteArray::number(i) + '\n';
+        text += "[" + box + "CountFields]\nCount=" + QByteArray::number(labels) + '\n';
+        for (int i = 1; i <= labels; ++i) {
+            const int row = (i - 1) / 100, column = ((i - 1) % 100) * 8;
+            text += "[" + box + "mText" + QByteArray::number(i) + "]\nLeft=" + QByteArray::number(column * 10)
+                    + "\nTop=" + QByteArray::number(row * 18)
+                    + "\nWidth=50\nHeight=18\nColor=clWhite\nCaption=Label " + QByteArray::number(i)
+                    + "\nTextAttribute=\nFontName=Microsoft Sans Serif\nFontSize=10\nFontColor=clBlack\n"
+                      "ClassName=TMText\nClassParent=TmPage\nNameParent=mPage1\nTag=0\nBeforePrint=\"\"\n"
+                      "AfterPrint=\"\"\n";
+        }
+        f.write(text);
+    }
+    return path;
+}
+
+void BenchManyLabels::initTestCase()
+{
+    qputenv("KORVALEN_HOME", m_dir.path().toUtf8());
+    QVERIFY(QFile::exists(QStringLiteral("/usr/bin/time")));
+    makeProject(QStringLiteral("L4000.krv"), 1, 4000);
+    makeProject(QStringLiteral("L48000.krv"), 1, 48000);
+    makeProject(QStringLiteral("EMPTY.krv"), 1, 0);
+    // 40 MB: 20 screens of 8,000 labels (each under the 10,000 a screen may have).
+    makeProject(QStringLiteral("BIG.krv"), 20, 8000);
+    qInfo("40 MB project: %.1f MB", double(QFileInfo(m_dir.filePath(QStringLiteral("BIG.krv"))).size()) / 1e6);
+}
+
+qint64 BenchManyLabels::runCli(const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("/usr/bin/time"), QStringList{"-f", "%M", QStringLiteral(KORVALEN_CLI)} + args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        qFatal("korvalen-cli %s failed: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    return lines.last().trimmed().toLongLong() * 1024;
+}
+
+void BenchManyLabels::info_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("4,000 labels") << "L4000.krv";
+    QTest::newRow("48,000 labels") << "L48000.krv";
+}
+
+void BenchManyLabels::info()
+{
+    QFETCH(QString, file);
+    QBENCHMARK {
+        runCli({QStringLiteral("info"), m_dir.filePath(file)});
+    }
+}
+
+void BenchManyLabels::regen_data()
+{
+    info_data();
+}
+
+// Over the 10,000 a screen may have, regen refuses the box after reading it
+// whole: the 48,000 run times the reading, the 4,000 one the generating too.
+void BenchManyLabels::regen()
+{
+    QFETCH(QString, file);
+    const QString copy = m_dir.filePath(QStringLiteral("R") + file);
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(m_dir.filePath(file), copy));
+    QBENCHMARK {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(KORVALEN_CLI), {QStringLiteral("regen"), copy});
+        QVERIFY(p.waitForFinished(600000));
+    }
+}
+
+void BenchManyLabels::peakMemory_data()
+{
+    QTest::addColumn<QStringList>("args"); // PROJECT stands for the file
+    QTest::newRow("info") << QStringList{"info", "PROJECT"};
+    QTest::newRow("export") << QStringList{"export", "PROJECT", "OUT"};
+    QTest::newRow("bundle") << QStringList{"bundle", "PROJECT", "OUT/bundle.sh"};
+    QTest::newRow("regen") << QStringList{"regen", "PROJECT"};
+}
+
+void BenchManyLabels::peakMemory()
+{
+    QFETCH(QStringList, args);
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    auto with = [&](const QString &project) {
+        QStringList a;
+        for (const QString &s : args)
+            a << QString(s).replace(QStringLiteral("PROJECT"), project).replace(QStringLiteral("OUT"), out);
+        return a;
+    };
+    const QString big = m_dir.filePath(QStringLiteral("BIG.krv"));
+    const QString copy = m_dir.filePath(QStringLiteral("BIGCOPY.krv"));
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(big, copy));
+    const qint64 empty = runCli(with(m_dir.filePath(QStringLiteral("EMPTY.krv"))));
+    const qint64 peak = runCli(with(copy));
+    const qint64 size = QFileInfo(big).size();
+    qInfo("%s: peak %.1f MB above the %.1f MB of an empty project, for a %.1f MB file: %.2f times its size",
+          qPrintable(args.first()), double(peak - empty) / 1e6, double(empty) / 1e6, double(size) / 1e6,
+          double(peak - empty) / double(size));
+}
+
+QTEST_GUILESS_MAIN(BenchManyLabels)
+#include "bench_manylabels.moc"

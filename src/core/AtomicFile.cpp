@@ -1,0 +1,170 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AtomicFile {
+
+namespace {
+
+// name + ".krvtmp-" + six letters or digits: distinct from any file a user
+// keeps, so a leftover can be recognised and removed.
+const QString kTag = QStringLiteral(".krvtmp-");
+constexpr int kRandomLength = 6;
+
+QString reasonOf(int error)
+{
+    return QString::fromLocal8Bit(strerror(error));
+}
+
+QString randomSuffix()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < kRandomLength; ++i)
+        s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet) - 1)]);
+    return s;
+}
+
+// A leftover is locked while its writer lives; only unlocked ones are stale.
+void removeLeftovers(const QString &dir, const QString &base)
+{
+    QString pattern;
+    for (const QChar c : base + kTag) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    const QStringList names = QDir(dir).entryList({pattern + QStringLiteral("*")},
+                                                  QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!isLeftover(name, base))
+            continue;
+        const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isLeftover(const QString &fileName, const QString &baseName)
+{
+    if (fileName.size() != baseName.size() + kTag.size() + kRandomLength
+        || !fileName.startsWith(baseName + kTag))
+        return false;
+    for (const QChar c : QStringView(fileName).right(kRandomLength)) {
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
+
+QString NotRegularFileProblem(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    if (S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("it is a FIFO, not a regular file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("it is a device, not a regular file");
+    return QStringLiteral("it is not a regular file");
+}
+
+QString replace(const QString &path, const QByteArray &data)
+{
+    // A symbolic link keeps pointing at the file it names, which is replaced.
+    const QFileInfo link(path);
+    const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : path;
+    const QString problem = NotRegularFileProblem(target);
+    if (!problem.isEmpty())
+        return problem;
+    const QFileInfo info(target);
+    const QString dir = info.absolutePath();
+    const QString base = info.fileName();
+    removeLeftovers(dir, base);
+
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(dir + QLatin1Char('/') + base + kTag + randomSuffix());
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return reasonOf(errno);
+    }
+    if (fd < 0)
+        return reasonOf(EEXIST);
+    // Held on a descriptor of its own until the rename, so that another
+    // save's clean-up never takes this file for a leftover.
+    const int lock = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX | LOCK_NB);
+
+    auto fail = [&](int error) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.constData());
+        if (lock >= 0)
+            ::close(lock);
+        return reasonOf(error);
+    };
+    struct stat old;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return fail(errno);
+    if (!writeAll(fd, data))
+        return fail(errno);
+    // A file system that cannot sync (EINVAL) still has the data written.
+    if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && errno != EINTR)
+        return fail(errno);
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(errno);
+    if (lock >= 0)
+        ::close(lock);
+    return QString();
+}
+
+} // namespace AtomicFile

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replacing a file whole: the new text goes to a private file beside it,
+// every write, the sync and the close are checked, and only then is it
+// renamed over the old one. On any failure the private file is removed and
+// the old file stays as it was.
+namespace AtomicFile {
+
+// Empty on success, else the reason ("No space left on device").
+[[nodiscard]] QString replace(const QString &path, const QByteArray &data);
+// The private files of an interrupted earlier save of path (a kill between
+// writing and renaming), which the next replace() removes first.
+bool isLeftover(const QString &fileName, const QString &baseName);
+// Why path is no regular file that may be read or replaced (a FIFO, a
+// device, a folder); empty for a regular file or a path that names nothing.
+QString NotRegularFileProblem(const QString &path);
+
+} // namespace AtomicFile
