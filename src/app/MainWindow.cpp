@@ -60,6 +60,8 @@ TWindowMainForm::~TWindowMainForm()
     // QWidget's destructor closes and deletes the child windows after this
     // part of the window is gone; their signals must not reach it then.
     disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        sub->removeEventFilter(this);
     if (TCodeExplorerForm *explorer = TCodeExplorerForm::instance())
         disconnect(explorer, nullptr, this, nullptr);
 }
@@ -159,6 +161,7 @@ QMdiSubWindow *TWindowMainForm::addChildWindow(QWidget *w)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(this);
     sub->setWindowIcon(Icons::icon(qobject_cast<TProjectForm *>(w) ? Icons::TPicture::Project
                                                                     : Icons::TPicture::Document));
     sub->show();
@@ -218,8 +221,20 @@ TProjectForm *TWindowMainForm::openFile(const QString &path)
     return openProjectWindow(path, ProjectFile::IsProjectFileName(path) ? TOpenMode::Project : TOpenMode::Text);
 }
 
+void TWindowMainForm::followModifiedMark()
+{
+    // Asked after Qt has put the child's caption into the main window's.
+    QMetaObject::invokeMethod(this, [this] {
+        const QMdiSubWindow *sub = m_mdi->currentSubWindow();
+        const bool marked = sub && sub->isMaximized() && sub->isWindowModified();
+        if (!marked || windowTitle().contains(QLatin1String("[*]")))
+            setWindowModified(marked);
+    }, Qt::QueuedConnection);
+}
+
 void TWindowMainForm::subWindowActivated(QMdiSubWindow *sub)
 {
+    followModifiedMark();
     if (!sub || sub == m_lastActive)
         return;
     m_lastActive = sub;
@@ -248,8 +263,13 @@ void TWindowMainForm::openDesigner(TProjectForm &form, const QString &boxName)
     const bool placed = designer->testAttribute(Qt::WA_Moved);
     const QPoint at = designer->pos();
     QMdiSubWindow *sub = addChildWindow(designer);
-    if (placed)
-        sub->move(at);
+    // Beside a maximized window it opens maximized too: moved, a maximized
+    // sub-window would leave its frame and part of itself off the area.
+    if (!placed || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize area = m_mdi->viewport()->size();
+    sub->move(qBound(0, at.x(), qMax(0, area.width() - sub->width())),
+              qBound(0, at.y(), qMax(0, area.height() - sub->height())));
 }
 
 void TWindowMainForm::fillWindowMenu()

@@ -173,6 +173,9 @@ private:
     void assignF9(bool screenDesigner);
     // The designer of the project window's box, made and shown.
     void openDesigner(TProjectForm &form, const QString &boxName);
+    // While a child window is maximized its caption is part of the main
+    // window's, and so is its modified mark.
+    void followModifiedMark();
     void tile(Qt::Orientation orientation);
     void setupCommand();
     // The shared save dialog: the chosen path, or empty when cancelled.

@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -86,6 +87,9 @@ void TWindowMainForm::reopenProject(const QString &path)
 
 bool TWindowMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::ModifiedChange || event->type() == QEvent::WindowStateChange)
+        && qobject_cast<QMdiSubWindow *>(watched))
+        followModifiedMark();
     // A project window saves itself while it closes: the file is listed
     // once that is done, so that a new project, first written now, is too.
     if (event->type() == QEvent::Close) {

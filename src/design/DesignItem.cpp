@@ -67,6 +67,66 @@ void TDesignItem::setHeight(int v)
     setGeometry(r);
 }
 
+namespace {
+
+int cellsOf(int pixels, int cell)
+{
+    return cell > 0 ? pixels / cell : pixels;
+}
+
+} // namespace
+
+int TDesignItem::row() const
+{
+    return cellsOf(top(), m_cell.height());
+}
+
+int TDesignItem::column() const
+{
+    return cellsOf(left(), m_cell.width());
+}
+
+int TDesignItem::widthCells() const
+{
+    return cellsOf(width(), m_cell.width());
+}
+
+int TDesignItem::heightRows() const
+{
+    return cellsOf(height(), m_cell.height());
+}
+
+void TDesignItem::setRow(int v)
+{
+    if (!m_cell.isEmpty())
+        setTop(v * m_cell.height());
+}
+
+void TDesignItem::setColumn(int v)
+{
+    if (!m_cell.isEmpty())
+        setLeft(v * m_cell.width());
+}
+
+void TDesignItem::setWidthCells(int v)
+{
+    if (!m_cell.isEmpty())
+        setWidth(v * m_cell.width());
+}
+
+void TDesignItem::setHeightRows(int v)
+{
+    if (!m_cell.isEmpty())
+        setHeight(v * m_cell.height());
+}
+
+bool TDesignItem::isCellProperty(const QString &property)
+{
+    static const QStringList cells = {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("WidthCells"),
+                                      QStringLiteral("HeightRows")};
+    return cells.contains(property);
+}
+
 QRect TDesignItem::sceneGeometry() const
 {
     return QRect(mapToScene(QPointF(0, 0)).toPoint(), readGeometry().size());
@@ -100,6 +160,8 @@ bool TDesignItem::hasProperty(const QString &property) const
 {
     const QMetaObject *mo = metaObject();
     const int i = mo->indexOfProperty(property.toLatin1().constData());
+    if (m_cell.isEmpty() && isCellProperty(property))
+        return false;
     return i >= TDesignItem::staticMetaObject.propertyOffset();
 }
 

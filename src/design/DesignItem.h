@@ -17,6 +17,12 @@ class TDesignItem : public QGraphicsObject
     Q_PROPERTY(int Top READ top WRITE setTop)
     Q_PROPERTY(int Width READ width WRITE setWidth)
     Q_PROPERTY(int Height READ height WRITE setHeight)
+    // The same geometry in cells of cellSize(), for designers of character
+    // screens; shown only while a cell size is set. Never stored: the pixels are.
+    Q_PROPERTY(int Row READ row WRITE setRow STORED false)
+    Q_PROPERTY(int Column READ column WRITE setColumn STORED false)
+    Q_PROPERTY(int WidthCells READ widthCells WRITE setWidthCells STORED false)
+    Q_PROPERTY(int HeightRows READ heightRows WRITE setHeightRows STORED false)
 
 public:
     using PropertyList = QList<QPair<QString, QVariant>>;
@@ -41,6 +47,19 @@ public:
     void setTop(int v);
     void setWidth(int v);
     void setHeight(int v);
+    // A cell's size in pixels; empty: the object is not on a cell grid.
+    void setCellSize(const QSize &cell) { m_cell = cell; }
+    QSize cellSize() const { return m_cell; }
+    // Cells are counted by truncating division, as the screen code does.
+    int row() const;
+    int column() const;
+    int widthCells() const;
+    int heightRows() const;
+    void setRow(int v);
+    void setColumn(int v);
+    void setWidthCells(int v);
+    void setHeightRows(int v);
+    static bool isCellProperty(const QString &property);
     // The rectangle in surface coordinates.
     virtual QRect sceneGeometry() const;
 
@@ -87,4 +106,5 @@ protected:
 private:
     QRect m_geometry = QRect(0, 0, 65, 65);
     QSizeF m_shownSize = QSizeF(65, 65);
+    QSize m_cell;
 };

@@ -8,12 +8,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMetaProperty>
+#include <QPainter>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -32,6 +35,25 @@ bool writable(const TDesignItem &item, const QString &property)
     const int i = mo->indexOfProperty(property.toLatin1().constData());
     return i >= 0 && mo->property(i).isWritable();
 }
+
+QIcon swatchIcon(const QColor &colour)
+{
+    QPixmap swatch(12, 12);
+    swatch.fill(Qt::transparent);
+    QPainter p(&swatch);
+    p.setPen(Qt::darkGray);
+    if (colour.isValid()) {
+        p.fillRect(swatch.rect(), colour);
+    } else {
+        // No colour of its own: the terminal's.
+        p.drawLine(1, 10, 10, 1);
+    }
+    p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    return QIcon(swatch);
+}
+
+// Swatches end with the value held when it is none of them.
+constexpr int kOtherSwatch = Qt::UserRole + 2;
 
 bool textEditable(QMetaType type)
 {
@@ -138,13 +160,12 @@ void TDsnInspector::adopt()
     m_adopting = true;
     m_main = main;
     if (parentWidget() != main) {
-        // Still a floating window at its own placement, now of the main window.
-        const QPoint at = pos();
+        // Still a floating window, now of the main window.
         const QSize size = this->size();
         setParent(main, windowFlags());
-        move(at);
         resize(size);
     }
+    placeBesideClientArea();
     setFeatures(features() | DockWidgetFloatable);
     // Known to the main window's dock areas, so the user can dock it there.
     main->addDockWidget(g_place == Qt::NoDockWidgetArea ? Qt::RightDockWidgetArea : g_place, this);
@@ -159,6 +180,25 @@ void TDsnInspector::adopt()
     noteFloatingPlace();
     takePlace(g_place);
     m_adopting = false;
+}
+
+void TDsnInspector::placeBesideClientArea()
+{
+    QWidget *client = m_main->centralWidget();
+    if (!client)
+        return;
+    // Where the user looks for it, but over neither the tool bars nor the
+    // page's top-left corner: right of the main window when the screen has
+    // room there, else at the right edge of the client area.
+    const QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+    constexpr int kMargin = 8;
+    const QRect frame = m_main->frameGeometry();
+    const QScreen *screen = m_main->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    int x = frame.right() + 1;
+    if (room.isEmpty() || x + width() > room.right() + 1)
+        x = qMax(area.left(), area.right() + 1 - width() - kMargin);
+    move(x, area.top() + kMargin);
 }
 
 void TDsnInspector::takePlace(Qt::DockWidgetArea area)
@@ -305,7 +345,18 @@ void TDsnInspector::refresh()
         h->setSpacing(0);
         const QMetaType type = typeOf(*sel.first(), want.property);
         const QString property = want.property;
-        if (type.id() == QMetaType::Bool) {
+        if (!want.swatches.isEmpty() && type.id() == QMetaType::Int) {
+            row.swatches = new QComboBox(cell);
+            for (const TDsnSwatch &sw : want.swatches)
+                row.swatches->addItem(swatchIcon(sw.shown), sw.name, sw.value);
+            row.swatches->setAccessibleName(want.title);
+            row.swatches->setEnabled(writable(*sel.first(), property));
+            QComboBox *combo = row.swatches;
+            connect(combo, &QComboBox::activated, this, [this, property, combo](int index) {
+                commit(property, ColorText::ColorToString(TColor(combo->itemData(index).toInt())));
+            });
+            h->addWidget(row.swatches);
+        } else if (type.id() == QMetaType::Bool) {
             row.combo = new QComboBox(cell);
             row.combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
             row.combo->setAccessibleName(want.title);
@@ -347,7 +398,9 @@ void TDsnInspector::updateValues(TDesignItem *changed)
     m_updating = true;
     for (const Row &row : std::as_const(m_rows)) {
         const QString text = textOf(*sel.first(), row.want.property);
-        if (row.combo) {
+        if (row.swatches) {
+            showSwatch(row, sel.first()->property(row.want.property.toLatin1().constData()).toInt());
+        } else if (row.combo) {
             row.combo->setCurrentIndex(text == QLatin1String("True") ? 1 : 0);
         } else if (row.edit && !(row.edit->hasFocus() && row.edit->isModified()) && row.edit->text() != text) {
             row.edit->setText(text);
@@ -358,6 +411,23 @@ void TDsnInspector::updateValues(TDesignItem *changed)
         }
     }
     m_updating = false;
+}
+
+void TDsnInspector::showSwatch(const Row &row, int value)
+{
+    QComboBox *combo = row.swatches;
+    const int last = combo->count() - 1;
+    if (last >= 0 && combo->itemData(last, kOtherSwatch).toBool())
+        combo->removeItem(last);
+    int at = combo->findData(value);
+    if (at < 0) {
+        // A value from elsewhere (a file, a typed colour) is shown as it is.
+        const TColor c = TColor(value);
+        combo->addItem(swatchIcon(QColor::fromRgb(ColorText::ColorToRgb(c))), ColorText::ColorToString(c), value);
+        at = combo->count() - 1;
+        combo->setItemData(at, true, kOtherSwatch);
+    }
+    combo->setCurrentIndex(at);
 }
 
 const TDsnInspector::Row *TDsnInspector::findRow(const QString &property) const
@@ -389,6 +459,8 @@ QString TDsnInspector::valueText(const QString &property) const
         return QString();
     if (row->combo)
         return row->combo->currentText();
+    if (row->swatches)
+        return row->swatches->currentText();
     return row->edit ? row->edit->text() : QString();
 }
 
@@ -398,10 +470,16 @@ QLineEdit *TDsnInspector::editorFor(const QString &property) const
     return row ? row->edit : nullptr;
 }
 
+QComboBox *TDsnInspector::swatchesFor(const QString &property) const
+{
+    const Row *row = findRow(property);
+    return row ? row->swatches : nullptr;
+}
+
 bool TDsnInspector::setValueText(const QString &property, const QString &text)
 {
     const Row *row = findRow(property);
-    if (!row || (row->edit && row->edit->isReadOnly()))
+    if (!row || (row->edit && row->edit->isReadOnly()) || (row->swatches && !row->swatches->isEnabled()))
         return false;
     return commit(property, text);
 }
@@ -464,8 +542,10 @@ QString TDsnInspector::textOf(const TDesignItem &item, const QString &property)
 bool TDsnInspector::applyText(TDesignItem &item, const QString &property, const QString &text)
 {
     const QByteArray name = property.toLatin1();
-    const bool position = property == QLatin1String("Left") || property == QLatin1String("Top");
-    const bool size = property == QLatin1String("Width") || property == QLatin1String("Height");
+    const bool position = property == QLatin1String("Left") || property == QLatin1String("Top")
+                          || property == QLatin1String("Row") || property == QLatin1String("Column");
+    const bool size = property == QLatin1String("Width") || property == QLatin1String("Height")
+                      || property == QLatin1String("WidthCells") || property == QLatin1String("HeightRows");
     if ((position && !item.canMove()) || (size && !item.canSize()))
         return false;
     switch (typeOf(item, property).id()) {

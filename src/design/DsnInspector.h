@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QColor>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -13,12 +14,22 @@ class QToolButton;
 class TDesignItem;
 class TDsnStage;
 
+// One colour a colour row offers: its name and value as the property holds it;
+// an invalid shown colour draws the swatch as "no colour of its own".
+struct TDsnSwatch {
+    QString name;
+    int value = 0;
+    QColor shown;
+};
+
 // One row a designer wants in its inspector: the property, the title it is
-// shown under, and whether it has a "..." button.
+// shown under, and whether it has a "..." button. A colour row with swatches
+// is a short list of them instead of a text.
 struct TDsnPropertyRow {
     QString property;
     QString title;
     bool button = false;
+    QList<TDsnSwatch> swatches = {};
 };
 
 // The object inspector: a window with a two-column property grid for the
@@ -74,6 +85,8 @@ public:
     // As if the user pressed the row's "..." button.
     bool pressButton(const QString &property);
     QLineEdit *editorFor(const QString &property) const;
+    // The swatch list of a colour row; null for other rows.
+    QComboBox *swatchesFor(const QString &property) const;
 
     // The text a value is shown as, and the value a text stands for.
     static QString textOf(const TDesignItem &item, const QString &property);
@@ -90,6 +103,7 @@ private:
         TDsnPropertyRow want;
         QLineEdit *edit = nullptr;
         QComboBox *combo = nullptr;
+        QComboBox *swatches = nullptr;
         QToolButton *button = nullptr;
     };
 
@@ -104,6 +118,8 @@ private:
     void takePlace(Qt::DockWidgetArea area);
     void floated(bool floating);
     void placeChanged();
+    void placeBesideClientArea();
+    void showSwatch(const Row &row, int value);
 
     QTableWidget *m_grid;
     QList<TDsnPropertyRow> m_rowsWanted;

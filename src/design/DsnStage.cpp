@@ -7,6 +7,7 @@
 #include "DsnStageAccessible.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -127,6 +128,12 @@ int TDsnStage::snapY(int y) const
 QPoint TDsnStage::snap(const QPoint &point) const
 {
     return QPoint(snapX(point.x()), snapY(point.y()));
+}
+
+QPoint TDsnStage::cellAt(const QPointF &point) const
+{
+    const auto down = [](qreal v, int step) { return int(std::floor(v / step)) * step; };
+    return QPoint(down(point.x(), m_grid.width()), down(point.y(), m_grid.height()));
 }
 
 void TDsnStage::addObject(TDesignItem *item, TDesignItem *parent)
@@ -279,7 +286,7 @@ TDesignItem *TDsnStage::insertCopy(const TDesignItem &prototype, TDesignItem *co
     item->setName(freeName(namePrefix(item->className())));
     const QPointF local = container ? container->mapFromScene(scenePos) : scenePos;
     QRect g = item->geometry();
-    g.moveTopLeft(snap(local.toPoint()));
+    g.moveTopLeft(cellAt(local));
     item->setGeometry(g);
     addObject(item, container);
     updateSceneRect();

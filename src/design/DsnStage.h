@@ -48,6 +48,8 @@ public:
     void setGrid(const QSize &step);
     QSize grid() const { return m_grid; }
     QPoint snap(const QPoint &point) const;
+    // The top-left of the grid step the point lies in: where a click places.
+    QPoint cellAt(const QPointF &point) const;
     void setRubberBandPen(const QPen &pen) { m_bandPen = pen; }
 
     // The stage's scene owns what is added; a parent of null is the surface.

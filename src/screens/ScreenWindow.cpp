@@ -24,13 +24,16 @@
 #include "TerminalScreen.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QColorDialog>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame, const QString &boxName,
                              QWidget *parent)
@@ -195,12 +198,13 @@ void TScreenWindow::closingSteps()
     }
 }
 
-void TScreenWindow::showObjectList(const QList<TDesignItem *> &objects)
+void TScreenWindow::showObjectList(const QList<TListedObject> &objects)
 {
     TObjListForm form(this);
     QList<TObjListForm::Row> rows;
-    for (TDesignItem *o : objects)
-        rows << TObjListForm::Row(o->name(), o);
+    // The name stays in the row: two objects may show the same text.
+    for (const TListedObject &o : objects)
+        rows << TObjListForm::Row(QStringLiteral("%1 \"%2\" (%3)").arg(o.kind, o.text, o.object->name()), o.object);
     form.setRows(rows);
     if (form.exec() != QDialog::Accepted)
         return;
@@ -208,12 +212,39 @@ void TScreenWindow::showObjectList(const QList<TDesignItem *> &objects)
         m_stage->selectOne(chosen);
 }
 
-QColor TScreenWindow::chooseColor(const QColor &initial, const QString &title)
+QList<TDsnSwatch> TScreenWindow::terminalSwatches()
 {
+    static const QStringList names = {QStringLiteral("Black"), QStringLiteral("Red"),     QStringLiteral("Green"),
+                                      QStringLiteral("Yellow"), QStringLiteral("Blue"),   QStringLiteral("Magenta"),
+                                      QStringLiteral("Cyan"),   QStringLiteral("White")};
     const QList<TColor> coded = TAnsiCodes::tableColors();
-    for (int i = 0; i < coded.size(); ++i)
-        QColorDialog::setCustomColor(i, QColor::fromRgb(ColorText::ColorToRgb(coded[i])));
-    return QColorDialog::getColor(initial, this, title);
+    QList<TDsnSwatch> out;
+    for (int i = 0; i < coded.size() && i < names.size(); ++i)
+        out.append({names[i], int(coded[i]), QColor::fromRgb(ColorText::ColorToRgb(coded[i]))});
+    // Any value without a code prints in the terminal's own colours.
+    out.append({QStringLiteral("default"), int(Colors::clDefault), QColor()});
+    return out;
+}
+
+QList<TDsnPropertyRow> TScreenWindow::terminalRows(QList<TDsnPropertyRow> rows)
+{
+    const QList<TDsnPropertyRow> cells = {
+        {QStringLiteral("Row"), QStringLiteral("Row")},
+        {QStringLiteral("Column"), QStringLiteral("Column")},
+        {QStringLiteral("WidthCells"), QStringLiteral("Width (cells)")},
+        {QStringLiteral("HeightRows"), QStringLiteral("Height (rows)")},
+    };
+    QList<TDsnPropertyRow> out;
+    for (TDsnPropertyRow &row : rows) {
+        if (row.property == QLatin1String("Top"))
+            out << cells;
+        if (row.property == QLatin1String("Color") || row.property == QLatin1String("FontColor")) {
+            row.button = false;
+            row.swatches = terminalSwatches();
+        }
+        out << row;
+    }
+    return out;
 }
 
 void TScreenWindow::setPageSize(int columns, int rows)
@@ -339,6 +370,7 @@ void TScreenWindow::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
 
 void TScreenWindow::keepOnPage(TDesignItem *item, TScreenControl *control)
 {
+    item->setCellSize(QSize(ScreenGeometry::ColumnWidth, ScreenGeometry::RowHeight));
     if (item->designParent() != m_pageItem) {
         const QPointF at = m_pageItem->mapFromScene(item->scenePos());
         item->setParentItem(m_pageItem);
@@ -416,6 +448,8 @@ void TScreenWindow::closeEvent(QCloseEvent *event)
 
 bool TScreenWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove && watched == m_stage->viewport())
+        showCellAt(static_cast<QMouseEvent *>(event)->position().toPoint());
     if (event->type() == QEvent::KeyPress && (watched == m_stage || watched == m_stage->viewport())
         && m_stage->designMode() && stageKey(static_cast<QKeyEvent *>(event)))
         return true;
@@ -476,6 +510,19 @@ void TScreenWindow::moveSelection(int dx, int dy, bool size)
     }
 }
 
+void TScreenWindow::showCellAt(const QPoint &viewPos)
+{
+    if (!m_mainFrame)
+        return;
+    const QPointF at = m_pageItem->mapFromScene(m_stage->mapToScene(viewPos));
+    const QPoint cell(int(std::floor(at.x() / ScreenGeometry::ColumnWidth)),
+                      int(std::floor(at.y() / ScreenGeometry::RowHeight)));
+    if (cell == m_cellShown || cell.x() < 0 || cell.y() < 0 || cell.x() >= m_page.columns || cell.y() >= m_page.rows)
+        return;
+    m_cellShown = cell;
+    m_mainFrame->showStatusMessage(QStringLiteral("Row %1, Column %2").arg(cell.y()).arg(cell.x()));
+}
+
 void TScreenWindow::selectNext(bool backwards)
 {
     QList<TDesignItem *> candidates;
@@ -487,6 +534,13 @@ void TScreenWindow::selectNext(bool backwards)
     }
     if (candidates.isEmpty())
         return;
+    // Reading order: by row, then by column, as the terminal shows them.
+    const auto cellOf = [](const TDesignItem *item) {
+        const QRect g = item->sceneGeometry();
+        return std::pair(ScreenGeometry::rows(g.top()), ScreenGeometry::column(g.left()));
+    };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const TDesignItem *a, const TDesignItem *b) { return cellOf(a) < cellOf(b); });
     const TDesignItem *current = m_stage->selection().value(0);
     const int at = candidates.indexOf(const_cast<TDesignItem *>(current));
     const int n = int(candidates.size());

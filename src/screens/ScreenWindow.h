@@ -119,16 +119,29 @@ protected:
     bool storeInProject();
     // Called after an edit: the modified mark follows the layout.
     void scheduleModifiedCheck();
-    // "View Object List" over these objects; the one chosen becomes the selection.
-    void showObjectList(const QList<class TDesignItem *> &objects);
-    // The colour dialog with the colours that have ANSI codes at hand; invalid on Cancel.
-    QColor chooseColor(const QColor &initial, const QString &title);
+    // "View Object List" over these objects, each listed by its kind and
+    // text; the one chosen becomes the selection.
+    struct TListedObject {
+        class TDesignItem *object;
+        QString kind;
+        QString text;
+    };
+    void showObjectList(const QList<TListedObject> &objects);
+    // What a colour row offers: the eight colours with ANSI codes and the
+    // terminal's own ("default").
+    static QList<TDsnSwatch> terminalSwatches();
+    // The inspector rows as a terminal user reads them: position and size in
+    // cells ahead of the stored pixels ("Top" and the rows after it), and
+    // colour rows as swatch lists instead of the colour dialog.
+    static QList<TDsnPropertyRow> terminalRows(QList<TDsnPropertyRow> rows);
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     bool stageKey(class QKeyEvent *event);
+    // The status strip names the cell under the pointer.
+    void showCellAt(const QPoint &viewPos);
     void moveSelection(int dx, int dy, bool size);
     void selectNext(bool backwards);
 
@@ -143,6 +156,7 @@ private:
     QPointer<TDsnInspector> m_inspector;
     TDsnRegister *m_register = nullptr;
     bool m_closed = false;
+    QPoint m_cellShown = QPoint(-1, -1);
     QString m_unreadable; // why the stored layout could not be read whole
     QByteArray layoutBytes() const;
     void updateModifiedMark();

@@ -166,7 +166,7 @@ void TstExport::saveFile()
     form->bufferOf(form->project().pages()[size_t(pageIndex)])->setLines({QStringLiteral("x"), QStringLiteral("\ty")});
     form->showPage(page);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Saved Page.txt"));
+    const QString path = dir.filePath(QStringLiteral("Saved_Page.txt"));
     QVERIFY(TestFiles::writeFile(path, "old"));
     // The dialog asks before it replaces a file.
     m_gui->answers().push(TModalAnswerer::chooseFile(path));
@@ -181,14 +181,15 @@ void TstExport::saveFile()
     QVERIFY(m_gui->answers().seen().at(1).contains(QLatin1String("already exists")));
     m_gui->answers().clear();
     QCOMPARE(TestFiles::readFile(path), QByteArray("x\n\ty\n"));
-    QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved Page.txt"));
-    QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved Page.txt"));
+    QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved_Page.txt"));
+    QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved_Page.txt"));
 
-    // The pages are then written under the new name.
+    // The pages are then written under the new name (a portable file name:
+    // the include line names it unquoted).
     QTemporaryDir folder;
     m_gui->answers().push(TModalAnswerer::chooseFile(folder.path()));
     m_gui->trigger("GenerateTextMenu");
-    QCOMPARE(TestFiles::readFile(folder.filePath(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
+    QCOMPARE(TestFiles::readFile(folder.filePath(QStringLiteral("Saved_Page.txt"))), QByteArray("x\n\ty\n"));
 }
 
 void TstExport::saveFileOnDiagramWritesNothing()

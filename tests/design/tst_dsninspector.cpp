@@ -3,6 +3,7 @@
 #include "DsnStage.h"
 #include "TestObjects.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void buttonEvent_data();
     void buttonEvent();
     void longValueShowsItsStart();
+    void cellRowsNeedACellSize();
+    void swatchListSetsTheColour();
 
 private:
     TDsnStage *m_stage = nullptr;
@@ -209,6 +212,73 @@ void TestDsnInspector::longValueShowsItsStart()
     // Its first letters are in sight, not scrolled away; the tooltip has it whole.
     QCOMPARE(edit->cursorPosition(), 0);
     QCOMPARE(edit->toolTip(), QStringLiteral("clAppWorkSpace"));
+}
+
+
+void TestDsnInspector::cellRowsNeedACellSize()
+{
+    m_inspector->setProperties({
+        {QStringLiteral("Row"), QStringLiteral("Row"), false},
+        {QStringLiteral("Column"), QStringLiteral("Column"), false},
+        {QStringLiteral("WidthCells"), QStringLiteral("Width (cells)"), false},
+        {QStringLiteral("HeightRows"), QStringLiteral("Height (rows)"), false},
+        {QStringLiteral("Top"), QStringLiteral("Top"), false},
+    });
+    m_stage->selectOne(m_a);
+    QCOMPARE(m_inspector->rowTitles(), QStringList{QStringLiteral("Top")});
+    // Not a stored property: a copy takes the pixels only.
+    for (const auto &[name, value] : m_a->storedProperties())
+        QVERIFY2(!TDesignItem::isCellProperty(name), qPrintable(name));
+
+    m_a->setCellSize(QSize(10, 18));
+    m_a->setGeometry(QRect(47, 40, 100, 60));
+    m_stage->clearSelection();
+    m_stage->selectOne(m_a);
+    QCOMPARE(m_inspector->rowTitles(), (QStringList{"Row", "Column", "Width (cells)", "Height (rows)", "Top"}));
+    // Cells by truncating division of the pixels.
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Row")), QStringLiteral("2"));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Column")), QStringLiteral("4"));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("WidthCells")), QStringLiteral("10"));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("HeightRows")), QStringLiteral("3"));
+    QVERIFY(m_inspector->setValueText(QStringLiteral("Row"), QStringLiteral("5")));
+    QVERIFY(m_inspector->setValueText(QStringLiteral("Column"), QStringLiteral("7")));
+    QVERIFY(m_inspector->setValueText(QStringLiteral("HeightRows"), QStringLiteral("2")));
+    QCOMPARE(m_a->geometry(), QRect(70, 90, 100, 36));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Top")), QStringLiteral("90"));
+    QVERIFY(!m_inspector->setValueText(QStringLiteral("Row"), QStringLiteral("two")));
+    QCOMPARE(m_a->top(), 90);
+}
+
+void TestDsnInspector::swatchListSetsTheColour()
+{
+    const QList<TDsnSwatch> swatches = {
+        {QStringLiteral("Red"), int(Colors::clRed), QColor(Qt::red)},
+        {QStringLiteral("Blue"), int(Colors::clBlue), QColor(Qt::blue)},
+        {QStringLiteral("default"), int(Colors::clDefault), QColor()},
+    };
+    m_inspector->setProperties({{QStringLiteral("Color"), QStringLiteral("Color"), false, swatches}});
+    m_stage->setSelection({m_a, m_b});
+    QComboBox *list = m_inspector->swatchesFor(QStringLiteral("Color"));
+    QVERIFY(list);
+    QVERIFY(!m_inspector->editorFor(QStringLiteral("Color")));
+    QVERIFY(!list->accessibleName().isEmpty());
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Color")), QStringLiteral("Red"));
+
+    Q_EMIT list->activated(list->findText(QStringLiteral("default")));
+    QCOMPARE(m_a->color(), int(Colors::clDefault));
+    QCOMPARE(m_b->color(), int(Colors::clDefault));
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Color")), QStringLiteral("default"));
+
+    // A colour from elsewhere shows as itself at the end of the list, and
+    // leaves it once one of the swatches is taken.
+    QVERIFY(m_inspector->setValueText(QStringLiteral("Color"), QStringLiteral("clMaroon")));
+    QCOMPARE(m_a->color(), int(Colors::clMaroon));
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Color")), QStringLiteral("clMaroon"));
+    Q_EMIT list->activated(list->findText(QStringLiteral("Blue")));
+    QCOMPARE(m_a->color(), int(Colors::clBlue));
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Color")), QStringLiteral("Blue"));
 }
 
 QTEST_MAIN(TestDsnInspector)

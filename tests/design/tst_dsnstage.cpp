@@ -368,7 +368,8 @@ void TestDsnStage::paletteCreatesNamedCopies()
     QCOMPARE(copy->caption(), QStringLiteral("from the prototype"));
     QCOMPARE(copy->items(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     QVERIFY(copy->flag());
-    QCOMPARE(copy->geometry(), QRect(102, 108, 50, 40));
+    // Placed in the grid step under the point, not the nearest one.
+    QCOMPARE(copy->geometry(), QRect(96, 90, 50, 40));
     // The palette is back at its arrow: the next click selects.
     click(QPointF(300, 300));
     QCOMPARE(created.size(), 1);

@@ -444,7 +444,11 @@ void TstDiagramWindow::inspectorDocksAtTheSides()
     QCOMPARE(inspector->accessibleName(), QStringLiteral("Object Inspector"));
     QVERIFY(inspector->isFloating());
     QVERIFY(inspector->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(inspector->pos(), QPoint(15, 50));
+    // Beside the client area: over neither the tool bars nor its top-left corner.
+    const QPoint client = main.centralWidget()->mapToGlobal(QPoint(0, 0));
+    const QPoint placed = inspector->pos();
+    QVERIFY(placed.y() >= client.y());
+    QVERIFY(!inspector->frameGeometry().contains(client + QPoint(10, 10)));
     QCOMPARE(inspector->size(), QSize(230, 400));
     QVERIFY(!inspector->isAreaAllowed(Qt::BottomDockWidgetArea));
 
@@ -475,7 +479,7 @@ void TstDiagramWindow::inspectorDocksAtTheSides()
     QVERIFY(inspector->isVisible());
     QVERIFY(inspector->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(inspector->place(), Qt::NoDockWidgetArea);
-    QCOMPARE(inspector->pos(), QPoint(15, 50));
+    QCOMPARE(inspector->pos(), placed);
     QCOMPARE(inspector->size(), QSize(230, 400));
 }
 
@@ -521,7 +525,9 @@ void TstDiagramWindow::switchingWindowsKeepsTheInspectorsPlace()
     if (area == Qt::NoDockWidgetArea) {
         QVERIFY(second->isFloating());
         QVERIFY(second->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(second->pos(), QPoint(15, 50));
+        // At its own placement beside the client area, not the one the user gave the first.
+        QVERIFY(second->pos() != first->pos());
+        QVERIFY(second->pos().y() >= main.centralWidget()->mapToGlobal(QPoint(0, 0)).y());
     } else {
         QCOMPARE(main.dockWidgetArea(second), area);
         QCOMPARE(second->window(), &main);

@@ -8,6 +8,7 @@
 #include "ItemsEditDialog.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
+#include "ObjectListDialog.h"
 #include "ProjectEdit.h"
 #include "ProjectWindow.h"
 #include "ScreenDialogForm.h"
@@ -25,6 +26,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
     void optionsComeBackAfterReopening();
+    void cellsPlaceAndSizeWidgets();
+    void objectListShowsKindAndTitle();
     void saveProjectInADesignerSavesTheProject();
     void deletedBoxLeavesNoWidgetsBehind();
     void everyControlHasAnAccessibleName();
@@ -152,7 +157,7 @@ void TstScreenDialogForm::opensOncePerBoxWithItsPalette()
     QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::Project));
     QVERIFY(m_main->isPaletteEnabled(TMainFrame::TPalette::DialogScreen));
     QVERIFY(!m_main->isPaletteEnabled(TMainFrame::TPalette::TextScreen));
-    QCOMPARE(screen->stage()->grid(), QSize(6, 18));
+    QCOMPARE(screen->stage()->grid(), QSize(10, 18)); // whole cells
     QCOMPARE(screen->parentWidget()->pos(), QPoint(252, 120));
     form->openDesigner(QStringLiteral("ScreenDialogPP1"));
     QTest::qWait(20);
@@ -189,11 +194,10 @@ void TstScreenDialogForm::paletteMakesWidgets()
     QVERIFY(m->Items.isEmpty());
     QCOMPARE(m->Sleep + m->Aspect + m->Tab_len, 0);
     QCOMPARE(screen->page().findChild(name), static_cast<const TScreenControl *>(m));
-    // Places go by 6 pixels across and whole rows down.
-    TDialogWidgetItem *second = place(screen, button, QPoint(320, 47));
+    // Places go by whole cells: the one under the pointer.
+    TDialogWidgetItem *second = place(screen, button, QPoint(327, 47));
     QVERIFY(second);
-    QCOMPARE(second->model()->Left % 6, 0);
-    QCOMPARE(second->model()->Top % 18, 0);
+    QCOMPARE(QPoint(second->model()->Left, second->model()->Top), QPoint(320, 36));
     QCOMPARE(second->name(), name.chopped(1) + QLatin1Char('2'));
 }
 
@@ -216,7 +220,8 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind()
     QVERIFY(place(screen, button, QPoint(2, 3)));
     TDsnInspector *inspector = screen->inspector();
     const QStringList titles = inspector->rowTitles();
-    QCOMPARE(titles.mid(0, 8), (QStringList{"Text", "Color", "Top", "Left", "Width", "Height", "Font", "DialogText"}));
+    QCOMPARE(titles.mid(0, 12), (QStringList{"Text", "Color", "Row", "Column", "Width (cells)", "Height (rows)", "Top",
+                                             "Left", "Width", "Height", "Font", "DialogText"}));
     QCOMPARE(titles.contains(QStringLiteral("Items")), items);
     QCOMPARE(titles.contains(QStringLiteral("FileText")), file);
     QCOMPARE(titles.mid(titles.indexOf(QStringLiteral("MainTitle"))),
@@ -419,6 +424,60 @@ void TstScreenDialogForm::closingWritesTheWidgetsAndAsks()
     const QString page = boxPage(form)->editor->lines().join(QLatin1Char('\n'));
     QCOMPARE(page.contains(QStringLiteral("--yesno")), write);
     QVERIFY(form->isModified());
+}
+
+// Rows, columns and cells in the inspector and the keys; pixels in the model.
+void TstScreenDialogForm::cellsPlaceAndSizeWidgets()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("CELLS.krv")));
+    TDialogWidgetItem *w = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(2, 3));
+    QVERIFY(w);
+    TDsnInspector *inspector = screen->inspector();
+    QCOMPARE(inspector->valueText(QStringLiteral("WidthCells")), QStringLiteral("29"));
+    QCOMPARE(inspector->valueText(QStringLiteral("HeightRows")), QStringLiteral("14"));
+    QVERIFY(inspector->setValueText(QStringLiteral("Row"), QStringLiteral("2")));
+    QVERIFY(inspector->setValueText(QStringLiteral("Column"), QStringLiteral("5")));
+    QVERIFY(inspector->setValueText(QStringLiteral("WidthCells"), QStringLiteral("40")));
+    QVERIFY(inspector->setValueText(QStringLiteral("HeightRows"), QStringLiteral("10")));
+    const TLinDialog *m = w->model();
+    QCOMPARE(QRect(m->Left, m->Top, m->Width, m->Height), QRect(50, 36, 400, 180));
+    // dialog is given the same cells.
+    const QString code = DialogCode::DialogFunctionText(*m, Settings::program().keys).join(QLatin1Char('\n'));
+    QVERIFY2(code.contains(QStringLiteral("--begin 2 5")), qPrintable(code));
+
+    // Shift+arrows size by a cell, arrows move by one.
+    screen->stage()->setFocus();
+    QTest::keyClick(screen->stage(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(screen->stage(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(QSize(m->Width, m->Height), QSize(410, 198));
+    QCOMPARE(inspector->valueText(QStringLiteral("WidthCells")), QStringLiteral("41"));
+    QCOMPARE(inspector->valueText(QStringLiteral("HeightRows")), QStringLiteral("11"));
+    QTest::keyClick(screen->stage(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(m->Width, 400);
+    QTest::keyClick(screen->stage(), Qt::Key_Right);
+    QCOMPARE(QPoint(m->Left, m->Top), QPoint(60, 36));
+    QCOMPARE(inspector->valueText(QStringLiteral("Column")), QStringLiteral("6"));
+}
+
+void TstScreenDialogForm::objectListShowsKindAndTitle()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("OBJ.krv")));
+    QVERIFY(place(screen, QStringLiteral("TMenuDialogButton"), QPoint(2, 3)));
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("Title"), QStringLiteral("Main menu")));
+    TDialogWidgetItem *yesNo = place(screen, QStringLiteral("TYesNoDialogButton"), QPoint(400, 3));
+    QVERIFY(yesNo);
+    QStringList rows;
+    m_answers->push([&](QWidget *modal) {
+        auto *d = qobject_cast<TObjListForm *>(modal);
+        QVERIFY(d);
+        for (int i = 0; i < d->list()->count(); ++i)
+            rows << d->list()->item(i)->text();
+        d->list()->setCurrentRow(1);
+        d->selectButton()->click();
+    });
+    m_fixture->trigger("ViewObjectList1");
+    QCOMPARE(rows, (QStringList{"Menu \"Main menu\" (MenuDialog1)", "Yes/No \"Title\" (YesNoDialog1)"}));
+    QCOMPARE(screen->stage()->selection(), QList<TDesignItem *>{yesNo});
 }
 
 void TstScreenDialogForm::optionsComeBackAfterReopening()

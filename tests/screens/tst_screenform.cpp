@@ -25,15 +25,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
+#include <QComboBox>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleOptionGraphicsItem>
 #include <QToolBar>
 #include <QToolButton>
@@ -58,7 +61,13 @@ private Q_SLOTS:
     void inspectorRowsAndValues();
     void attributeDialogBuildsTheAttribute_data();
     void attributeDialogBuildsTheAttribute();
-    void colourAndFontButtons();
+    void colourSwatchesAndFont();
+    void cellRowsRoundTripToPixels_data();
+    void cellRowsRoundTripToPixels();
+    void clickPlacesInTheCellUnderThePointer_data();
+    void clickPlacesInTheCellUnderThePointer();
+    void tabFollowsReadingOrder();
+    void statusStripShowsTheCellUnderThePointer();
     void screenSizeDialog();
     void textDialogCaptionFollowsTheOwnLine_data();
     void textDialogCaptionFollowsTheOwnLine();
@@ -311,8 +320,8 @@ void TstScreenForm::inspectorRowsAndValues()
     QVERIFY(inspector->isVisible());
     QCOMPARE(inspector->windowTitle(), QStringLiteral("Object Inspector"));
     QCOMPARE(inspector->rowTitles(),
-             (QStringList{"Text", "Background Color", "Top", "Left", "Width", "Height", "Font", "Text Attribute",
-                          "ANSI Colours"}));
+             (QStringList{"Text", "Background Color", "Row", "Column", "Width (cells)", "Height (rows)", "Top", "Left",
+                          "Width", "Height", "Font", "Text Color", "Text Attribute", "ANSI Colours"}));
     QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Name:")));
     TmText *t = screen->elementItem(QStringLiteral("mText1"))->model();
     QCOMPARE(t->Caption, QStringLiteral("Name:"));
@@ -367,24 +376,34 @@ void TstScreenForm::attributeDialogBuildsTheAttribute()
     QCOMPARE(b->model()->Field, field);
 }
 
-void TstScreenForm::colourAndFontButtons()
+void TstScreenForm::colourSwatchesAndFont()
 {
     TScreenForm *screen = openDesigner(newProject(QStringLiteral("COL.krv")));
     TScreenElementItem *e = place(screen, QStringLiteral("TmTextButton"), QPoint(1, 1));
-    QColor custom;
-    m_answers->push([&](QWidget *modal) {
-        auto *d = qobject_cast<QColorDialog *>(modal);
-        QVERIFY(d);
-        // The eight colours with a code are at hand.
-        custom = QColorDialog::customColor(4);
-        d->setCurrentColor(QColor(0, 0, 255));
-        d->accept();
-    });
-    QVERIFY(screen->inspector()->pressButton(QStringLiteral("Color")));
-    QCOMPARE(custom, QColor(0, 0, 255));
+    TDsnInspector *inspector = screen->inspector();
+    // Only the terminal's colours are offered, each colour row its own list.
+    const QStringList offered{"Black", "Red", "Green", "Yellow", "Blue", "Magenta", "Cyan", "White", "default"};
+    for (const char *row : {"Color", "FontColor"}) {
+        QComboBox *list = inspector->swatchesFor(QLatin1String(row));
+        QVERIFY(list);
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->itemText(i);
+        QCOMPARE(names, offered);
+    }
+    QVERIFY(!inspector->pressButton(QStringLiteral("Color")));
+    QComboBox *back = inspector->swatchesFor(QStringLiteral("Color"));
+    Q_EMIT back->activated(back->findText(QStringLiteral("Blue")));
     QCOMPARE(e->model()->Color, Colors::clBlue);
+    QComboBox *text = inspector->swatchesFor(QStringLiteral("FontColor"));
+    Q_EMIT text->activated(text->findText(QStringLiteral("Yellow")));
+    QCOMPARE(e->model()->fontColor, Colors::clYellow);
+    QCOMPARE(inspector->valueText(QStringLiteral("AnsiColors")), QStringLiteral("BLUE_BG / YELLOW"));
+    Q_EMIT back->activated(back->findText(QStringLiteral("default")));
+    QCOMPARE(e->model()->Color, Colors::clDefault);
+    QCOMPARE(inspector->valueText(QStringLiteral("AnsiColors")), QStringLiteral("NORMAL_BG / YELLOW"));
 
-    // Font, then the text's colour: the terminal takes the foreground from it.
+    // The font button asks for the font alone.
     QStringList titles;
     m_answers->push([&](QWidget *modal) {
         auto *d = qobject_cast<QFontDialog *>(modal);
@@ -395,19 +414,130 @@ void TstScreenForm::colourAndFontButtons()
         d->setCurrentFont(f);
         d->accept();
     });
-    m_answers->push([&](QWidget *modal) {
-        auto *d = qobject_cast<QColorDialog *>(modal);
-        QVERIFY(d);
-        titles << d->windowTitle();
-        d->setCurrentColor(QColor(255, 255, 0));
-        d->accept();
-    });
-    QVERIFY(screen->inspector()->pressButton(QStringLiteral("Font")));
-    QCOMPARE(titles, (QStringList{"font", "Font Color"}));
-    QCOMPARE(e->model()->fontColor, Colors::clYellow);
+    QVERIFY(inspector->pressButton(QStringLiteral("Font")));
+    QTest::qWait(20);
+    QCOMPARE(titles, QStringList{"font"});
+    QCOMPARE(m_answers->seen().size(), 1);
     QCOMPARE(e->model()->fontSize, 12);
-    QCOMPARE(screen->inspector()->valueText(QStringLiteral("AnsiColors")),
-             QStringLiteral("BLUE_BG / YELLOW"));
+    QCOMPARE(e->model()->fontColor, Colors::clYellow);
+}
+
+void TstScreenForm::cellRowsRoundTripToPixels_data()
+{
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("top-left") << QPoint(0, 0);
+    QTest::newRow("inside") << QPoint(7, 3);
+    QTest::newRow("last column") << QPoint(79, 5);
+    QTest::newRow("last row") << QPoint(2, 23);
+    QTest::newRow("bottom-right") << QPoint(79, 23);
+}
+
+// The inspector speaks cells; the element keeps pixels, as stored.
+void TstScreenForm::cellRowsRoundTripToPixels()
+{
+    QFETCH(QPoint, cell);
+    TProjectForm *form = newProject(QStringLiteral("CELLS.krv"));
+    QVERIFY(form->saveProject());
+    TScreenForm *screen = openDesigner(form);
+    QCOMPARE(QSize(screen->page().columns, screen->page().rows), QSize(80, 24));
+    TScreenElementItem *e = place(screen, QStringLiteral("TmTextButton"), QPoint(1, 1));
+    TDsnInspector *inspector = screen->inspector();
+    QVERIFY(inspector->setValueText(QStringLiteral("Row"), QString::number(cell.y())));
+    QVERIFY(inspector->setValueText(QStringLiteral("Column"), QString::number(cell.x())));
+    QCOMPARE(QPoint(e->model()->Left, e->model()->Top), QPoint(cell.x() * 10, cell.y() * 18));
+    QCOMPARE(inspector->valueText(QStringLiteral("Top")), QString::number(cell.y() * 18));
+    QCOMPARE(inspector->valueText(QStringLiteral("Left")), QString::number(cell.x() * 10));
+    // Pixels typed inside the cell show the same cell.
+    QVERIFY(inspector->setValueText(QStringLiteral("Top"), QString::number(cell.y() * 18 + 17)));
+    QVERIFY(inspector->setValueText(QStringLiteral("Left"), QString::number(cell.x() * 10 + 9)));
+    QCOMPARE(inspector->valueText(QStringLiteral("Row")), QString::number(cell.y()));
+    QCOMPARE(inspector->valueText(QStringLiteral("Column")), QString::number(cell.x()));
+    QVERIFY(inspector->setValueText(QStringLiteral("HeightRows"), QStringLiteral("2")));
+    QCOMPARE(e->model()->Height, 36);
+
+    // Stored as pixels, read back as the same cell.
+    QVERIFY(inspector->setValueText(QStringLiteral("Row"), QString::number(cell.y())));
+    QVERIFY(inspector->setValueText(QStringLiteral("Column"), QString::number(cell.x())));
+    trigger("CloseWindowMenu"); // "Write changes ?" is answered OK
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenPP1")));
+    QVERIFY(form->saveProject());
+    screen = openDesigner(form);
+    QVERIFY(screen);
+    e = screen->elementItem(QStringLiteral("mText1"));
+    QVERIFY(e);
+    QCOMPARE(QPoint(e->model()->Left, e->model()->Top), QPoint(cell.x() * 10, cell.y() * 18));
+    screen->stage()->selectOne(e);
+    QCOMPARE(screen->inspector()->valueText(QStringLiteral("Row")), QString::number(cell.y()));
+    QCOMPARE(screen->inspector()->valueText(QStringLiteral("Column")), QString::number(cell.x()));
+}
+
+void TstScreenForm::clickPlacesInTheCellUnderThePointer_data()
+{
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("upper left quarter") << QPoint(1, 1);
+    QTest::newRow("upper right quarter") << QPoint(8, 2);
+    QTest::newRow("lower left quarter") << QPoint(2, 15);
+    QTest::newRow("lower right quarter") << QPoint(9, 17);
+}
+
+void TstScreenForm::clickPlacesInTheCellUnderThePointer()
+{
+    QFETCH(QPoint, offset);
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("QUARTER.krv")));
+    m_main->paletteBar(TMainFrame::TPalette::TextScreen)->findChild<QToolButton *>(QStringLiteral("TmTextButton"))->click();
+    click(screen, QPointF(4 * 10 + offset.x(), 2 * 18 + offset.y()));
+    auto *e = qobject_cast<TScreenElementItem *>(screen->stage()->selection().value(0));
+    QVERIFY(e);
+    QCOMPARE(QPoint(e->model()->Left, e->model()->Top), QPoint(40, 36));
+}
+
+void TstScreenForm::tabFollowsReadingOrder()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("TAB.krv")));
+    // Made out of reading order.
+    const QList<QPoint> cells{{5, 3}, {1, 1}, {0, 3}, {9, 1}};
+    QList<TDesignItem *> made;
+    for (const QPoint &c : cells)
+        made << place(screen, QStringLiteral("TmTextButton"), c);
+    QVERIFY(!made.contains(nullptr));
+    const QList<TDesignItem *> reading{made[1], made[3], made[2], made[0]};
+    screen->stage()->clearSelection();
+    QList<TDesignItem *> seen;
+    for (int i = 0; i < 5; ++i) {
+        key(screen, Qt::Key_Tab);
+        seen << screen->stage()->selection().value(0);
+    }
+    QCOMPARE(seen, reading + QList<TDesignItem *>{reading[0]});
+    seen.clear();
+    for (int i = 0; i < 4; ++i) {
+        key(screen, Qt::Key_Backtab, Qt::ShiftModifier);
+        seen << screen->stage()->selection().value(0);
+    }
+    QCOMPARE(seen, (QList<TDesignItem *>{reading[3], reading[2], reading[1], reading[0]}));
+}
+
+void TstScreenForm::statusStripShowsTheCellUnderThePointer()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("STATUS.krv")));
+    auto *label = m_main->findChild<QLabel *>(QStringLiteral("StatusLabel"));
+    QVERIFY(label);
+    TDsnStage *stage = screen->stage();
+    // Sent to the surface itself: the offscreen screen is smaller than the window.
+    auto moveTo = [stage](const QPointF &scenePos) {
+        const QPoint at = stage->mapFromScene(scenePos);
+        QMouseEvent move(QEvent::MouseMove, at, stage->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(stage->viewport(), &move);
+    };
+    moveTo(QPointF(7 * 10 + 9, 2 * 18 + 17));
+    QCOMPARE(label->text(), QStringLiteral("Row 2, Column 7"));
+    QVERIFY(m_main->statusBar()->isVisible());
+    stage->ensureVisible(QRectF(79 * 10, 23 * 18, 10, 18), 0, 0);
+    moveTo(QPointF(79 * 10 + 1, 23 * 18 + 1));
+    QCOMPARE(label->text(), QStringLiteral("Row 23, Column 79"));
+    // Beside the page there is no cell to name.
+    moveTo(QPointF(80 * 10 + 1, 23 * 18 + 1));
+    QCOMPARE(label->text(), QStringLiteral("Row 23, Column 79"));
 }
 
 void TstScreenForm::screenSizeDialog()
@@ -785,7 +915,9 @@ void TstScreenForm::objectListAndCommandRouting()
     TProjectForm *form = newProject(QStringLiteral("ROUTE.krv"));
     TScreenForm *screen = openDesigner(form);
     TScreenElementItem *a = place(screen, QStringLiteral("TmTextButton"), QPoint(0, 0));
-    TScreenElementItem *b = place(screen, QStringLiteral("TmTextButton"), QPoint(0, 2));
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("Caption"), QStringLiteral("Name:")));
+    TScreenElementItem *b = place(screen, QStringLiteral("TmTextXButton"), QPoint(0, 2));
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("Caption"), QStringLiteral("NAME")));
     QStringList rows;
     m_answers->push([&](QWidget *modal) {
         auto *d = qobject_cast<TObjListForm *>(modal);
@@ -796,7 +928,8 @@ void TstScreenForm::objectListAndCommandRouting()
         d->selectButton()->click();
     });
     trigger("ViewObjectList1");
-    QCOMPARE(rows, (QStringList{"mText1", "mText2"}));
+    // Each by its kind and text, the name beside them.
+    QCOMPARE(rows, (QStringList{"Label \"Name:\" (mText1)", "Read Field \"NAME\" (mText2)"}));
     QCOMPARE(screen->stage()->selection(), QList<TDesignItem *>{a});
     Q_UNUSED(b);
     // Toggle puts design mode back on.
@@ -898,13 +1031,10 @@ void TstScreenForm::designedScreenRunsInATerminal()
     });
     QVERIFY(inspector->pressButton(QStringLiteral("Field")));
     m_answers->push([](QWidget *modal) { qobject_cast<QDialog *>(modal)->accept(); });
-    m_answers->push([](QWidget *modal) {
-        auto *d = qobject_cast<QColorDialog *>(modal);
-        QVERIFY(d);
-        d->setCurrentColor(QColor(255, 255, 0));
-        d->accept();
-    });
     QVERIFY(inspector->pressButton(QStringLiteral("Font")));
+    QComboBox *textColour = inspector->swatchesFor(QStringLiteral("FontColor"));
+    QVERIFY(textColour);
+    Q_EMIT textColour->activated(textColour->findText(QStringLiteral("Yellow")));
     QCOMPARE(name->model()->fontColor, Colors::clYellow);
 
     place(screen, QStringLiteral("TmTextXButton"), QPoint(9, 1));

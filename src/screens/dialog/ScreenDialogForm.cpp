@@ -1,6 +1,5 @@
 #include "ScreenDialogForm.h"
 
-#include "ColorText.h"
 #include "DialogCode.h"
 #include "DialogItems.h"
 #include "DialogKind.h"
@@ -26,8 +25,8 @@
 
 namespace {
 
-// Places and moves go by 6 pixels across and one row down.
-const QSize kStep(6, ScreenGeometry::RowHeight);
+// Places, moves and sizes go by whole cells, as in the text screen designer.
+const QSize kStep(ScreenGeometry::ColumnWidth, ScreenGeometry::RowHeight);
 const QSize kNewWidget(291, 261);
 const QSize kNewGauge(291, 171);
 
@@ -36,9 +35,21 @@ TDialogWidgetItem *widgetOf(TDesignItem *object)
     return qobject_cast<TDialogWidgetItem *>(object);
 }
 
-TColor toTColor(const QColor &c)
+// What the object list calls a widget of the kind.
+QString kindWord(TDialogKind kind)
 {
-    return TColor((c.blue() << 16) | (c.green() << 8) | c.red());
+    static const std::pair<TDialogKind, const char *> words[] = {
+        {TDialogKind::Menu, "Menu"},         {TDialogKind::CheckList, "Check List"},
+        {TDialogKind::RadioBox, "Radio List"}, {TDialogKind::TextBox, "Text Box"},
+        {TDialogKind::YesNo, "Yes/No"},      {TDialogKind::Msg, "Message Box"},
+        {TDialogKind::Info, "Info Box"},     {TDialogKind::Gauge, "Gauge"},
+        {TDialogKind::Input, "Input Box"},
+    };
+    for (const auto &[k, word] : words) {
+        if (k == kind)
+            return QString::fromLatin1(word);
+    }
+    return QStringLiteral("Dialog");
 }
 
 void registerClasses()
@@ -69,7 +80,7 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
     s->setRubberBandPen(QPen(Qt::gray, 2));
     // A crowded page of boxes drags from a still picture of what lies below.
     s->setStillLayerOnDrag(true);
-    inspector()->setProperties({
+    inspector()->setProperties(terminalRows({
         {QStringLiteral("Caption"), QStringLiteral("Text"), false},
         {QStringLiteral("Color"), QStringLiteral("Color"), true},
         {QStringLiteral("Top"), QStringLiteral("Top"), false},
@@ -99,7 +110,7 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
         {QStringLiteral("Shadow"), QStringLiteral("Shadow"), false},
         {QStringLiteral("No_shadow"), QStringLiteral("No_shadow"), false},
         {QStringLiteral("FunctionName"), QStringLiteral("FunctionName"), false},
-    });
+    }));
     inspector()->setColumnWidths(80, 100);
     attachRegister(m_palette.get());
 
@@ -220,12 +231,7 @@ void TScreenDialogForm::DsnInspector1BtnClick(const QList<TDesignItem *> &select
     TDialogWidgetItem *first = selection.isEmpty() ? nullptr : widgetOf(selection.first());
     if (!first)
         return;
-    if (property == QLatin1String("Color")) {
-        const QColor chosen =
-            chooseColor(QColor::fromRgb(ColorText::ColorToRgb(TColor(first->color()))), QStringLiteral("Color"));
-        if (chosen.isValid())
-            *value = QString::number(toTColor(chosen));
-    } else if (property == QLatin1String("Font")) {
+    if (property == QLatin1String("Font")) {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, first->font(), this);
         for (TDesignItem *o : selection) {
@@ -248,9 +254,12 @@ void TScreenDialogForm::DsnInspector1BtnClick(const QList<TDesignItem *> &select
 
 void TScreenDialogForm::viewObjectList()
 {
-    QList<TDesignItem *> objects;
-    for (TDialogWidgetItem *w : widgetItems())
-        objects << w;
+    QList<TListedObject> objects;
+    for (TDialogWidgetItem *w : widgetItems()) {
+        // The box's title is what a user sees of it; untitled, its first line.
+        const QString text = w->title().isEmpty() ? w->dialogText().value(0) : w->title();
+        objects << TListedObject{w, kindWord(w->model()->kind()), text};
+    }
     showObjectList(objects);
 }
 

@@ -15,9 +15,10 @@ namespace {
 using ScreenGeometry::ColumnWidth;
 using ScreenGeometry::RowHeight;
 
-QColor paintColor(TColor c)
+// "default" is the terminal's own colour: black behind, light grey text.
+QColor paintColor(TColor c, Qt::GlobalColor terminal)
 {
-    return QColor::fromRgb(ColorText::ColorToRgb(c));
+    return c == Colors::clDefault ? QColor(terminal) : QColor::fromRgb(ColorText::ColorToRgb(c));
 }
 
 struct TLook {
@@ -213,7 +214,7 @@ QString TScreenElementItem::ansiColors() const
 {
     const QList<TColor> coded = TAnsiCodes::tableColors();
     auto describe = [&](TColor c, const QString &key) {
-        return coded.contains(c) ? key : QStringLiteral("no ANSI code");
+        return coded.contains(c) || c == Colors::clDefault ? key : QStringLiteral("no ANSI code");
     };
     return QStringLiteral("%1 / %2")
         .arg(describe(m_model->Color, TAnsiCodes::backgroundKey(m_model->Color)),
@@ -276,8 +277,8 @@ QRectF TScreenElementItem::boundingRect() const
 void TScreenElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const TLook look = lookOf(m_model->Field, m_codes ? *m_codes : defaultCodes());
-    QColor back = paintColor(m_model->Color);
-    QColor fore = paintColor(m_model->fontColor);
+    QColor back = paintColor(m_model->Color, Qt::black);
+    QColor fore = paintColor(m_model->fontColor, Qt::lightGray);
     if (look.reverse)
         std::swap(back, fore);
     const QRect r = cellRect();

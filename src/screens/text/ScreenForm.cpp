@@ -1,6 +1,5 @@
 #include "ScreenForm.h"
 
-#include "ColorText.h"
 #include "DsnClassRegistry.h"
 #include "DsnInspector.h"
 #include "DsnSwitch.h"
@@ -27,17 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QColor paintColor(int c)
-{
-    return QColor::fromRgb(ColorText::ColorToRgb(TColor(c)));
-}
-
-// Colours as the model holds them: 0x00BBGGRR.
-TColor toTColor(const QColor &c)
-{
-    return TColor((c.blue() << 16) | (c.green() << 8) | c.red());
-}
 
 TScreenElementItem *elementOf(TDesignItem *object)
 {
@@ -66,7 +54,7 @@ TScreenForm::TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, con
     TDsnStage *s = stage();
     s->setGrid(kCell);
     s->setRubberBandPen(QPen(Qt::lightGray, 1, Qt::DotLine));
-    inspector()->setProperties({
+    inspector()->setProperties(terminalRows({
         {QStringLiteral("Caption"), QStringLiteral("Text"), false},
         {QStringLiteral("Color"), QStringLiteral("Background Color"), true},
         {QStringLiteral("Top"), QStringLiteral("Top"), false},
@@ -74,9 +62,10 @@ TScreenForm::TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, con
         {QStringLiteral("Width"), QStringLiteral("Width"), false},
         {QStringLiteral("Height"), QStringLiteral("Height"), false},
         {QStringLiteral("Font"), QStringLiteral("Font"), true},
+        {QStringLiteral("FontColor"), QStringLiteral("Text Color"), false},
         {QStringLiteral("Field"), QStringLiteral("Text Attribute"), true},
         {QStringLiteral("AnsiColors"), QStringLiteral("ANSI Colours"), false},
-    });
+    }));
     inspector()->setColumnWidths(80, 100);
     attachRegister(m_palette.get());
 
@@ -236,20 +225,10 @@ void TScreenForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, c
 {
     if (selection.isEmpty())
         return;
-    if (property == QLatin1String("Color"))
-        chooseColor(selection.first(), value);
-    else if (property == QLatin1String("Font"))
+    if (property == QLatin1String("Font"))
         chooseFont(selection);
     else if (property == QLatin1String("Field"))
         chooseAttribute(selection.first(), value);
-}
-
-void TScreenForm::chooseColor(TDesignItem *first, QString *value)
-{
-    const QColor chosen = TScreenWindow::chooseColor(paintColor(first->property("Color").toInt()),
-                                                     QStringLiteral("Background Color"));
-    if (chosen.isValid())
-        *value = QString::number(toTColor(chosen));
 }
 
 void TScreenForm::chooseFont(const QList<TDesignItem *> &selection)
@@ -264,14 +243,6 @@ void TScreenForm::chooseFont(const QList<TDesignItem *> &selection)
     for (TDesignItem *o : selection) {
         if (TScreenElementItem *e = elementOf(o))
             e->setFont(font);
-    }
-    // The terminal takes the text's colour from here: the font dialog has none.
-    const QColor colour = TScreenWindow::chooseColor(paintColor(first->fontColor()), QStringLiteral("Font Color"));
-    if (!colour.isValid())
-        return;
-    for (TDesignItem *o : selection) {
-        if (TScreenElementItem *e = elementOf(o))
-            e->setFontColor(int(toTColor(colour)));
     }
 }
 
@@ -295,9 +266,12 @@ void TScreenForm::chooseAttribute(TDesignItem *first, QString *value)
 
 void TScreenForm::viewObjectList()
 {
-    QList<TDesignItem *> objects;
-    for (TScreenElementItem *e : elementItems())
-        objects << e;
+    QList<TListedObject> objects;
+    for (TScreenElementItem *e : elementItems()) {
+        static const QStringList kinds = {QStringLiteral("Label"), QStringLiteral("Read Field")};
+        const QString kind = kinds.value(e->tag(), QStringLiteral("Element"));
+        objects << TListedObject{e, kind, e->caption()};
+    }
     showObjectList(objects);
 }
 

@@ -56,7 +56,6 @@ private:
     void adopt(TScreenElementItem *item);
     TScreenElementItem *addElementItem(TmText *element);
     void editElementText(TScreenElementItem *item);
-    void chooseColor(TDesignItem *first, QString *value);
     void chooseFont(const QList<TDesignItem *> &selection);
     void chooseAttribute(TDesignItem *first, QString *value);
 
