@@ -157,7 +157,8 @@ void TstExport::saveFile()
     form->bufferOf(form->project().pages()[size_t(pageIndex)])->setLines({QStringLiteral("x"), QStringLiteral("\ty")});
     form->showPage(page);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Saved Page.txt"));
+    // A box page's caption goes into an include line: a portable file name.
+    const QString path = dir.filePath(QStringLiteral("Saved-Page.txt"));
     QVERIFY(TestFiles::writeFile(path, "old"));
     // The dialog asks before it replaces a file.
     m_gui->answers().push(TModalAnswerer::chooseFile(path));
@@ -172,14 +173,14 @@ void TstExport::saveFile()
     QVERIFY(m_gui->answers().seen().at(1).contains(QLatin1String("already exists")));
     m_gui->answers().clear();
     QCOMPARE(TestFiles::readFile(path), QByteArray("x\n\ty\n"));
-    QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved Page.txt"));
-    QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved Page.txt"));
+    QCOMPARE(form->pageControl()->tabText(pageIndex), QStringLiteral("Saved-Page.txt"));
+    QCOMPARE(form->project().pages()[size_t(pageIndex)].caption, QStringLiteral("Saved-Page.txt"));
 
     // Run Script then writes the page under its new name.
     m_gui->home().writeSettings("[RunShell]\nProgram=/nonexistent/sh\nEmbedded=0\n");
     m_gui->trigger("RunReport1");
     QTRY_COMPARE(m_gui->answers().messages(), QStringList{kMissingShell});
-    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("Saved Page.txt"))), QByteArray("x\n\ty\n"));
+    QCOMPARE(TestFiles::readFile(m_gui->home().file(QStringLiteral("Saved-Page.txt"))), QByteArray("x\n\ty\n"));
 }
 
 void TstExport::saveFileOnDiagramWritesNothing()

@@ -3,7 +3,9 @@
 // fdatasync, close or rename; N counts the calls on files open for writing
 // (every call for rename); WHAT is an errno name (ENOSPC, EIO, EDQUOT), which
 // that call and all later ones of the same kind return, or KILL, which ends
-// the program with SIGKILL instead of making the call.
+// the program with SIGKILL instead of making the call. As a disk filling up,
+// the failing write first stores 4,096 bytes of a longer buffer and reports
+// that short count; the next write fails.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -71,9 +73,15 @@ typedef int (*rename_fn)(const char *, const char *);
 
 ssize_t write(int fd, const void *buf, size_t n)
 {
+    static int filled;
     REAL("write", write_fn);
-    if (fault("write", writable_file(fd)))
+    if (fault("write", writable_file(fd))) {
+        if (!filled && n > 4096) {
+            filled = 1;
+            return real(fd, buf, 4096);
+        }
         return -1;
+    }
     return real(fd, buf, n);
 }
 
