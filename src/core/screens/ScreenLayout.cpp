@@ -191,7 +191,16 @@ QString SizeProblem(const QString &file, const QString &boxName, const TmPage &p
 QString DamageOf(const QString &projectFile, const QString &boxName)
 {
     try {
-        CheckedNames(TProfileFile(projectFile), boxName);
+        return DamageOf(TProfileFile(projectFile), boxName);
+    } catch (const TKrvError &e) {
+        return e.message();
+    }
+}
+
+QString DamageOf(const TProfileFile &file, const QString &boxName)
+{
+    try {
+        CheckedNames(file, boxName);
     } catch (const TKrvError &e) {
         return e.message();
     }

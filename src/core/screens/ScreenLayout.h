@@ -39,6 +39,7 @@ bool LoadScreenLayout(const QString &projectFile, const QString &boxName, TmPage
                       QString *problem = nullptr, bool defaults = false);
 // Why the box's stored layout is damaged (CheckedNames); empty when it is not.
 QString DamageOf(const QString &projectFile, const QString &boxName);
+QString DamageOf(const TProfileFile &file, const QString &boxName);
 
 // The names a box's "Fields" section lists, in their order: the count reads
 // only the entries present, and an empty entry names nothing.
