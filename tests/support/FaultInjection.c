@@ -29,9 +29,9 @@ static void setup(void)
     if (done)
         return;
     done = 1;
-    const char *spec = getenv("KRV_FAULT");
+    const char *wanted = getenv("KRV_FAULT");
     char what[32];
-    if (!spec || sscanf(spec, "%31[^:]:%ld:%31s", g_call, &g_at, what) != 3) {
+    if (!wanted || sscanf(wanted, "%31[^:]:%ld:%31s", g_call, &g_at, what) != 3) {
         g_at = -1;
         return;
     }
