@@ -164,6 +164,13 @@ QString replace(const QString &path, const QByteArray &data)
         return fail(errno);
     if (lock >= 0)
         ::close(lock);
+    // The rename itself reaches the disk with the folder; the new file is
+    // complete already, so a failure here changes nothing.
+    const int folder = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return QString();
 }
 

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void findCommand();
     void diagramIsToldOfLoadAndActivation();
     void storedPlacementIsApplied();
+    void storedTitleThatIsNoNameWarnsAndIsRefused();
 
 private:
     TProjectForm *newProject(const QString &name);
@@ -474,6 +475,30 @@ void TstProjectForm::storedPlacementIsApplied()
     TProfileFile f(stored.projectPath);
     QCOMPARE(f.readInteger(QStringLiteral("Window"), QStringLiteral("Left"), -1), 50);
     QCOMPARE(f.readInteger(QStringLiteral("Window"), QStringLiteral("Height"), -1), 200);
+}
+
+// A title that is code still opens, with a warning naming the box; Run
+// Script refuses it before writing a page.
+void TstProjectForm::storedTitleThatIsNoNameWarnsAndIsRefused()
+{
+    const QString path = m_gui->home().file(QStringLiteral("HOSTILE.krv"));
+    {
+        TProject stored;
+        ProjectFile::OpenProject(stored, path, TOpenMode::Project, TKeyWords());
+        ProjectEdit::CreateBox(stored, TBoxKind::Function, 100, 10, TKeyWords(), true, QStringLiteral("Nice; touch X"));
+        ProjectFile::SaveProject(stored);
+    }
+    TProjectForm *form = m_gui->main().openFile(path);
+    QVERIFY(form);
+    QTRY_COMPARE(m_gui->answers().messages().size(), 1);
+    QVERIFY2(m_gui->answers().messages()[0].contains(QStringLiteral("of box FunctionPP1")),
+             qPrintable(m_gui->answers().messages()[0]));
+    m_gui->answers().clear();
+    m_gui->trigger("RunReport1");
+    QTRY_COMPARE(m_gui->answers().messages().size(), 1);
+    QVERIFY2(m_gui->answers().messages()[0].contains(QStringLiteral("rename it first")),
+             qPrintable(m_gui->answers().messages()[0]));
+    QVERIFY(!QFileInfo::exists(m_gui->home().file(QStringLiteral("HOSTILE.krv.Source"))));
 }
 
 QTEST_MAIN(TstProjectForm)

@@ -3,7 +3,9 @@
 // fdatasync, close or rename; N counts the calls on files open for writing
 // (every call for rename); WHAT is an errno name (ENOSPC, EIO, EDQUOT), which
 // that call and all later ones of the same kind return, or KILL, which ends
-// the program with SIGKILL instead of making the call.
+// the program with SIGKILL instead of making the call. As a disk filling up,
+// the failing write first stores 4,096 bytes of a longer buffer and reports
+// that short count; the next write fails.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -27,9 +29,9 @@ static void setup(void)
     if (done)
         return;
     done = 1;
-    const char *spec = getenv("KRV_FAULT");
+    const char *wanted = getenv("KRV_FAULT");
     char what[32];
-    if (!spec || sscanf(spec, "%31[^:]:%ld:%31s", g_call, &g_at, what) != 3) {
+    if (!wanted || sscanf(wanted, "%31[^:]:%ld:%31s", g_call, &g_at, what) != 3) {
         g_at = -1;
         return;
     }
@@ -71,9 +73,15 @@ typedef int (*rename_fn)(const char *, const char *);
 
 ssize_t write(int fd, const void *buf, size_t n)
 {
+    static int filled;
     REAL("write", write_fn);
-    if (fault("write", writable_file(fd)))
+    if (fault("write", writable_file(fd))) {
+        if (!filled && n > 4096) {
+            filled = 1;
+            return real(fd, buf, 4096);
+        }
         return -1;
+    }
     return real(fd, buf, n);
 }
 
