@@ -17,6 +17,9 @@ const QString kCountFields = QStringLiteral("CountFields");
 const QString kCount = QStringLiteral("Count");
 const QString kBeforePrint = QStringLiteral("BeforePrint");
 const QString kAfterPrint = QStringLiteral("AfterPrint");
+const QString kExpandVariables = QStringLiteral("ExpandVariables");
+const QString kClearScreen = QStringLiteral("ClearScreen");
+const QString kCheckTerminalSize = QStringLiteral("CheckTerminalSize");
 
 void writeElement(TProfileFile &f, const QString &s, const TmText &t)
 {
@@ -37,6 +40,7 @@ void writeElement(TProfileFile &f, const QString &s, const TmText &t)
     // Written even when empty, so a save clears lines stored before.
     f.writeString(s, kBeforePrint, GlobalUnit::PackLines(t.BeforePrint));
     f.writeString(s, kAfterPrint, GlobalUnit::PackLines(t.AfterPrint));
+    f.writeInteger(s, kExpandVariables, t.expandVariables ? 1 : 0);
 }
 
 // Raises TKrvError for a value that opens a quote it never closes: a cut
@@ -75,6 +79,8 @@ void readElement(const TProfileFile &f, const QString &s, TmText &t)
     // Files written before these keys existed read as no lines.
     t.BeforePrint = readPacked(f, s, kBeforePrint);
     t.AfterPrint = readPacked(f, s, kAfterPrint);
+    // Older files print every caption as typed.
+    t.expandVariables = f.readInteger(s, kExpandVariables, 0) != 0;
 }
 
 } // namespace
@@ -94,6 +100,8 @@ void SaveScreenLayout(const QString &projectFile, const QString &boxName, const 
         for (const TmText *t : texts)
             names << t->Name;
         WriteNames(f, boxName, names);
+        f.writeInteger(boxName + kCountFields, kClearScreen, page.clearScreen ? 1 : 0);
+        f.writeInteger(boxName + kCountFields, kCheckTerminalSize, page.checkTerminalSize ? 1 : 0);
         for (const TmText *t : texts)
             writeElement(f, boxName + t->Name, *t);
         f.commit();
@@ -142,6 +150,8 @@ void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &name
 
 void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page)
 {
+    page.clearScreen = f.readInteger(boxName + kCountFields, kClearScreen, 1) != 0;
+    page.checkTerminalSize = f.readInteger(boxName + kCountFields, kCheckTerminalSize, 1) != 0;
     for (const QString &name : StoredNames(f, boxName)) {
         const QString section = boxName + name;
         try {

@@ -42,9 +42,10 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(s + " radio list")) << s << "TRadioBoxDialog"
                                                          << QStringList{"Down", "Space", "Enter"} << QByteArray("b")
                                                          << QByteArray("stop\n");
-            // The last item starts ON and must come back; Space ticks the first.
+            // The last item starts ON and must come back; Space ticks the
+            // first. One tag a line, and each checked item's action runs.
             QTest::newRow(qPrintable(s + " check list")) << s << "TCheckListDialog" << QStringList{"Space", "Enter"}
-                                                         << QByteArray("a c") << QByteArray();
+                                                         << QByteArray("a\nc") << QByteArray("start\nquit\n");
         }
     }
     void choose()
@@ -66,7 +67,7 @@ private Q_SLOTS:
         w.DialogText = QStringList{"Pick one"};
         w.Items = QStringList{"Start", "Stop", "Quit"};
         w.Items_id = QStringList{"a", "b", "c"};
-        w.SAction = QStringList{"echo start > action.txt", "echo stop > action.txt", "echo quit > action.txt"};
+        w.SAction = QStringList{"echo start >> action.txt", "echo stop >> action.txt", "echo quit >> action.txt"};
         w.RChecked = QStringList{"0", "0", "1"};
         QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
 

@@ -106,7 +106,7 @@ private Q_SLOTS:
         const CliResult r = cli({"regen", "P.krv"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t5 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t11 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
 
         TmPage screen, dialogs;
         fillScreen(screen);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         const CliResult r = cli({"regen", "P.krv", "ScreenPP1"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t11 lines\n"));
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t17 lines\n"));
         ScreenCode::GenerateScreenCode(screen, TKeyWords());
         QStringList body;
         for (const QString &l : screen.PageCode)
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(read > 0);
         QCOMPARE(page.mid(read - 2, 5),
                  (QStringList{"\tif [ \"$asked\" = 0 ]; then",
-                              "\tprintf '%b\\n' \"\\033[1A\\033[13G\\033[0;42;30m\\c\\033[0;0m\"", "\tread NAME",
+                              "\tprintf '\\033[1A\\033[13G\\033[0;42;30m'", "\tread NAME",
                               "\tfi", "\tasked=1"}));
         QCOMPARE(page.at(page.size() - 2), QStringLiteral("\t: bye"));
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("screen") << "ScreenPP1" << "screen" << "ScreenPP1\t0 elements\t0 lines\n";
+        QTest::newRow("screen") << "ScreenPP1" << "screen" << "ScreenPP1\t0 elements\t6 lines\n";
         QTest::newRow("dialog screen") << "ScreenDialogPP1" << "dialog" << "ScreenDialogPP1\t0 widgets\t0 functions\n";
     }
     void deletedScreenStartsEmpty()
@@ -304,11 +304,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("elements") << "ScreenPP1CountFields" << "ScreenPP1\t3 elements\t5 lines\n";
+        QTest::newRow("elements") << "ScreenPP1CountFields" << "ScreenPP1\t3 elements\t11 lines\n";
         QTest::newRow("widgets") << "ScreenDialogPP1CountFields" << "ScreenDialogPP1\t3 widgets\t2 functions\n";
-        QTest::newRow("links") << "LinkCount" << "ScreenPP1\t3 elements\t5 lines\n";
-        QTest::newRow("boxes") << "TableCount" << "ScreenPP1\t3 elements\t5 lines\n";
-        QTest::newRow("pages") << "TabCount" << "ScreenPP1\t3 elements\t5 lines\n";
+        QTest::newRow("links") << "LinkCount" << "ScreenPP1\t3 elements\t11 lines\n";
+        QTest::newRow("boxes") << "TableCount" << "ScreenPP1\t3 elements\t11 lines\n";
+        QTest::newRow("pages") << "TabCount" << "ScreenPP1\t3 elements\t11 lines\n";
     }
     void hugeCountsReadOnlyWhatIsThere()
     {
