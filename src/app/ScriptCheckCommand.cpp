@@ -5,7 +5,9 @@
 #include "Messages.h"
 #include "ProblemMarks.h"
 #include "ProblemsDock.h"
+#include "ProfileFile.h"
 #include "ProjectWindow.h"
+#include "ScreenCheck.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +71,13 @@ bool TScriptCheckCommand::run(TProjectForm *form)
     m_form = form;
     // The text as it stands now, read here: the editors belong to this thread.
     const QList<TCheckPage> pages = ScriptCheck::Snapshot(form->project());
+    // The screens' designs as their layouts are stored.
+    QList<TCheckProblem> design;
+    for (const TCheckProblem &p :
+         ScreenCheck::ProjectProblems(form->project(), TProfileFile(form->project().projectPath))) {
+        if (p.severity <= options.lowest)
+            design << p;
+    }
     m_main.beginProgress(int(pages.size()) + 1);
     m_main.setStatusText(QStringLiteral("Checking..."));
     m_cancelButton->show();
@@ -87,8 +96,9 @@ bool TScriptCheckCommand::run(TProjectForm *form)
             },
             Qt::QueuedConnection);
     };
-    m_thread = QThread::create([pages, options, progress, result, this] {
+    m_thread = QThread::create([pages, options, progress, result, design, this] {
         *result = ScriptCheck::CheckPages(pages, options, progress, &m_cancel);
+        result->problems = design + result->problems;
     });
     m_thread->setObjectName(QStringLiteral("ScriptCheck"));
     connect(m_thread, &QThread::finished, this, &TScriptCheckCommand::checkDone);

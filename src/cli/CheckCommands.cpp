@@ -2,7 +2,9 @@
 
 #include "KrvError.h"
 #include "ProjectFile.h"
+#include "ProfileFile.h"
 #include "ProjectModel.h"
+#include "ScreenCheck.h"
 #include "ScriptCheck.h"
 #include "Settings.h"
 
@@ -51,7 +53,12 @@ int cmdCheck(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << e.message() << Qt::endl;
         return CouldNotRun;
     }
-    const TCheckResult result = ScriptCheck::CheckPages(ScriptCheck::Snapshot(project), options);
+    TCheckResult result = ScriptCheck::CheckPages(ScriptCheck::Snapshot(project), options);
+    // What the screens' designs ask that their code cannot print as shown.
+    for (const TCheckProblem &p : ScreenCheck::ProjectProblems(project, TProfileFile(path))) {
+        if (p.severity <= options.lowest)
+            result.problems << p;
+    }
     if (json) {
         out << QString::fromUtf8(ScriptCheck::FormatJson(result));
     } else {

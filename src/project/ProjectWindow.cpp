@@ -650,6 +650,13 @@ bool TProjectForm::runScript()
     if (!writePages(folder))
         return false;
     const QString target = folder + m_project->sourcePage().caption;
+    // An include in the ". Page" form must find the page written beside it.
+    const QStringList main = ScriptBundle::WithLocalIncludes(*m_project);
+    if (main != m_project->source().lines()
+        && !writeWithProgress(int(main.size()), [&](const PageWriter::Progress &progress) {
+               PageWriter::SaveUnixLines(main, target, progress);
+           }))
+        return false;
     if (Settings::readRunEmbedded() && m_mainForm) {
         // The shell runs the page in its folder, as the external terminal would.
         return m_mainForm->terminalDock()->runProgram(QStringLiteral("Run Script: ") + m_project->sourcePage().caption,

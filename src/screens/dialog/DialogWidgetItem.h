@@ -123,6 +123,8 @@ public:
     void setTag(int tag);
 
     QSize minimumSize() const override { return QSize(60, 90); }
+    // A box that leaves the page is one dialog cannot draw there.
+    bool keepsInsideParent() const override { return true; }
     QRectF boundingRect() const override;
     // The box alone takes clicks, not its shadow or the back title above it.
     QPainterPath shape() const override;

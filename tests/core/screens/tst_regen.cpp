@@ -187,6 +187,46 @@ private Q_SLOTS:
         }
     }
 
+    // The check reports what a screen's design asks that its code cannot
+    // do: an error for a read field reading into no shell variable, a
+    // warning for an element past the last column and a widget off the page.
+    void checkReportsDesign_data()
+    {
+        QTest::addColumn<QString>("severity");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<int>("code");
+        const QString readError = QStringLiteral(
+            "ScreenPP1:1:1: error: ScreenPP1: The read field mText4 cannot read into \"my var\": a shell variable "
+            "name is letters, digits and _ and does not start with a digit. [design]");
+        const QString pastEdge = QStringLiteral("ScreenPP1:1:1: warning: ScreenPP1: mText5 runs past column 80 [design]");
+        const QString offPage =
+            QStringLiteral("ScreenDialogPP1:1:1: warning: ScreenDialogPP1: YesNoDialog1 leaves the page of 80\u00d724 [design]");
+        QTest::newRow("warnings and errors") << "warning" << QStringList{readError, pastEdge, offPage} << 1;
+        QTest::newRow("errors only") << "error" << QStringList{readError} << 1;
+    }
+    void checkReportsDesign()
+    {
+        QFETCH(QString, severity);
+        QFETCH(QStringList, found);
+        QFETCH(int, code);
+        TmPage screen, dialogs;
+        fillScreen(screen);
+        ScreenPageFill::addText(screen, TmText::ReadField, 72, 0, QStringLiteral("my var"))->initNewElement();
+        ScreenPageFill::addText(screen, TmText::Label, 90, 700, QStringLiteral("0123456789AB"));
+        fillDialogs(dialogs);
+        dialogs.widgets()[1]->Top = 18 * 20;
+        ScreenLayout::SaveScreenLayout(m_project, QStringLiteral("ScreenPP1"), screen);
+        DialogLayout::SaveDialogLayout(m_project, QStringLiteral("ScreenDialogPP1"), dialogs);
+        const CliResult r = cli({"check", "P.krv", "--severity", severity});
+        QCOMPARE(r.code, code);
+        QStringList design;
+        for (const QString &line : r.out.split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1String("[design]")))
+                design << line;
+        }
+        QCOMPARE(design, found);
+    }
+
     // A deleted screen's layout must not come back in the next box of its name.
     void deletedScreenStartsEmpty_data()
     {

@@ -65,10 +65,11 @@ QStringList shells()
     return out;
 }
 
-// Printable characters, a few accented, wide and combining among them.
-QString randomText(QRandomGenerator &random)
+// Printable characters, a few accented, wide and combining among them (and
+// tabs, unless the text is for dialog, which lays tabs out its own way).
+QString randomText(QRandomGenerator &random, bool tabs = true)
 {
-    static const QString extra = QStringLiteral("\u00e9\u00fc\u6f22\u5b57\u0301\t");
+    const QString extra = QStringLiteral("\u00e9\u00fc\u6f22\u5b57\u0301") + (tabs ? QStringLiteral("\t") : QString());
     const int length = 1 + int(random.bounded(24));
     QString out;
     for (int i = 0; i < length; ++i) {
@@ -316,15 +317,44 @@ private Q_SLOTS:
     {
         QFETCH(QString, shell);
         QFETCH(QString, className);
-        const QStringList texts = hostileTexts();
+        checkDialog(shell, className, hostileTexts());
+    }
+
+    void dialogShowsRandomTexts_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<int>("round");
+        for (const QString &s : TShellRunner::shells()) {
+            for (int round = 0; round < 4; ++round)
+                QTest::addRow("%s %d", qPrintable(s), round) << s << round;
+        }
+    }
+    // 24 random texts a menu (titles, two text lines, ten tags and items),
+    // four menus a shell, the same for every run.
+    void dialogShowsRandomTexts()
+    {
+        QFETCH(QString, shell);
+        QFETCH(int, round);
+        QRandomGenerator random(quint32(2300 + round));
+        QStringList texts;
+        for (int i = 0; i < 24; ++i)
+            texts << randomText(random, false);
+        checkDialog(shell, QStringLiteral("TMenuDialog"), texts, true);
+    }
+
+private:
+    // The widget shows titles, text and items as typed; a random set uses
+    // every text as it comes, in both titles too.
+    void checkDialog(const QString &shell, const QString &className, const QStringList &texts, bool asTheyCome = false)
+    {
         TmPage page;
         TLinDialog &w = ScreenPageFill::addWidget(page, className);
         w.Left = 0;
         w.Top = 18;
         w.Width = 790;
         w.Height = 18 * 22;
-        w.MainTitle = QStringLiteral("back $(touch krv-marker) \"q\"");
-        w.Title = QStringLiteral("Pick \"targets\" `touch krv-marker`");
+        w.MainTitle = asTheyCome ? texts[22] : QStringLiteral("back $(touch krv-marker) \"q\"");
+        w.Title = asTheyCome ? texts[23] : QStringLiteral("Pick \"targets\" `touch krv-marker`");
         // A tab shows as dialog lays it out; the 200 characters do not fit.
         QStringList shown;
         for (const QString &t : texts) {
@@ -338,7 +368,7 @@ private Q_SLOTS:
             expected << w.DialogText;
             for (int i = 2; i < 12; ++i) {
                 w.Items_id << shown[i].left(12);
-                w.Items << shown[(i + 7) % shown.size()];
+                w.Items << shown[asTheyCome ? i + 10 : (i + 7) % shown.size()];
                 w.SAction << QStringLiteral(":");
                 w.RChecked << QStringLiteral("0");
                 expected << w.Items_id.last() << w.Items.last();
