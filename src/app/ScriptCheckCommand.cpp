@@ -6,7 +6,9 @@
 #include "Messages.h"
 #include "ProblemMarks.h"
 #include "ProblemsDock.h"
+#include "ProfileFile.h"
 #include "ProjectWindow.h"
+#include "ScreenCheck.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -76,6 +78,12 @@ bool TScriptCheckCommand::run(TProjectForm *form)
     const TCheckOptions options = ScriptCheck::ReadOptions();
     clearMarks();
     m_form = form;
+    // The screens' designs as the project holds their layouts.
+    QList<TCheckProblem> design;
+    for (const TCheckProblem &p : ScreenCheck::ProjectProblems(form->project(), form->project().storedFile())) {
+        if (p.severity <= options.lowest)
+            design << p;
+    }
     m_main.beginProgress(int(pages.size()) + 1);
     m_main.setStatusText(QStringLiteral("Checking..."));
     m_cancelButton->show();
@@ -94,8 +102,9 @@ bool TScriptCheckCommand::run(TProjectForm *form)
             },
             Qt::QueuedConnection);
     };
-    m_thread = QThread::create([pages, options, progress, result, this] {
+    m_thread = QThread::create([pages, options, progress, result, design, this] {
         *result = ScriptCheck::CheckPages(pages, options, progress, &m_cancel);
+        result->problems = design + result->problems;
     });
     m_thread->setObjectName(QStringLiteral("ScriptCheck"));
     connect(m_thread, &QThread::finished, this, &TScriptCheckCommand::checkDone);

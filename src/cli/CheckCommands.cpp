@@ -2,7 +2,9 @@
 
 #include "KrvError.h"
 #include "ProjectFile.h"
+#include "ProfileFile.h"
 #include "ProjectModel.h"
+#include "ScreenCheck.h"
 #include "ScriptCheck.h"
 #include "Settings.h"
 
@@ -67,7 +69,13 @@ int cmdCheck(const QStringList &arguments, QTextStream &out, QTextStream &err)
                 << Qt::flush;
         };
     }
-    const TCheckResult result = ScriptCheck::CheckPages(pages, options, progress);
+    TCheckResult result = ScriptCheck::CheckPages(pages, options, progress);
+    // What the screens' designs ask that their code cannot print as shown:
+    // the layouts as the file read once holds them.
+    for (const TCheckProblem &p : ScreenCheck::ProjectProblems(project, project.storedFile())) {
+        if (p.severity <= options.lowest)
+            result.problems << p;
+    }
     if (json) {
         out << QString::fromUtf8(ScriptCheck::FormatJson(result));
     } else {

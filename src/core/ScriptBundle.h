@@ -3,16 +3,26 @@
 #include <QStringList>
 
 class TProject;
+struct TProjectPage;
 
 // The project as one self-contained script: what runs where the page files
 // are not, e.g. after an upload of the single file.
 namespace ScriptBundle {
 
-// The main script with each include line of a page (". ./" + its caption, as
-// the program writes it) replaced by that page's text. A page is inlined at
-// its first include; a later include of it becomes ":". Include lines the
-// user changed stay as they are. Raises TKrvError for a box whose title or
-// page caption is no name (PageCaption::Require).
+// The page a line includes: ". ./" + its caption, as the program writes it,
+// or ". " + its caption, as older project files hold it. Null for any other
+// line.
+const TProjectPage *IncludedPage(const TProject &project, const QString &line);
+
+// The main script with each include line of a page replaced by that page's
+// text. A page is inlined at its first include; a later include of it
+// becomes ":". Include lines the user changed stay as they are. Raises
+// TKrvError for a box whose title or page caption is no name
+// (PageCaption::Require).
 QStringList Bundle(const TProject &project);
+
+// The main script with each include of a page in the ". Page" form written
+// ". ./Page": sh looks for ". Page" on PATH, not beside the script.
+QStringList WithLocalIncludes(const TProject &project);
 
 } // namespace ScriptBundle

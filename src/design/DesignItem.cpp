@@ -132,6 +132,11 @@ QRect TDesignItem::sceneGeometry() const
     return QRect(mapToScene(QPointF(0, 0)).toPoint(), readGeometry().size());
 }
 
+QString TDesignItem::refusal(const QString &, const QString &) const
+{
+    return QString();
+}
+
 QStringList TDesignItem::colorProperties() const
 {
     return {QStringLiteral("Color")};

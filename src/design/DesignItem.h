@@ -69,11 +69,16 @@ public:
     // Objects created or pasted onto this one become its children.
     virtual bool acceptsChildren() const { return false; }
     virtual bool isCopyable() const { return true; }
+    // A drag keeps the whole object inside its design parent.
+    virtual bool keepsInsideParent() const { return false; }
     // True when its bounds are not where it is hit (contains() decides alone):
     // the stage then tests it itself.
     virtual bool hasOwnHitArea() const { return false; }
     // Integer properties that hold a colour (shown and typed as colour text).
     virtual QStringList colorProperties() const;
+    // Why the inspector must not give the property this text; empty when it
+    // may.
+    virtual QString refusal(const QString &property, const QString &text) const;
 
     TDesignItem *designParent() const;
     QList<TDesignItem *> designChildren() const;

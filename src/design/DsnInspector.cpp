@@ -499,6 +499,15 @@ bool TDsnInspector::commit(const QString &property, const QString &text)
         return false;
     const QList<TDesignItem *> sel = selection();
     bool ok = !sel.isEmpty();
+    // One object's refusal stops the change for all of them.
+    for (TDesignItem *item : sel) {
+        const QString reason = item->refusal(property, text);
+        if (!reason.isEmpty()) {
+            updateValues(nullptr);
+            Q_EMIT refused(reason);
+            return false;
+        }
+    }
     for (TDesignItem *item : sel)
         ok = applyText(*item, property, text) && ok;
     // Refused or adjusted values (a size below the minimum) show what holds.

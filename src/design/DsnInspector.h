@@ -94,6 +94,8 @@ public:
 
 Q_SIGNALS:
     void buttonClicked(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+    // A value an object refused, with its reason; the value shown is the old one.
+    void refused(const QString &reason);
 
 protected:
     bool event(QEvent *event) override;

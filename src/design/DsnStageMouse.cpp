@@ -183,7 +183,12 @@ void TDsnStage::moveBy(const QPoint &delta)
         if (!s.item)
             continue;
         QPoint p = snap(s.geometry.topLeft() + delta);
-        if (!s.item->designParent())
+        const TDesignItem *parent = s.item->designParent();
+        if (parent && s.item->keepsInsideParent()) {
+            const QSize room = parent->geometry().size() - s.geometry.size();
+            p = QPoint(qMin(p.x(), room.width()), qMin(p.y(), room.height()));
+        }
+        if (!parent || s.item->keepsInsideParent())
             p = QPoint(qMax(0, p.x()), qMax(0, p.y()));
         s.item->setGeometry(QRect(p, s.geometry.size()));
     }

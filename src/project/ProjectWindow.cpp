@@ -698,6 +698,13 @@ bool TProjectForm::runScript()
     if (!writePages(folder + QLatin1Char('/')))
         return false;
     const QString caption = m_project->sourcePage().caption;
+    // An include in the ". Page" form must find the page written beside it.
+    const QStringList main = ScriptBundle::WithLocalIncludes(*m_project);
+    if (main != m_project->source().lines()
+        && !writeWithProgress(int(main.size()), [&](const PageWriter::Progress &progress) {
+               PageWriter::SaveUnixLines(main, folder + QLatin1Char('/') + caption, progress);
+           }))
+        return false;
     if (embedded) {
         // The shell runs the page in its folder, as the external terminal would.
         return m_mainForm->terminalDock()->runProgram(QStringLiteral("Run Script: ") + caption, shell, {caption},

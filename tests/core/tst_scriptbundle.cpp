@@ -3,6 +3,7 @@
 #include "ScriptAssembly.h"
 #include "ScriptBundle.h"
 #include "ShellRunner.h"
+#include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void bundledProjectRuns();
     void renameInclude_data();
     void renameInclude();
+    void localIncludes();
 };
 
 namespace {
@@ -49,8 +51,11 @@ void TstScriptBundle::bundle_data()
         << QStringList{". ./A", "if x; then", ". ./A", "fi"} << QStringList{"A=a"}
         << QStringList{"a", "if x; then", ":", "fi"};
     QTest::newRow("include lines the user changed stay")
-        << QStringList{". ./A ", ".  ./A", "source ./A", "# . ./A", ". A"} << QStringList{"A=a"}
-        << QStringList{". ./A ", ".  ./A", "source ./A", "# . ./A", ". A"};
+        << QStringList{". ./A ", ".  ./A", "source ./A", "# . ./A", ". A "} << QStringList{"A=a"}
+        << QStringList{". ./A ", ".  ./A", "source ./A", "# . ./A", ". A "};
+    // Older project files include a page as ". Page".
+    QTest::newRow("both include forms")
+        << QStringList{". A", ". ./B", ". B"} << QStringList{"A=a", "B=b"} << QStringList{"a", "b", ":"};
     QTest::newRow("an include of no page stays") << QStringList{". ./lib.sh"} << QStringList{"A=a"}
                                                  << QStringList{". ./lib.sh"};
     QTest::newRow("a page that includes another page")
@@ -70,6 +75,30 @@ void TstScriptBundle::bundle()
     project.source().setLines(source);
     addPages(project, pages);
     QCOMPARE(ScriptBundle::Bundle(project), expected);
+}
+
+// What Run Script writes as the main script: every include of a page finds
+// it beside the script, in sh too.
+void TstScriptBundle::localIncludes()
+{
+    TProject project;
+    project.source().setLines({"#!/bin/sh", ". A", ". ./B", ". lib.sh", "\t. A", "A; B"});
+    addPages(project, {"A=A() { echo a; }", "B=B() { echo b; }"});
+    const QStringList main = ScriptBundle::WithLocalIncludes(project);
+    QCOMPARE(main, (QStringList{"#!/bin/sh", ". ./A", ". ./B", ". lib.sh", "\t. A", "A; B"}));
+    QTemporaryDir dir;
+    for (const TProjectPage &p : project.pages()) {
+        if (p.editor && &p != &project.sourcePage() && !p.caption.isEmpty())
+            QVERIFY(TestFiles::writeLines(dir.filePath(p.caption), p.editor->lines()));
+    }
+    QStringList runnable = main;
+    runnable.removeAll(QStringLiteral(". lib.sh"));
+    runnable.removeAll(QStringLiteral("\t. A"));
+    for (const QString &shell : TShellRunner::shells()) {
+        QString output;
+        QCOMPARE(TShellRunner::run(shell, runnable, dir.path(), &output), 0);
+        QCOMPARE(output, QStringLiteral("a\nb\n"));
+    }
 }
 
 void TstScriptBundle::bundledProjectRuns_data()

@@ -2,6 +2,8 @@
 #include "ColorText.h"
 #include "GlobalUnit.h"
 #include "KrvError.h"
+#include "ShellQuote.h"
+#include "TextWidth.h"
 
 #include <QTest>
 
@@ -27,6 +29,10 @@ private Q_SLOTS:
     void colorText();
     void colorTextRejects_data();
     void colorTextRejects();
+    void cellWidth_data();
+    void cellWidth();
+    void shellWords_data();
+    void shellWords();
 };
 
 void TstText::nthField_data()
@@ -204,6 +210,68 @@ void TstText::colorTextRejects()
     TColor c = 0;
     QVERIFY(!ColorText::TryStringToColor(text, &c));
     QVERIFY_THROWS_EXCEPTION(TKrvError, ColorText::StringToColor(text));
+}
+
+
+// Widths in terminal cells, and what a terminal is given for a text.
+void TstText::cellWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<QString>("printable");
+    QTest::addColumn<QString>("clippedTo3");
+    QTest::newRow("plain") << "abcd" << 4 << "abcd" << "abc";
+    QTest::newRow("wide characters take two") << "\u6f22\u5b57x" << 5 << "\u6f22\u5b57x" << "\u6f22";
+    QTest::newRow("combining marks take none") << "e\u0301e\u0301" << 2 << "e\u0301e\u0301" << "e\u0301e\u0301";
+    QTest::newRow("emoji") << "\U0001F600a" << 3 << "\U0001F600a" << "\U0001F600a";
+    QTest::newRow("tab to the next multiple of 8") << "ab\tc" << 9 << "ab      c" << "ab ";
+    QTest::newRow("tab after a wide character") << "\u6f22\tc" << 9 << "\u6f22      c" << "\u6f22 ";
+    QTest::newRow("control characters dropped") << "a\x1b[31mb\rc" << 7 << "a[31mbc" << "a[3";
+    QTest::newRow("a leading mark dropped") << "\u0301ab" << 2 << "ab" << "ab";
+}
+
+void TstText::cellWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cells);
+    QFETCH(QString, printable);
+    QFETCH(QString, clippedTo3);
+    QCOMPARE(TextWidth::cells(text), cells);
+    QCOMPARE(TextWidth::printable(text), printable);
+    QCOMPARE(TextWidth::clip(text, 3), clippedTo3);
+    int column = 0;
+    for (const TextWidth::TCell &c : TextWidth::layout(text)) {
+        QCOMPARE(c.column, column);
+        column += c.width;
+    }
+    QCOMPARE(column, cells);
+}
+
+// A typed text as one shell word: literal, or with only $NAME and ${NAME} live.
+void TstText::shellWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("expanding");
+    QTest::newRow("plain") << "abc" << "'abc'" << "\"abc\"";
+    QTest::newRow("quotes") << "it's \"q\"" << "'it'\\''s \"q\"'" << "\"it's \\\"q\\\"\"";
+    QTest::newRow("names expand") << "$HOME ${X_1}" << "'$HOME ${X_1}'" << "\"$HOME ${X_1}\"";
+    QTest::newRow("nothing else expands")
+        << "$5 $$ $(id) `id` ${X:-y} ${} $ \\" << "'$5 $$ $(id) `id` ${X:-y} ${} $ \\'"
+        << "\"\\$5 \\$\\$ \\$(id) \\`id\\` \\${X:-y} \\${} \\$ \\\\\"";
+    QTest::newRow("empty") << "" << "''" << "\"\"";
+}
+
+void TstText::shellWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, literal);
+    QFETCH(QString, expanding);
+    QCOMPARE(ShellQuote::literal(text), literal);
+    QCOMPARE(ShellQuote::expanding(text), expanding);
+    QVERIFY(ShellQuote::isName(QStringLiteral("_a1")));
+    for (const char *bad : {"", "1a", "a b", "a-b", "a$"})
+        QVERIFY(!ShellQuote::isName(QLatin1String(bad)));
 }
 
 QTEST_GUILESS_MAIN(TstText)

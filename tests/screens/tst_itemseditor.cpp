@@ -249,11 +249,11 @@ void TstItemsEditor::okRebuildsTheListsInRowOrder_data()
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<QString>("codeLine");
     QTest::newRow("menu") << 0 << "Menu Item" << QStringList{"a", "b", "MenuItemD1", "MenuItemD2"} << QStringList{}
-                          << "\"MenuItemD1\") do_gamma;;";
+                          << "'MenuItemD1') do_gamma;;";
     QTest::newRow("check list") << 1 << "Check Item" << QStringList{"a", "b", "CheckItemD1", "CheckItemD2"}
-                                << QStringList{"0", "1", "1", "0"} << "\"CheckItemD1\" \"Gamma\" ON";
+                                << QStringList{"0", "1", "1", "0"} << "'CheckItemD1' 'Gamma' ON";
     QTest::newRow("radio list") << 2 << "Radio Item" << QStringList{"a", "b", "RadioItemD1", "RadioItemD2"}
-                                << QStringList{"0", "1", "1", "0"} << "\"RadioItemD1\" \"Gamma\" ON";
+                                << QStringList{"0", "1", "1", "0"} << "'RadioItemD1' 'Gamma' ON";
 }
 
 void TstItemsEditor::okRebuildsTheListsInRowOrder()

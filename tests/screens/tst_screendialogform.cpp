@@ -58,6 +58,7 @@ private Q_SLOTS:
     void shadowTakesNoClicks();
     void overlappingBoxesPaintInOrder();
     void dragShowsWhatALivePaintShows();
+    void dragKeepsTheBoxOnThePage();
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
     void optionsComeBackAfterReopening();
@@ -227,8 +228,13 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind()
     QCOMPARE(titles.mid(titles.indexOf(QStringLiteral("MainTitle"))),
              (QStringList{"MainTitle", "Title", "Sleep", "Beep", "Beep_after", "Clear", "Aspect", "Print_size",
                           "Print_maxsize", "Size_err", "Separate_output", "Cr_wrap", "Tab_len", "Tab_correct",
-                          "Print_version", "No_kill", "Shadow", "No_shadow", "FunctionName"}));
+                          "Print_version", "No_kill", "Shadow", "No_shadow", "FunctionName", "Page Edge"}));
     QVERIFY(!inspector->hasRow(QStringLiteral("Name")));
+    // A box that leaves the page is flagged.
+    QCOMPARE(inspector->valueText(QStringLiteral("PageEdge")), QStringLiteral("fits"));
+    QVERIFY(inspector->setValueText(QStringLiteral("Left"), QStringLiteral("700")));
+    QCOMPARE(inspector->valueText(QStringLiteral("PageEdge")), QStringLiteral("leaves the page"));
+    QVERIFY(inspector->setValueText(QStringLiteral("Left"), QStringLiteral("20")));
     // The "Text" row is the back title.
     QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Setup")));
     QCOMPARE(inspector->valueText(QStringLiteral("MainTitle")), QStringLiteral("Setup"));
@@ -325,6 +331,35 @@ void TstScreenDialogForm::overlappingBoxesPaintInOrder()
     QCOMPARE(at(300, 30), shadow);   // the lower box's shadow, uncovered
     QCOMPARE(at(300, 150), box);     // its shadow under the upper box
     QCOMPARE(at(418, 300), shadow);  // the upper box's own shadow
+}
+
+// A box dragged towards any edge stops at it: dialog cannot draw it past.
+void TstScreenDialogForm::dragKeepsTheBoxOnThePage()
+{
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("EDGE.krv")));
+    TDialogWidgetItem *box = place(screen, QStringLiteral("TMsgDialogButton"), QPoint(100, 90));
+    QVERIFY(box);
+    TDsnStage *stage = screen->stage();
+    QWidget *vp = stage->viewport();
+    stage->selectOne(box);
+    auto send = [vp](QEvent::Type type, const QPoint &p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, vp->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    const QSize page = screen->pageItem()->geometry().size();
+    for (const QPoint &far : {QPoint(2000, 2000), QPoint(-2000, -2000)}) {
+        const QPoint start = stage->mapFromScene(box->sceneGeometry().center());
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) {
+            send(QEvent::MouseMove, start + far * i / 10, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        send(QEvent::MouseButtonRelease, start + far, Qt::NoButton);
+        const QRect g = box->geometry();
+        QVERIFY2(g.left() >= 0 && g.top() >= 0 && g.right() < page.width() && g.bottom() < page.height(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.left()).arg(g.top()).arg(g.width()).arg(g.height())));
+        QCOMPARE(screen->inspector()->valueText(QStringLiteral("PageEdge")), QStringLiteral("fits"));
+    }
 }
 
 // During a drag what lies under the moving box comes from a still picture;

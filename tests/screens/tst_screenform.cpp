@@ -85,6 +85,8 @@ private Q_SLOTS:
     void objectListAndCommandRouting();
     void everyControlHasAnAccessibleName();
     void elementsPaintInTheirCells();
+    void wideAndClippedLabelsPaintTheirCells();
+    void readNamesEdgesAndScreenSwitches();
     void designedScreenRunsInATerminal_data();
     void designedScreenRunsInATerminal();
     void previewRunsTheScreenInTheDock();
@@ -321,7 +323,8 @@ void TstScreenForm::inspectorRowsAndValues()
     QCOMPARE(inspector->windowTitle(), QStringLiteral("Object Inspector"));
     QCOMPARE(inspector->rowTitles(),
              (QStringList{"Text", "Background Color", "Row", "Column", "Width (cells)", "Height (rows)", "Top", "Left",
-                          "Width", "Height", "Font", "Text Color", "Text Attribute", "ANSI Colours"}));
+                          "Width", "Height", "Font", "Text Color", "Text Attribute", "ANSI Colours", "Expand Variables",
+                          "Page Edge"}));
     QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("Name:")));
     TmText *t = screen->elementItem(QStringLiteral("mText1"))->model();
     QCOMPARE(t->Caption, QStringLiteral("Name:"));
@@ -571,8 +574,8 @@ void TstScreenForm::textDialogCaptionFollowsTheOwnLine_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("caption");
-    // The label's own line is printf '%b\n' "     Dpst_TmText" (five columns in).
-    QTest::newRow("label") << "TmTextButton" << "printf '%b\\n' \"     Dpst_TmText\"" << "X"
+    // The label's own line is printf '%s\n' '     Dpst_TmText' (five columns in).
+    QTest::newRow("label") << "TmTextButton" << "printf '%s\\n' '     Dpst_TmText'" << "X"
                            << "Dpst_TmTextX";
     QTest::newRow("read field") << "TmTextXButton" << "read Dpst_TmTextX" << "Y" << "Dpst_TmTextXY";
 }
@@ -596,7 +599,7 @@ void TstScreenForm::textDialogCaptionFollowsTheOwnLine()
         QVERIFY(d->isGenerated(0));
         // Typed at the end of the own line, quotes kept out of the caption.
         TSourceEditor *ed = d->editor();
-        const int end = int(before.size()) - (before.endsWith(QLatin1Char('"')) ? 1 : 0);
+        const int end = int(before.size()) - (before.endsWith(QLatin1Char('\'')) ? 1 : 0);
         ed->setCursorPosition(0, end);
         QTest::keyClicks(ed, typed);
         // Lines of the user's own above and below the element.
@@ -1001,6 +1004,73 @@ void TstScreenForm::elementsPaintInTheirCells()
     first->setWidth(10);
     const QImage narrow = screen->stage()->viewport()->grab().toImage();
     QCOMPARE(narrow.pixelColor(screen->stage()->mapFromScene(QPointF(2 * 10 + 35, 18 + 3))), QColor(0, 0, 255));
+}
+
+// A wide character takes two cells as in the terminal; nothing is drawn
+// past the page's last column.
+void TstScreenForm::wideAndClippedLabelsPaintTheirCells()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("WIDE.krv")));
+    TScreenElementItem *wide = place(screen, QStringLiteral("TmTextButton"), QPoint(1, 2));
+    QVERIFY(wide);
+    wide->setCaption(QStringLiteral("\u6f22\u5b57"));
+    wide->setColor(int(Colors::clBlue));
+    QCOMPARE(wide->model()->Width, 40);
+    TScreenElementItem *edge = place(screen, QStringLiteral("TmTextButton"), QPoint(77, 4));
+    QVERIFY(edge);
+    edge->setCaption(QStringLiteral("ABCDEFGH"));
+    edge->setColor(int(Colors::clBlue));
+    screen->stage()->clearSelection();
+    // The whole page and a little beyond, whatever part of it the view shows.
+    QImage shot(840, 120, QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    {
+        QPainter painter(&shot);
+        screen->stage()->scene()->render(&painter, QRectF(0, 0, 840, 120), QRectF(0, 0, 840, 120));
+    }
+    auto at = [&](int column, int row) { return shot.pixelColor(column * 10 + 5, row * 18 + 2); };
+    const QColor blue(0, 0, 255);
+    QCOMPARE(at(4, 2), blue); // the second character's second cell
+    QVERIFY(at(5, 2) != blue);
+    QCOMPARE(at(79, 4), blue);
+    QVERIFY(at(80, 4) != blue);
+    screen->stage()->selectOne(edge);
+    QCOMPARE(screen->inspector()->valueText(QStringLiteral("PageEdge")), QStringLiteral("runs past column 80"));
+}
+
+// The inspector refuses a read field's variable that is no shell name, says
+// which field, and keeps the old one; the screen's switches reach its page.
+void TstScreenForm::readNamesEdgesAndScreenSwitches()
+{
+    TScreenForm *screen = openDesigner(newProject(QStringLiteral("NAMES.krv")));
+    TScreenElementItem *field = place(screen, QStringLiteral("TmTextXButton"), QPoint(1, 1));
+    QVERIFY(field);
+    TDsnInspector *inspector = screen->inspector();
+    const QString before = field->model()->Caption;
+    for (const QString &bad : {QStringLiteral("my var"), QStringLiteral("my-var"), QStringLiteral("1st")}) {
+        QVERIFY(!inspector->setValueText(QStringLiteral("Caption"), bad));
+        QCOMPARE(field->model()->Caption, before);
+        QTRY_VERIFY(!m_answers->messages().isEmpty());
+        const QString message = m_answers->messages().last();
+        QVERIFY2(message.contains(field->name()) && message.contains(bad), qPrintable(message));
+    }
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("_my_var2")));
+    QCOMPARE(field->model()->Caption, QStringLiteral("_my_var2"));
+    QCOMPARE(inspector->valueText(QStringLiteral("PageEdge")), QStringLiteral("fits"));
+
+    TScreenElementItem *label = place(screen, QStringLiteral("TmTextButton"), QPoint(1, 3));
+    QVERIFY(label);
+    QCOMPARE(inspector->valueText(QStringLiteral("ExpandVariables")), QStringLiteral("False"));
+    QVERIFY(inspector->setValueText(QStringLiteral("ExpandVariables"), QStringLiteral("True")));
+    QVERIFY(label->model()->expandVariables);
+    // A label may hold any text.
+    QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("my var $HOME")));
+
+    QVERIFY(screen->page().clearScreen && screen->page().checkTerminalSize);
+    QVERIFY(screen->clearScreenAction()->isChecked() && screen->checkSizeAction()->isChecked());
+    screen->clearScreenAction()->trigger();
+    screen->checkSizeAction()->trigger();
+    QVERIFY(!screen->page().clearScreen && !screen->page().checkTerminalSize);
 }
 
 void TstScreenForm::designedScreenRunsInATerminal_data()

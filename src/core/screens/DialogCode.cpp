@@ -8,6 +8,8 @@
 #include "ScriptAssembly.h"
 #include "Settings.h"
 #include "ScreenPage.h"
+#include "ScreenCode.h"
+#include "ShellQuote.h"
 
 namespace DialogCode {
 
@@ -16,9 +18,7 @@ namespace {
 const QString TAB = QStringLiteral("\t");
 const QString SP = QStringLiteral(" ");
 const QString BS = QStringLiteral("\\");
-const QString DQ = QStringLiteral("\"");
 const QString ContinueLine = SP + BS;
-const QString NewLineMark = SP + BS + QLatin1Char('n'); // " \n" at the end of a text line
 
 // The option lines between the titles and --begin, in this order: a flag
 // writes its option when set, a number when not negative.
@@ -48,16 +48,49 @@ const OptionLine kOptions[] = {
 
 const QString ChoiceFile = QStringLiteral("\"$choicefile\"");
 
-void appendHead(QStringList &out, const TLinDialog &w)
+// A text the user typed as one argument of dialog: quoted as it is, and
+// after "--" when it starts with "-", so dialog never takes it for an option.
+QString textArg(const QString &text)
+{
+    return (text.startsWith(QLatin1Char('-')) ? QStringLiteral("-- ") : QString()) + ShellQuote::literal(text);
+}
+
+// The dialog text, one argument: several lines are joined by printf with
+// real newlines, so no code line's indent ends up inside the text.
+QString dialogTextArg(const QStringList &text)
+{
+    if (text.size() <= 1)
+        return textArg(text.value(0));
+    QStringList words;
+    for (const QString &t : text)
+        words << ShellQuote::literal(t);
+    QStringList format;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        format << QStringLiteral("%s");
+    const QString joined = QStringLiteral("\"$(printf '") + format.join(QStringLiteral("\\n")) + QStringLiteral("' ")
+                           + words.join(SP) + QStringLiteral(")\"");
+    return (text.first().startsWith(QLatin1Char('-')) ? QStringLiteral("-- ") : QString()) + joined;
+}
+
+bool showsText(const TLinDialog &w)
+{
+    return w.kind() != TDialogKind::TextBox;
+}
+
+void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
 {
     out << w.functionName() + QStringLiteral("( )") << QStringLiteral("{");
     if (w.hasItems())
-        out << TAB + QStringLiteral("choicefile=`mktemp` || return 1");
+        out << TAB + QStringLiteral("choice=");
+    if (size.check)
+        out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
+    if (w.hasItems())
+        out << TAB + QStringLiteral("choicefile=$(mktemp) || return 255");
     out << TAB + QStringLiteral("dialog") + ContinueLine;
     if (!TLinDialog::isBlank(w.MainTitle))
-        out << TAB + QStringLiteral("--backtitle ") + DQ + w.MainTitle + DQ + ContinueLine;
+        out << TAB + QStringLiteral("--backtitle ") + textArg(w.MainTitle) + ContinueLine;
     if (!TLinDialog::isBlank(w.Title))
-        out << TAB + QStringLiteral("--title ") + DQ + w.Title + DQ + ContinueLine;
+        out << TAB + QStringLiteral("--title ") + textArg(w.Title) + ContinueLine;
     for (const OptionLine &o : kOptions) {
         const QString option = TAB + QLatin1String(o.option);
         if (o.flag && w.*(o.flag))
@@ -65,27 +98,20 @@ void appendHead(QStringList &out, const TLinDialog &w)
         else if (o.number && w.*(o.number) >= 0)
             out << option + SP + QString::number(w.*(o.number)) + ContinueLine;
     }
+    // The text shows as typed: no "\n" turned into a line break, spaces
+    // kept, and each line of several its own line.
+    if (showsText(w)) {
+        out << TAB + QStringLiteral("--no-nl-expand") + ContinueLine;
+        out << TAB + QStringLiteral("--no-collapse") + ContinueLine;
+        if (w.DialogText.size() > 1 && !w.Cr_wrap)
+            out << TAB + QStringLiteral("--cr-wrap") + ContinueLine;
+    }
+    // One tag a line, unquoted, whatever spaces a tag holds.
+    if (w.kind() == TDialogKind::CheckList && !w.Separate_output)
+        out << TAB + QStringLiteral("--separate-output") + ContinueLine;
     out << TAB + QStringLiteral("--begin ") + QString::number(ScreenGeometry::rows(w.Top)) + SP
                + QString::number(ScreenGeometry::column(w.Left)) + ContinueLine;
     out << TAB + w.info().option + ContinueLine;
-}
-
-// One argument: the lines are quoted as a block unless the user quoted them.
-void appendText(QStringList &out, const QStringList &text)
-{
-    bool userQuoted = false;
-    for (const QString &t : text)
-        userQuoted = userQuoted || t.contains(QLatin1Char('"'));
-    if (text.isEmpty()) {
-        out << TAB + DQ + DQ + ContinueLine;
-        return;
-    }
-    const qsizetype last = text.size() - 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QString open = !userQuoted && i == 0 ? DQ : QString();
-        const QString close = !userQuoted && i == last ? DQ : QString();
-        out << TAB + open + text[i] + NewLineMark + close + ContinueLine;
-    }
 }
 
 QString sizeText(const TLinDialog &w)
@@ -106,48 +132,64 @@ void appendRedirection(QStringList &out)
 
 void appendListBody(QStringList &out, const TLinDialog &w, const TKeyWords &keys)
 {
-    appendText(out, w.DialogText);
+    out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
     const int listArea = TDialogPreviewLayout::ListAreaHeight(w.Height, int(w.DialogText.size()));
     out << TAB + sizeText(w) + SP + QString::number(ScreenGeometry::rows(listArea)) + ContinueLine;
     const qsizetype items = w.Items_id.size();
     for (qsizetype i = 0; i < items; ++i) {
-        QString line = TAB + DQ + w.Items_id[i] + DQ + SP + DQ + w.Items.value(i) + DQ;
+        QString line = TAB + textArg(w.Items_id[i]) + SP + textArg(w.Items.value(i));
         if (w.hasChecked())
             line += SP + (w.RChecked.value(i) == QLatin1String("1") ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        out << line + BS;
+        out << line + ContinueLine;
     }
     appendRedirection(out);
-    out << TAB + QStringLiteral("choice=`cat ") + ChoiceFile + QLatin1Char('`');
+    // dialog's own status is the function's; on any other than OK the
+    // answer (or dialog's error text) is not taken and no action runs.
+    out << TAB + QStringLiteral("krv_status=$?");
+    out << TAB + QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then choice=$(cat ") + ChoiceFile
+               + QStringLiteral("); fi");
     out << TAB + QStringLiteral("rm -f ") + ChoiceFile;
-    if (items == 0)
-        return;
-    out << SP;
-    if (w.kind() == TDialogKind::CheckList) {
-        out << TAB + QStringLiteral("for i in $choice") << TAB + QStringLiteral("do") << TAB + keys.endLine
-            << TAB + QStringLiteral("done");
-        return;
+    out << TAB + QStringLiteral("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"");
+    if (items > 0) {
+        out << SP;
+        if (w.kind() == TDialogKind::CheckList) {
+            // Each checked tag on a line of its own: each one's action runs.
+            for (qsizetype i = 0; i < items; ++i) {
+                out << TAB + QStringLiteral("if printf '%s\\n' \"$choice\" | grep -Fqx -- ")
+                               + ShellQuote::literal(w.Items_id[i]) + QStringLiteral("; then ") + keys.endLine
+                    << TAB + w.SAction.value(i) << TAB + QStringLiteral("fi");
+            }
+        } else {
+            out << TAB + QStringLiteral("case $choice in");
+            for (qsizetype i = 0; i < items; ++i)
+                out << TAB + ShellQuote::literal(w.Items_id[i]) + QStringLiteral(") ") + w.SAction.value(i)
+                           + QStringLiteral(";;");
+            out << TAB + QStringLiteral("esac");
+        }
     }
-    out << TAB + QStringLiteral("case $choice in");
-    for (qsizetype i = 0; i < items; ++i)
-        out << TAB + DQ + w.Items_id[i] + DQ + QStringLiteral(") ") + w.SAction.value(i) + QStringLiteral(";;");
-    out << TAB + QStringLiteral("esac");
+    out << TAB + QStringLiteral("return 0");
 }
 
 } // namespace
 
 QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys)
 {
+    return DialogFunctionText(widget, keys, TSizeCheck());
+}
+
+QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size)
+{
     QStringList out;
     if (!DialogKind::generatesCode(widget.kind()))
         return out;
-    appendHead(out, widget);
+    appendHead(out, widget, size);
     if (widget.hasItems()) {
         appendListBody(out, widget, keys);
     } else if (widget.kind() == TDialogKind::TextBox) {
-        out << TAB + DQ + widget.FileText() + DQ + BS;
+        out << TAB + textArg(widget.FileText()) + ContinueLine;
         out << TAB + sizeText(widget);
     } else {
-        appendText(out, widget.DialogText);
+        out << TAB + dialogTextArg(widget.DialogText) + ContinueLine;
         out << TAB + sizeText(widget);
     }
     out << QStringLiteral("}");
@@ -158,10 +200,11 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
 {
     page.PageCode.clear();
     page.Comments.clear();
+    const TSizeCheck size{page.checkTerminalSize, page.columns, page.rows};
     for (TLinDialog *w : page.widgets()) {
         if (!DialogKind::generatesCode(w->kind()))
             continue;
-        w->PrintCode = DialogFunctionText(*w, keys);
+        w->PrintCode = DialogFunctionText(*w, keys, size);
         page.PageCode += w->PrintCode;
         page.Comments << w->PrintCode.first();
     }

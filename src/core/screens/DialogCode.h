@@ -9,16 +9,28 @@ class TProject;
 struct TKeyWords;
 
 // Shell functions that run the dialog utility, one per widget. The option
-// spellings, the quoted text block, the private temporary file and the
-// null-command loop body are those dialog 1.3 and POSIX sh accept.
+// spellings and the private temporary file are those dialog 1.3 and POSIX
+// sh accept.
 namespace DialogCode {
 
 inline const QString CannotGenerate = QStringLiteral("ERROR: Cannot generate source screen.");
 inline const QString CannotSaveFile = QStringLiteral("ERROR. Cannot save file: ");
 
+// Whether and against which page size a widget's function checks the
+// terminal before it calls dialog.
+struct TSizeCheck {
+    bool check = true;
+    int columns = 80;
+    int rows = 24;
+};
+
 // The widget's function text, header line first, "}" last. Empty for the
-// kinds that produce no code (gauge, input, plain TLinDialog).
+// kinds that produce no code (gauge, input, plain TLinDialog). Every text the
+// user typed is one quoted argument shown as typed; the function returns
+// dialog's status, and a list widget sets choice (empty unless OK) and runs
+// the actions of the chosen items only on OK.
 QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys);
+QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size);
 
 // Fills the page's PageCode with every widget's function in page order, its
 // Comments with their header lines, and each widget's PrintCode.

@@ -9,6 +9,8 @@
 #include "Settings.h"
 #include "ScreenPage.h"
 #include "ScreenElement.h"
+#include "ShellQuote.h"
+#include "TextWidth.h"
 
 #include <algorithm>
 
@@ -16,7 +18,6 @@ namespace ScreenCode {
 
 namespace {
 
-const QChar Q = QLatin1Char('"');
 const QChar SP = QLatin1Char(' ');
 
 QString spaces(int k)
@@ -54,6 +55,35 @@ QString toColumn(const TAnsiCodes &codes, int column)
 QString backToRow(const TAnsiCodes &codes, int column)
 {
     return codes.esc + QStringLiteral("1A") + toColumn(codes, column);
+}
+
+// One printf call: the program's own escapes, spaces and newlines in the
+// format, each caption a %s of its own argument.
+struct TPrintLine {
+    QString format;
+    QStringList args; // shell words, quoted already
+};
+
+// The program's own text in a format: % doubled.
+QString fmt(const QString &programText)
+{
+    QString t = programText;
+    return t.replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
+
+QString render(const TPrintLine &line)
+{
+    QString out = QStringLiteral("printf ") + ShellQuote::literal(line.format);
+    for (const QString &a : line.args)
+        out += SP + a;
+    return out;
+}
+
+// A name that is no shell variable's is kept one quoted word: read refuses it
+// at run time instead of the line running whatever it holds.
+QString readName(const QString &caption)
+{
+    return ShellQuote::isName(caption) ? caption : ShellQuote::literal(caption);
 }
 
 } // namespace
@@ -109,28 +139,33 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
 {
     QStringList &code = page.PageCode;
     code.clear();
-    const QString &echo = keys.echo;
-    const QString blank = echo + SP + Q + SP + Q;
     const QString &reset = TAnsiCodes::Reset;
-    const QString open = echo + SP + Q;
+    const QString newLine = QStringLiteral("\\n");
     int previousTop = 0;
     bool first = true;
+    if (page.checkTerminalSize)
+        code << SizeCheck(page.columns, page.rows, QString());
+    if (page.clearScreen)
+        code << render({fmt(codes.esc + QLatin1Char('H') + codes.esc + QStringLiteral("2J")), {}});
     // The terminal row the cursor stands on: every printed row ends with a
-    // newline (an echo line or the Enter of a read), so a row k rows further
+    // newline (a printed line or the Enter of a read), so a row k rows further
     // down needs k - 1 blank lines, not k.
     int cursorRow = 0;
-    // Printed width of the current row's echo line, escapes not counted, so a
-    // joined element lands on its own column.
+    // Cells the current row's printed line fills, so a joined element lands
+    // on its own column; unknown after a caption that expands variables.
     int rowWidth = 0;
+    bool rowWidthKnown = true;
     // The last line cannot take the next element of its row: joining a read
-    // command would print the command, and the user's own lines are not echo
-    // lines at all.
+    // command would print the command, and the user's own lines are not
+    // printed lines at all.
     bool cannotJoin = false;
+    // The last printed line while it is the last line of the code.
+    TPrintLine last;
     // The line that prints the page's last row, while it is the last line.
     int bottomLine = -1;
-    // A read field's line stops at the no-newline marker, before its reset,
-    // so that the answer is typed in the field's colours; the next line
-    // printed resets them first, or they would colour the rest of the screen.
+    // A read field's line stops before its reset, so that the answer is typed
+    // in the field's colours; the next line printed resets them first, or
+    // they would colour the rest of the screen.
     QString lead;
 
     for (const Ordered &o : inScreenOrder(page)) {
@@ -144,69 +179,99 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
         previousTop = e.Top;
 
         const QString colour = BuildColourEscape(codes, e);
-        const int column = ScreenGeometry::column(e.Left);
-        const QString caption = e.isLabel() ? e.Caption : QString();
-        bool bareRead = false;
+        const int column = qMax(0, ScreenGeometry::column(e.Left));
+        // Only what fits the page prints: nothing wraps onto the next row.
+        const QString shown = e.isLabel() ? TextWidth::clip(e.Caption, page.columns - column) : QString();
+        const QString word = e.expandVariables ? ShellQuote::expanding(shown) : ShellQuote::literal(shown);
+        const QString readLine = keys.read + SP + readName(e.Caption);
+        // A label's piece of a printed line: colour, caption, reset.
+        auto labelPiece = [&](TPrintLine &line, const QString &before) {
+            line.format += fmt(before + colour) + QStringLiteral("%s") + fmt(reset);
+            line.args << word;
+        };
+        auto readPiece = [&](TPrintLine &line, const QString &before) { line.format += fmt(before + colour); };
         if (newRow) {
             const int row = ScreenGeometry::rows(e.Top);
             for (; cursorRow < row; ++cursorRow) {
-                code << (lead.isEmpty() ? blank : open + lead + SP + Q);
+                code << render({fmt(lead) + newLine, {}});
                 lead.clear();
             }
             ++cursorRow;
             code << e.BeforePrint;
-            if (e.isLabel())
-                code << open + lead + spaces(column) + colour + e.Caption + reset + Q;
-            else if (column > 0)
-                code << open + lead + spaces(column) + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
-            else {
-                if (!lead.isEmpty())
-                    code << open + lead + keys.line + Q;
-                code << keys.read + SP + e.Caption;
-                bareRead = true;
+            last = TPrintLine{fmt(lead), {}};
+            if (e.isLabel()) {
+                labelPiece(last, spaces(column));
+                last.format += newLine;
+                code << render(last);
+            } else {
+                readPiece(last, spaces(column));
+                code << render(last) << readLine;
             }
-            rowWidth = column + int(caption.size());
         } else if (cannotJoin || !e.BeforePrint.isEmpty()) {
             // A line of its own: the last line ended the row with a newline,
             // so the element goes back up to its row at its column.
             code << e.BeforePrint;
-            const QString place = lead + backToRow(codes, column);
-            if (e.isLabel())
-                code << open + place + colour + e.Caption + reset + Q;
-            else
-                code << open + place + colour + keys.line + reset + Q << keys.read + SP + e.Caption;
-            rowWidth = column + int(caption.size());
-        } else {
-            // The text between the last line's quotes keeps its place; padding
-            // by printed width brings the element to its column.
-            const QString last = code.last();
-            const QString inner = last.mid(open.size(), last.size() - open.size() - 1);
-            // An element that starts left of the cursor overlaps the text
-            // before it: the cursor goes back to its column, so the element
-            // covers that text as it covers it in the designer.
-            const QString place = column >= rowWidth ? spaces(column - rowWidth) : toColumn(codes, column);
+            last = TPrintLine{fmt(lead), {}};
             if (e.isLabel()) {
-                code.last() = open + inner + place + colour + e.Caption + reset + Q;
+                labelPiece(last, backToRow(codes, column));
+                last.format += newLine;
+                code << render(last);
             } else {
-                code.last() = open + inner + place + colour + keys.line + reset + Q;
-                code << keys.read + SP + e.Caption;
+                readPiece(last, backToRow(codes, column));
+                code << render(last) << readLine;
             }
-            rowWidth = column + int(caption.size());
+        } else {
+            // The last line keeps what it prints; padding by printed width
+            // brings the element to its column. An element that starts left
+            // of the cursor overlaps the text before it: the cursor goes back
+            // to its column, so the element covers that text as it covers it
+            // in the designer.
+            last.format.chop(newLine.size());
+            const QString place = rowWidthKnown && column >= rowWidth ? spaces(column - rowWidth)
+                                                                      : toColumn(codes, column);
+            if (e.isLabel()) {
+                labelPiece(last, place);
+                last.format += newLine;
+                code.last() = render(last);
+            } else {
+                readPiece(last, place);
+                code.last() = render(last);
+                code << readLine;
+            }
         }
+        rowWidth = column + TextWidth::cells(shown);
+        rowWidthKnown = !(e.isLabel() && e.expandVariables);
         code << e.AfterPrint;
         cannotJoin = e.isReadField() || !e.AfterPrint.isEmpty();
-        // A bare read printed no colours.
-        lead = e.isReadField() && !bareRead ? reset : QString();
+        lead = e.isReadField() ? reset : QString();
         bottomLine = e.isLabel() && e.AfterPrint.isEmpty() && ScreenGeometry::rows(e.Top) == page.rows - 1
                          ? int(code.size()) - 1
                          : -1;
     }
     // The newline after the page's last row would scroll the whole screen up
     // one line: that row ends where its text ends.
-    if (bottomLine >= 0 && bottomLine == code.size() - 1 && code.last().endsWith(Q))
-        code.last().insert(code.last().size() - 1, keys.line);
+    if (bottomLine >= 0 && bottomLine == code.size() - 1 && last.format.endsWith(newLine)) {
+        last.format.chop(newLine.size());
+        code.last() = render(last);
+    }
     if (!lead.isEmpty())
-        code << open + lead + keys.line + Q;
+        code << render({fmt(lead), {}});
+}
+
+QStringList SizeCheck(int columns, int rows, const QString &indent)
+{
+    const QString need = QString::number(columns) + QChar(0x00D7) + QString::number(rows);
+    const QString t = indent + QLatin1Char('\t');
+    return {
+        indent + QStringLiteral("krv_size=$(stty size 2>/dev/null) || krv_size="),
+        indent + QStringLiteral("if [ -n \"$krv_size\" ] && { [ \"${krv_size%% *}\" -lt %1 ] || [ \"${krv_size#* }\" -lt %2 ]; }; then")
+                     .arg(rows)
+                     .arg(columns),
+        t + QStringLiteral("printf 'This screen needs %s; the terminal is %s.\\n' ") + ShellQuote::literal(need)
+            + QStringLiteral(" \"${krv_size#* }") + QChar(0x00D7) + QStringLiteral("${krv_size%% *}\""),
+        t + QStringLiteral("return ") + QString::number(TooSmallStatus),
+        indent + QStringLiteral("fi"),
+    };
 }
 
 QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)

@@ -9,8 +9,9 @@ class TmText;
 class TProject;
 struct TKeyWords;
 
-// Shell code of a text screen: labels printed with the echo command and ANSI
-// escapes, read fields read with the read command.
+// Shell code of a text screen: labels printed with printf, each caption a
+// quoted %s argument and the ANSI escapes the only text of the format; read
+// fields read with the read command.
 namespace ScreenCode {
 
 inline const QString CannotGenerate = QStringLiteral("ERROR: Cannot generate source screen.");
@@ -28,6 +29,15 @@ QString BuildColourEscape(const TAnsiCodes &codes, const TmText &element);
 // The text key the elements are ordered by: 12 upper-case hexadecimal digits
 // of the 32-bit value, so negative values sort after all others.
 QString SortKey(int value);
+
+// The status a screen or dialog function returns when the terminal is
+// smaller than its page; dialog itself never returns it.
+inline constexpr int TooSmallStatus = 100;
+
+// Lines that compare the terminal's size (stty size, when standard input is
+// a terminal) with columns x rows and, when it is smaller, print one line
+// saying so and return TooSmallStatus. Each line starts with indent.
+QStringList SizeCheck(int columns, int rows, const QString &indent);
 
 // Fills the page's PageCode with the screen's lines (no indent). Each
 // element's BeforePrint lines come right before its own line(s), its

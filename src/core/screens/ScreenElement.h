@@ -18,6 +18,9 @@ public:
     static inline const QString DefaultFontName = QStringLiteral("Microsoft Sans Serif");
     // The text attribute of a new element: the escape introducer and "0".
     static inline const QString NewElementField = QStringLiteral("\\033[0");
+    // The command of a label's own code line: the caption is its one quoted
+    // argument, printed as it is.
+    static inline const QString PrintWord = QStringLiteral("printf '%s\\n'");
 
     TmText();
     QString className() const override { return ClassName; }
@@ -28,6 +31,9 @@ public:
     QString fontName = DefaultFontName; // display only
     int fontSize = 10;                  // display only
     TColor fontColor = Colors::clBlack; // foreground
+    // A label's $NAME and ${NAME} show the variable's value; off, the
+    // caption prints exactly as typed. Stored as "ExpandVariables".
+    bool expandVariables = false;
 
     // Memory only: the element's own code line, tagged as owned by it.
     TMemoryLineBuffer PrintCode;
@@ -49,7 +55,9 @@ public:
 
     // The caption an edited own code line stands for: the inverse of
     // ownCodeLine, so captionFromCodeLine(ownCodeLine(keys), keys) == Caption.
-    // Leading spaces beyond the element's column indent belong to the caption.
+    // The line's quotes come off as the shell takes them off; leading spaces
+    // beyond the element's column indent belong to the caption. A line in the
+    // echo word's form of older projects reads the same way.
     QString captionFromCodeLine(const QString &line, const TKeyWords &keys) const;
     // The same for a line of either kind. Up to `indent` leading spaces of a
     // label's text are taken as the column indent; a negative indent (the

@@ -18,6 +18,9 @@ const QString kCountFields = QStringLiteral("CountFields");
 const QString kCount = QStringLiteral("Count");
 const QString kBeforePrint = QStringLiteral("BeforePrint");
 const QString kAfterPrint = QStringLiteral("AfterPrint");
+const QString kExpandVariables = QStringLiteral("ExpandVariables");
+const QString kClearScreen = QStringLiteral("ClearScreen");
+const QString kCheckTerminalSize = QStringLiteral("CheckTerminalSize");
 
 void writeElement(TProfileFile &f, const QString &s, const TmText &t)
 {
@@ -38,6 +41,7 @@ void writeElement(TProfileFile &f, const QString &s, const TmText &t)
     // Written even when empty, so a save clears lines stored before.
     f.writeString(s, kBeforePrint, GlobalUnit::PackLines(t.BeforePrint));
     f.writeString(s, kAfterPrint, GlobalUnit::PackLines(t.AfterPrint));
+    f.writeInteger(s, kExpandVariables, t.expandVariables ? 1 : 0);
 }
 
 // Raises TKrvError for a value that opens a quote it never closes: a cut
@@ -76,6 +80,8 @@ void readElement(const TProfileFile &f, const QString &s, TmText &t)
     // Files written before these keys existed read as no lines.
     t.BeforePrint = readPacked(f, s, kBeforePrint);
     t.AfterPrint = readPacked(f, s, kAfterPrint);
+    // Older files print every caption as typed.
+    t.expandVariables = f.readInteger(s, kExpandVariables, 0) != 0;
 }
 
 } // namespace
@@ -106,6 +112,8 @@ void SaveScreenLayout(TProfileFile &file, const QString &boxName, const TmPage &
         for (const TmText *t : texts)
             names << t->Name;
         WriteNames(f, boxName, names);
+        f.writeInteger(boxName + kCountFields, kClearScreen, page.clearScreen ? 1 : 0);
+        f.writeInteger(boxName + kCountFields, kCheckTerminalSize, page.checkTerminalSize ? 1 : 0);
         for (const TmText *t : texts)
             writeElement(f, boxName + t->Name, *t);
     } catch (const TKrvError &) {
@@ -243,6 +251,8 @@ void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &name
 
 void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &page, bool defaults)
 {
+    page.clearScreen = f.readInteger(boxName + kCountFields, kClearScreen, 1) != 0;
+    page.checkTerminalSize = f.readInteger(boxName + kCountFields, kCheckTerminalSize, 1) != 0;
     QHash<QString, TScreenControl *> present = ControlsByName(page);
     for (const QString &name : defaults ? StoredNames(f, boxName) : CheckedNames(f, boxName)) {
         const QString section = boxName + name;

@@ -17,7 +17,9 @@ inline const QString CannotWriteConfig = QStringLiteral("ERROR. Can not write co
 
 // Writes the sections of the page's elements into the project file; nothing
 // is erased first. Each element's section holds its 14 keys from Left to Tag,
-// then BeforePrint and AfterPrint packed as box items are. Raises TKrvError
+// then BeforePrint and AfterPrint packed as box items are, then
+// ExpandVariables; the "CountFields" section also holds the page's
+// ClearScreen and CheckTerminalSize (1 or 0, 1 when missing). Raises TKrvError
 // CannotWriteConfig + project file + box name when the file cannot be
 // written, or a before or after line holds byte 01 (nothing is written then).
 void SaveScreenLayout(const QString &projectFile, const QString &boxName, const TmPage &page);

@@ -23,6 +23,11 @@ public:
     // Size in character cells; edited in the screen-size dialog, never stored.
     int columns = 80;
     int rows = 24;
+    // Text screens, stored with the layout: the screen homes the cursor and
+    // clears the terminal before drawing; it refuses to draw in a terminal
+    // smaller than the page.
+    bool clearScreen = true;
+    bool checkTerminalSize = true;
 
     QStringList PageCode;
     QStringList Comments; // dialog screens: the header line of each generated function

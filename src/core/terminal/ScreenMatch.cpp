@@ -5,6 +5,7 @@
 #include "ScreenGeometry.h"
 #include "ScreenPage.h"
 #include "TerminalScreen.h"
+#include "TextWidth.h"
 
 #include <QHash>
 #include <QMap>
@@ -93,12 +94,15 @@ QList<TDesignedCell> designedCells(const TmPage &page, const TAnsiCodes &codes)
     for (const TmText *t : labels) {
         const Attributes a = attributesOf(t->Field, codes);
         const int row = ScreenGeometry::rows(t->Top);
-        int column = ScreenGeometry::column(t->Left);
-        for (const char32_t ch : t->Caption.toUcs4()) {
+        const int start = qMax(0, ScreenGeometry::column(t->Left));
+        // Cells by the terminal's width table; what passes the page's edge
+        // is not printed.
+        for (const TextWidth::TCell &cell : TextWidth::layout(TextWidth::clip(t->Caption, page.columns - start))) {
             TDesignedCell c;
             c.row = row;
-            c.column = column;
-            c.text = QString::fromUcs4(&ch, 1);
+            c.column = start + cell.column;
+            c.text = cell.text;
+            c.width = cell.width;
             c.foreground = paletteIndex(codes.foreground(t->fontColor), false);
             c.background = paletteIndex(codes.background(t->Color), true);
             c.bold = a.bold;
@@ -106,8 +110,13 @@ QList<TDesignedCell> designedCells(const TmPage &page, const TAnsiCodes &codes)
             c.blink = a.blink;
             c.reverse = a.reverse;
             c.element = t->Name;
-            cells.insert(qMakePair(row, column), c);
-            ++column;
+            // A later character over either half of a wide one replaces it.
+            const auto before = cells.constFind(qMakePair(row, c.column - 1));
+            if (before != cells.cend() && before->width == 2)
+                cells.remove(qMakePair(row, c.column - 1));
+            if (c.width == 2)
+                cells.remove(qMakePair(row, c.column + 1));
+            cells.insert(qMakePair(row, c.column), c);
         }
     }
     return cells.values();
@@ -146,8 +155,11 @@ QList<TDifference> compare(const TmPage &page, const TAnsiCodes &codes, const TT
     // colour left over from an element. A read field's row is typed into
     // from its column on.
     QSet<QPair<int, int>> taken;
-    for (const TDesignedCell &d : designed)
+    for (const TDesignedCell &d : designed) {
         taken.insert(qMakePair(d.row, d.column));
+        if (d.width == 2)
+            taken.insert(qMakePair(d.row, d.column + 1));
+    }
     QHash<int, int> typedFrom;
     for (const TmText *t : page.texts()) {
         if (!t->isReadField())

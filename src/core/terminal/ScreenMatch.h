@@ -17,7 +17,8 @@ namespace ScreenMatch {
 struct TDesignedCell {
     int row = 0;
     int column = 0;
-    QString text;
+    QString text; // a character and its combining marks
+    int width = 1; // a wide character takes this cell and the next
     int foreground = -1;
     int background = -1;
     bool bold = false;

@@ -13,31 +13,18 @@
 #include "ScreenPage.h"
 #include "ScriptAssembly.h"
 #include "Settings.h"
+#include "ShellQuote.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 namespace ScreenPreview {
 
 namespace {
 
-bool isShellName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(name).hasMatch();
-}
-
-QString quoted(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 QStringList runnerLines(const QString &pageFile, const QStringList &functions, const QStringList &variables)
 {
     QStringList out;
-    out << QStringLiteral(". ") + quoted(QStringLiteral("./") + pageFile);
+    out << QStringLiteral(". ") + ShellQuote::literal(QStringLiteral("./") + pageFile);
     out << QStringLiteral("krv_status=0");
     for (const QString &f : functions)
         out << f << QStringLiteral("krv_status=$?");
@@ -84,7 +71,7 @@ TPlan prepare(const TProject &project, const QString &boxName, TmPage &page, con
         ScriptAssembly::UpdateScreenFunction(copy, box->title, body, keys);
         plan.functions << box->title;
         for (const TmText *t : page.texts()) {
-            if (t->isReadField() && isShellName(t->Caption.trimmed()) && !plan.variables.contains(t->Caption.trimmed()))
+            if (t->isReadField() && ShellQuote::isName(t->Caption.trimmed()) && !plan.variables.contains(t->Caption.trimmed()))
                 plan.variables << t->Caption.trimmed();
         }
     } else {

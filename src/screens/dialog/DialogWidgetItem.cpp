@@ -66,6 +66,20 @@ QString TDialogWidgetItem::className() const
     return m_model->className();
 }
 
+QString TDialogWidgetItem::pageEdge() const
+{
+    const auto *page = dynamic_cast<const TDesignItem *>(parentItem());
+    if (!page)
+        return QStringLiteral("fits");
+    const QRect g = geometry();
+    // In whole cells, as dialog places and sizes the box.
+    const int right = ScreenGeometry::column(g.left()) + ScreenGeometry::column(g.width());
+    const int bottom = ScreenGeometry::rows(g.top()) + ScreenGeometry::rows(g.height());
+    const bool inside = g.left() >= 0 && g.top() >= 0 && right <= ScreenGeometry::column(page->geometry().width())
+                        && bottom <= ScreenGeometry::rows(page->geometry().height());
+    return inside ? QStringLiteral("fits") : QStringLiteral("leaves the page");
+}
+
 bool TDialogWidgetItem::hasProperty(const QString &property) const
 {
     if (!TDesignItem::hasProperty(property))

@@ -49,6 +49,8 @@ class TDialogWidgetItem : public TDesignItem
     Q_PROPERTY(QString FunctionName READ functionName WRITE setFunctionName)
     Q_PROPERTY(QString FileText READ fileText WRITE setFileText)
     Q_PROPERTY(int Tag READ tag WRITE setTag)
+    // Whether the box lies on the page; read only.
+    Q_PROPERTY(QString PageEdge READ pageEdge STORED false)
 
 public:
     // The model was edited from outside (the items editor): drawn anew.
@@ -116,6 +118,8 @@ public:
     bool noShadow() const;
     void setNoShadow(bool v);
     QString functionName() const;
+    // "fits", or "leaves the page" for a box dialog cannot draw there.
+    QString pageEdge() const;
     void setFunctionName(const QString &name);
     QString fileText() const;
     void setFileText(const QString &fileName);
@@ -123,6 +127,8 @@ public:
     void setTag(int tag);
 
     QSize minimumSize() const override { return QSize(60, 90); }
+    // A box that leaves the page is one dialog cannot draw there.
+    bool keepsInsideParent() const override { return true; }
     QRectF boundingRect() const override;
     // The box alone takes clicks, not its shadow or the back title above it.
     QPainterPath shape() const override;

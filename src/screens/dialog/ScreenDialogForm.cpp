@@ -110,6 +110,7 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
         {QStringLiteral("Shadow"), QStringLiteral("Shadow"), false},
         {QStringLiteral("No_shadow"), QStringLiteral("No_shadow"), false},
         {QStringLiteral("FunctionName"), QStringLiteral("FunctionName"), false},
+        {QStringLiteral("PageEdge"), QStringLiteral("Page Edge"), false},
     }));
     inspector()->setColumnWidths(80, 100);
     attachRegister(m_palette.get());

@@ -4,7 +4,9 @@
 #include "ColorText.h"
 #include "ScreenElement.h"
 #include "ScreenGeometry.h"
+#include "ScreenCheck.h"
 #include "ScreenPage.h"
+#include "TextWidth.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -221,6 +223,37 @@ QString TScreenElementItem::ansiColors() const
              describe(m_model->fontColor, TAnsiCodes::foregroundKey(m_model->fontColor)));
 }
 
+bool TScreenElementItem::expandVariables() const
+{
+    return m_model->expandVariables;
+}
+
+void TScreenElementItem::setExpandVariables(bool on)
+{
+    m_model->expandVariables = on;
+    changed();
+}
+
+int TScreenElementItem::pageColumns() const
+{
+    const auto *page = dynamic_cast<const TDesignItem *>(parentItem());
+    return page ? page->geometry().width() / ColumnWidth : 0;
+}
+
+QString TScreenElementItem::pageEdge() const
+{
+    const int columns = pageColumns();
+    const QString note = columns > 0 ? ScreenCheck::pageEdgeNote(*m_model, columns) : QString();
+    return note.isEmpty() ? QStringLiteral("fits") : note;
+}
+
+QString TScreenElementItem::refusal(const QString &property, const QString &text) const
+{
+    if (property == QLatin1String("Caption") && m_model->isReadField())
+        return ScreenCheck::readNameRefusal(name(), text);
+    return QString();
+}
+
 QStringList TScreenElementItem::colorProperties() const
 {
     return {QStringLiteral("Color"), QStringLiteral("FontColor")};
@@ -249,7 +282,7 @@ void TScreenElementItem::fitToCaption()
     if (!m_model->autoSize)
         return;
     QRect g = geometry();
-    g.setWidth(qMax(1, int(m_model->Caption.size())) * ColumnWidth);
+    g.setWidth(qMax(1, TextWidth::cells(m_model->Caption)) * ColumnWidth);
     g.setHeight(RowHeight);
     setGeometry(g);
 }
@@ -265,7 +298,7 @@ QRect TScreenElementItem::cellRect() const
     const int x = ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left;
     const int y = ScreenGeometry::rows(m_model->Top) * RowHeight - m_model->Top;
     // A label prints its whole caption, whatever its stored width.
-    const int text = m_model->isLabel() ? int(m_model->Caption.size()) * ColumnWidth : 0;
+    const int text = m_model->isLabel() ? TextWidth::cells(m_model->Caption) * ColumnWidth : 0;
     return QRect(x, y, qMax(m_model->Width, text), m_model->Height);
 }
 
@@ -284,6 +317,11 @@ void TScreenElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
     const QRect r = cellRect();
     // The clip and font set here must not reach the items painted after.
     painter->save();
+    // The terminal prints nothing past the page's last column.
+    QRect clip = r;
+    if (const int columns = pageColumns(); columns > 0)
+        clip.setRight(qMin(clip.right(), columns * ColumnWidth - m_model->Left - 1));
+    painter->setClipRect(clip);
     painter->fillRect(r, back);
     QFont f = cellFont();
     f.setBold(look.bold);
@@ -292,9 +330,13 @@ void TScreenElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
     f.setItalic(m_model->isReadField());
     painter->setFont(f);
     painter->setPen(fore);
-    painter->setClipRect(r);
-    painter->drawText(QRect(r.left(), r.top(), r.width(), RowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      m_model->Caption);
+    // Cell by cell, as the terminal lays the text out: a wide character
+    // takes two cells, a combining mark stays on its character, a tab is
+    // spaces to the next multiple of eight.
+    for (const TextWidth::TCell &cell : TextWidth::layout(m_model->Caption)) {
+        const QRect place(r.left() + cell.column * ColumnWidth, r.top(), cell.width * ColumnWidth, RowHeight);
+        painter->drawText(place, (cell.width > 1 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, cell.text);
+    }
     if (look.blink) {
         painter->setPen(QPen(fore, 1, Qt::DotLine));
         painter->drawRect(r.adjusted(0, 0, -1, -1));

@@ -22,12 +22,15 @@ class TScreenElementItem : public TDesignItem
     Q_PROPERTY(QString Field READ field WRITE setField)
     Q_PROPERTY(int FontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(bool ExpandVariables READ expandVariables WRITE setExpandVariables)
     Q_PROPERTY(QStringList BeforePrint READ beforePrint WRITE setBeforePrint)
     Q_PROPERTY(QStringList AfterPrint READ afterPrint WRITE setAfterPrint)
     // Last: a copy's width is not recomputed before its caption is in.
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
     // What the terminal gets for the two colours; read only.
     Q_PROPERTY(QString AnsiColors READ ansiColors STORED false)
+    // Whether the element fits the page; read only.
+    Q_PROPERTY(QString PageEdge READ pageEdge STORED false)
 
 public:
     TScreenElementItem();
@@ -61,6 +64,15 @@ public:
     bool autoSize() const;
     void setAutoSize(bool on);
     QString ansiColors() const;
+    bool expandVariables() const;
+    void setExpandVariables(bool on);
+    // "fits", or "runs past column N" for an element past the page's edge.
+    QString pageEdge() const;
+    // The page's width in columns, from the page item holding the element;
+    // 0 while it has none.
+    int pageColumns() const;
+    // A read field refuses a caption that is no shell variable name.
+    QString refusal(const QString &property, const QString &text) const override;
 
     QStringList colorProperties() const override;
     QSize minimumSize() const override { return QSize(10, 18); }

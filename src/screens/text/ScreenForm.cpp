@@ -65,6 +65,8 @@ TScreenForm::TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, con
         {QStringLiteral("FontColor"), QStringLiteral("Text Color"), false},
         {QStringLiteral("Field"), QStringLiteral("Text Attribute"), true},
         {QStringLiteral("AnsiColors"), QStringLiteral("ANSI Colours"), false},
+        {QStringLiteral("ExpandVariables"), QStringLiteral("Expand Variables"), false},
+        {QStringLiteral("PageEdge"), QStringLiteral("Page Edge"), false},
     }));
     inspector()->setColumnWidths(80, 100);
     attachRegister(m_palette.get());
@@ -74,6 +76,7 @@ TScreenForm::TScreenForm(TProjectForm *projectWindow, TMainFrame *mainFrame, con
     connect(s, &TDsnStage::moveQuery, this, &TScreenForm::DsnStagePMoveQuery);
     connect(s, &TDsnStage::coverDblClick, this, &TScreenForm::DsnStagePCoverDblClick);
     connect(inspector(), &TDsnInspector::buttonClicked, this, &TScreenForm::DsnInspector1BtnClick);
+    connect(inspector(), &TDsnInspector::refused, this, [this](const QString &reason) { Messages::show(this, reason); });
 }
 
 TScreenForm::~TScreenForm() = default;
@@ -95,6 +98,19 @@ void TScreenForm::createToolBar()
     m_snapAction->setChecked(true);
     m_snapAction->setToolTip(QStringLiteral("Place, move and size by whole cells"));
     connect(m_snapAction, &QAction::toggled, this, [this](bool on) { stage()->setGrid(on ? kCell : QSize(1, 1)); });
+    // The screen's own switches, stored with its layout.
+    m_clearAction = bar->addAction(QStringLiteral("Clear Screen"));
+    m_clearAction->setObjectName(QStringLiteral("ClearScreen"));
+    m_clearAction->setCheckable(true);
+    m_clearAction->setChecked(page().clearScreen);
+    m_clearAction->setToolTip(QStringLiteral("Clear the terminal and draw from its top-left corner"));
+    connect(m_clearAction, &QAction::toggled, this, [this](bool on) { page().clearScreen = on; });
+    m_sizeAction = bar->addAction(QStringLiteral("Check Terminal Size"));
+    m_sizeAction->setObjectName(QStringLiteral("CheckTerminalSize"));
+    m_sizeAction->setCheckable(true);
+    m_sizeAction->setChecked(page().checkTerminalSize);
+    m_sizeAction->setToolTip(QStringLiteral("Draw nothing in a terminal smaller than the page, and say so"));
+    connect(m_sizeAction, &QAction::toggled, this, [this](bool on) { page().checkTerminalSize = on; });
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, bar);
 }
 
@@ -118,6 +134,8 @@ void TScreenForm::loadLayout()
         }
         for (TmText *t : page().texts())
             addElementItem(t);
+        m_clearAction->setChecked(page().clearScreen);
+        m_sizeAction->setChecked(page().checkTerminalSize);
         return problem;
     });
 }
@@ -202,9 +220,14 @@ void TScreenForm::editElementText(TScreenElementItem *item)
     TBefAfForm dialog(this);
     dialog.setWindowTitle(QStringLiteral("Text"));
     // The own line tells the caption: the caption is what the line prints or reads into.
-    dialog.setCaptionFollower([item, &keys](void *element, const QString &line) {
+    // A read field keeps its variable while the line names no shell variable.
+    QString refused;
+    dialog.setCaptionFollower([item, &keys, &refused](void *element, const QString &line) {
         auto *text = static_cast<TmText *>(element);
-        item->setCaption(text->captionFromCodeLine(line, keys));
+        const QString caption = text->captionFromCodeLine(line, keys);
+        refused = item->refusal(QStringLiteral("Caption"), caption);
+        if (refused.isEmpty())
+            item->setCaption(caption);
     });
     QStringList own;
     QList<TEditObjectPtr> tags;
@@ -219,6 +242,8 @@ void TScreenForm::editElementText(TScreenElementItem *item)
         return;
     item->setBeforePrint(dialog.beforeText());
     item->setAfterPrint(dialog.afterText());
+    if (!refused.isEmpty())
+        Messages::show(this, refused);
 }
 
 void TScreenForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value)

@@ -38,6 +38,8 @@ public:
     TScreenPalette *palette() const { return m_palette.get(); }
     QAction *gridAction() const { return m_gridAction; }
     QAction *snapAction() const { return m_snapAction; }
+    QAction *clearScreenAction() const { return m_clearAction; }
+    QAction *checkSizeAction() const { return m_sizeAction; }
 
     void DsnStagePControlCreate(TDesignItem *object);
     void DsnStagePControlPasted(TDesignItem *object);
@@ -63,4 +65,6 @@ private:
     std::unique_ptr<TScreenPalette> m_palette;
     QAction *m_gridAction = nullptr;
     QAction *m_snapAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    QAction *m_sizeAction = nullptr;
 };

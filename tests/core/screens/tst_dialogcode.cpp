@@ -6,6 +6,7 @@
 #include "ShellRunner.h"
 #include "ScreenPage.h"
 #include "ScreenPageFill.h"
+#include "ScreenCode.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,18 +28,32 @@ TLinDialog &exampleWidget(TmPage &page, const QString &className)
     return w;
 }
 
-QStringList head(const char *name, const char *option, const char *begin, bool list)
+QStringList head(const char *name, const char *option, const char *begin, TDialogKind kind)
 {
+    const bool list = kind == TDialogKind::Menu || kind == TDialogKind::CheckList || kind == TDialogKind::RadioBox;
     QStringList l{QString::fromUtf8(name) + QStringLiteral("( )"), QStringLiteral("{")};
     if (list)
-        l << T("choicefile=`mktemp` || return 1");
-    l << T("dialog \\") << T("--backtitle \"") + QString::fromUtf8(name) + QStringLiteral("\" \\")
-      << T("--title \"Title\" \\") << T("--sleep 0 \\") << T("--aspect 0 \\") << T("--tab-len 0 \\")
-      << T("--begin ") + QString::fromUtf8(begin) + QStringLiteral(" \\") << T(option) + QStringLiteral(" \\");
+        l << T("choice=") << T("choicefile=$(mktemp) || return 255");
+    l << T("dialog \\") << T("--backtitle '") + QString::fromUtf8(name) + QStringLiteral("' \\")
+      << T("--title 'Title' \\") << T("--sleep 0 \\") << T("--aspect 0 \\") << T("--tab-len 0 \\");
+    if (kind != TDialogKind::TextBox)
+        l << T("--no-nl-expand \\") << T("--no-collapse \\");
+    if (kind == TDialogKind::CheckList)
+        l << T("--separate-output \\");
+    l << T("--begin ") + QString::fromUtf8(begin) + QStringLiteral(" \\") << T(option) + QStringLiteral(" \\");
     return l;
 }
 
-const QStringList kChoice = {T("choice=`cat \"$choicefile\"`"), T("rm -f \"$choicefile\"")};
+// dialog's status is the function's; the answer is taken only on OK.
+const QStringList kChoice = {T("krv_status=$?"),
+                             T("if [ \"$krv_status\" -eq 0 ]; then choice=$(cat \"$choicefile\"); fi"),
+                             T("rm -f \"$choicefile\""), T("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"")};
+
+// The widget's function without the terminal size check.
+QStringList functionText(const TLinDialog &w, const TKeyWords &keys = TKeyWords())
+{
+    return DialogFunctionText(w, keys, TSizeCheck{false});
+}
 
 } // namespace
 
@@ -52,39 +67,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("menu") << "TMenuDialog"
-                              << head("MenuDialog1", "--menu", "2 2", true)
-                                     + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29 6 \\"), T("\"1\" \"Start\"\\"),
-                                                   T("\"2\" \"Stop\" 2> \"$choicefile\"")}
+                              << head("MenuDialog1", "--menu", "2 2", TDialogKind::Menu)
+                                     + QStringList{T("'Dialog Text' \\"), T("14 29 6 \\"), T("'1' 'Start' \\"),
+                                                   T("'2' 'Stop' 2> \"$choicefile\"")}
                                      + kChoice
-                                     + QStringList{" ", T("case $choice in"), T("\"1\") start_it;;"),
-                                                   T("\"2\") stop_it;;"), T("esac"), "}"};
+                                     + QStringList{" ", T("case $choice in"), T("'1') start_it;;"),
+                                                   T("'2') stop_it;;"), T("esac"), T("return 0"), "}"};
+        // One tag a line; each checked item's action runs.
         QTest::newRow("check list") << "TCheckListDialog"
-                                    << head("CheckListDialog1", "--checklist", "2 2", true)
-                                           + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29 6 \\"),
-                                                         T("\"1\" \"Start\" ON\\"),
-                                                         T("\"2\" \"Stop\" OFF 2> \"$choicefile\"")}
+                                    << head("CheckListDialog1", "--checklist", "2 2", TDialogKind::CheckList)
+                                           + QStringList{T("'Dialog Text' \\"), T("14 29 6 \\"),
+                                                         T("'1' 'Start' ON \\"),
+                                                         T("'2' 'Stop' OFF 2> \"$choicefile\"")}
                                            + kChoice
-                                           + QStringList{" ", T("for i in $choice"), T("do"), T(":"), T("done"), "}"};
+                                           + QStringList{" ",
+                                                         T("if printf '%s\\n' \"$choice\" | grep -Fqx -- '1'; then :"),
+                                                         T("start_it"), T("fi"),
+                                                         T("if printf '%s\\n' \"$choice\" | grep -Fqx -- '2'; then :"),
+                                                         T("stop_it"), T("fi"), T("return 0"), "}"};
         QTest::newRow("radio list") << "TRadioBoxDialog"
-                                    << head("RadioBoxDialog1", "--radiolist", "2 2", true)
-                                           + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29 6 \\"),
-                                                         T("\"1\" \"Start\" ON\\"),
-                                                         T("\"2\" \"Stop\" OFF 2> \"$choicefile\"")}
+                                    << head("RadioBoxDialog1", "--radiolist", "2 2", TDialogKind::RadioBox)
+                                           + QStringList{T("'Dialog Text' \\"), T("14 29 6 \\"),
+                                                         T("'1' 'Start' ON \\"),
+                                                         T("'2' 'Stop' OFF 2> \"$choicefile\"")}
                                            + kChoice
-                                           + QStringList{" ", T("case $choice in"), T("\"1\") start_it;;"),
-                                                         T("\"2\") stop_it;;"), T("esac"), "}"};
+                                           + QStringList{" ", T("case $choice in"), T("'1') start_it;;"),
+                                                         T("'2') stop_it;;"), T("esac"), T("return 0"), "}"};
         QTest::newRow("text box") << "TTextBoxDialog"
-                                  << head("TextBoxDialog1", "--textbox", "0 0", false)
-                                         + QStringList{T("\"/etc/motd\"\\"), T("14 29"), "}"};
+                                  << head("TextBoxDialog1", "--textbox", "0 0", TDialogKind::TextBox)
+                                         + QStringList{T("'/etc/motd' \\"), T("14 29"), "}"};
         QTest::newRow("yes/no") << "TYesNoDialog"
-                                << head("YesNoDialog1", "--yesno", "0 0", false)
-                                       + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29"), "}"};
+                                << head("YesNoDialog1", "--yesno", "0 0", TDialogKind::YesNo)
+                                       + QStringList{T("'Dialog Text' \\"), T("14 29"), "}"};
         QTest::newRow("message") << "TMsgDialog"
-                                 << head("MsgDialog1", "--msgbox", "0 0", false)
-                                        + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29"), "}"};
+                                 << head("MsgDialog1", "--msgbox", "0 0", TDialogKind::Msg)
+                                        + QStringList{T("'Dialog Text' \\"), T("14 29"), "}"};
         QTest::newRow("info") << "TInfoDialog"
-                              << head("InfoDialog1", "--infobox", "0 0", false)
-                                     + QStringList{T("\"Dialog Text \\n\" \\"), T("14 29"), "}"};
+                              << head("InfoDialog1", "--infobox", "0 0", TDialogKind::Info)
+                                     + QStringList{T("'Dialog Text' \\"), T("14 29"), "}"};
     }
     void workedExamples()
     {
@@ -98,7 +118,25 @@ private Q_SLOTS:
         }
         if (w.kind() == TDialogKind::TextBox)
             w.setFileText(QStringLiteral("/etc/motd"));
-        QCOMPARE(DialogFunctionText(w, TKeyWords()), lines);
+        QCOMPARE(functionText(w), lines);
+    }
+
+    // Before anything else the function compares the terminal with the page.
+    void sizeCheck()
+    {
+        TmPage page;
+        page.columns = 100;
+        page.rows = 30;
+        TLinDialog &w = exampleWidget(page, QStringLiteral("TMenuDialog"));
+        GenerateDialogCode(page, TKeyWords());
+        const QStringList lines = w.PrintCode;
+        QCOMPARE(lines.mid(0, 3), (QStringList{"MenuDialog1( )", "{", T("choice=")}));
+        QCOMPARE(lines.mid(3, 5), ScreenCode::SizeCheck(100, 30, QStringLiteral("\t")));
+        QVERIFY(lines[4].contains(QStringLiteral("-lt 30 ] ||")) && lines[4].contains(QStringLiteral("-lt 100 ]")));
+        QCOMPARE(lines.mid(8), functionText(w).mid(3));
+        page.checkTerminalSize = false;
+        GenerateDialogCode(page, TKeyWords());
+        QCOMPARE(w.PrintCode, functionText(w));
     }
 
     // One widget, one change from the menu example; the lines that differ.
@@ -108,14 +146,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("no items: redirection on the size line, no case")
-            << 0 << QStringList{T("14 29 6 2> \"$choicefile\""), T("rm -f \"$choicefile\""), "}"}
+            << 0 << QStringList{T("14 29 6 2> \"$choicefile\""), T("rm -f \"$choicefile\""), T("return 0"), "}"}
             << QStringList{" ", T("case $choice in")};
         QTest::newRow("negative sleep omits the line") << 1 << QStringList{T("--aspect 0 \\")}
                                                        << QStringList{T("--sleep 0 \\"), T("--sleep -1 \\")};
         QTest::newRow("blank title omitted, spaced title kept")
-            << 2 << QStringList{T("--backtitle \" x \" \\")} << QStringList{T("--title \"   \" \\")};
-        QTest::newRow("ON or 1-space is OFF") << 3 << QStringList{T("\"1\" \"Start\" OFF\\"),
-                                                                   T("\"2\" \"Stop\" OFF 2> \"$choicefile\"")}
+            << 2 << QStringList{T("--backtitle ' x ' \\")} << QStringList{T("--title '   ' \\")};
+        QTest::newRow("ON or 1-space is OFF") << 3 << QStringList{T("'1' 'Start' OFF \\"),
+                                                                   T("'2' 'Stop' OFF 2> \"$choicefile\"")}
                                               << QStringList{};
         QTest::newRow("left 9 top 17 begins at 0 0") << 4 << QStringList{T("--begin 0 0 \\")} << QStringList{};
         QTest::newRow("function name keeps its spaces") << 5 << QStringList{" f ( )"} << QStringList{"MenuDialog1( )"};
@@ -125,14 +163,23 @@ private Q_SLOTS:
                            T("--print-size \\"), T("--print-maxsize \\"), T("--size-err \\"),
                            T("--separate-output \\"), T("--cr-wrap \\"), T("--tab-len 4 \\"), T("--tab-correct \\"),
                            T("--print-version \\"), T("--no-kill \\"), T("--shadow \\"), T("--no-shadow \\"),
-                           T("--begin 2 2 \\")}
+                           T("--no-nl-expand \\"), T("--no-collapse \\"), T("--begin 2 2 \\")}
             << QStringList{T("--beep_after \\"), T("--tab_len 4 \\"), T("-no_kill \\")};
-        QTest::newRow("user's quotes carried through")
-            << 7 << QStringList{T("Say \"hi\" \\n \\"), T("to all \\n \\")} << QStringList{};
-        QTest::newRow("several lines: one quoted block")
-            << 8 << QStringList{T("\"first \\n \\"), T("second \\n \\"), T("third \\n\" \\")} << QStringList{};
-        QTest::newRow("empty text: an empty argument") << 9 << QStringList{T("\"\" \\"), T("14 29 7 \\")} << QStringList{};
-        QTest::newRow("end line from the settings") << 10 << QStringList{T("true")} << QStringList{T(":")};
+        // Text is data: quotes, $ and backquotes reach dialog as typed.
+        QTest::newRow("texts quoted as typed")
+            << 7 << QStringList{T("--title 'Pick \"targets\" $HOME `id`' \\"), T("'it'\\''s \"q\" \\n' \\"),
+                                T("'1' 'Quoted \"x\"' \\"), T("'$(id)') stop_it;;")}
+            << QStringList{};
+        QTest::newRow("several lines: joined with newlines, each line its own word")
+            << 8 << QStringList{T("--cr-wrap \\"), T("\"$(printf '%s\\n%s\\n%s' 'first' '  second' 'third')\" \\")}
+            << QStringList{};
+        QTest::newRow("empty text: an empty argument") << 9 << QStringList{T("'' \\"), T("14 29 7 \\")} << QStringList{};
+        QTest::newRow("end line from the settings")
+            << 10 << QStringList{T("if printf '%s\\n' \"$choice\" | grep -Fqx -- '1'; then true")}
+            << QStringList{T(":")};
+        QTest::newRow("texts starting with a dash follow --")
+            << 11 << QStringList{T("--title -- '--help me' \\"), T("-- '-n' \\"), T("-- '-1' -- '--x' \\")}
+            << QStringList{};
     }
     void rules()
     {
@@ -174,10 +221,19 @@ private Q_SLOTS:
             w.Tab_len = 4;
             break;
         case 7:
-            w.DialogText = QStringList{"Say \"hi\"", "to all"};
+            w.Title = QStringLiteral("Pick \"targets\" $HOME `id`");
+            w.DialogText = QStringList{"it's \"q\" \\n"};
+            w.Items[0] = QStringLiteral("Quoted \"x\"");
+            w.Items_id[1] = QStringLiteral("$(id)");
             break;
         case 8:
-            w.DialogText = QStringList{"first", "second", "third"};
+            w.DialogText = QStringList{"first", "  second", "third"};
+            break;
+        case 11:
+            w.Title = QStringLiteral("--help me");
+            w.DialogText = QStringList{"-n"};
+            w.Items_id[0] = QStringLiteral("-1");
+            w.Items[0] = QStringLiteral("--x");
             break;
         case 9:
             w.DialogText.clear();
@@ -186,7 +242,7 @@ private Q_SLOTS:
             keys.endLine = QStringLiteral("true");
             break;
         }
-        const QStringList lines = DialogFunctionText(w, keys);
+        const QStringList lines = functionText(w, keys);
         for (const QString &l : present)
             QVERIFY2(lines.contains(l), qPrintable(l + QStringLiteral(" missing from:\n") + lines.join('\n')));
         for (const QString &l : absent)
@@ -199,10 +255,6 @@ private Q_SLOTS:
             QString error;
             QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error + lines.join('\n')));
         }
-        // The user's own quotes close and reopen the generated ones: what
-        // ShellCheck says of that is about the user's text.
-        if (variant == 7)
-            return;
         QString report;
         QVERIFY2(TShellRunner::shellCheckClean(lines, &report), qPrintable(report));
     }
@@ -256,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
         QCOMPARE(page.lines().mid(0, 9), first.mid(0, 9));
         QCOMPARE(page.lines().mid(9), screen.PageCode);
-        QVERIFY(page.lines().contains(T("\"3\") exit 0;;")));
+        QVERIFY(page.lines().contains(T("'3') exit 0;;")));
         for (const QString &shell : TShellRunner::shells()) {
             QString error;
             QVERIFY2(TShellRunner::syntaxOk(shell, page.lines(), &error), qPrintable(shell + ": " + error));

@@ -42,9 +42,10 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(s + " radio list")) << s << "TRadioBoxDialog"
                                                          << QStringList{"Down", "Space", "Enter"} << QByteArray("b")
                                                          << QByteArray("stop\n");
-            // The last item starts ON and must come back; Space ticks the first.
+            // The last item starts ON and must come back; Space ticks the
+            // first. One tag a line, and each checked item's action runs.
             QTest::newRow(qPrintable(s + " check list")) << s << "TCheckListDialog" << QStringList{"Space", "Enter"}
-                                                         << QByteArray("a c") << QByteArray();
+                                                         << QByteArray("a\nc") << QByteArray("start\nquit\n");
         }
     }
     void choose()
@@ -66,7 +67,7 @@ private Q_SLOTS:
         w.DialogText = QStringList{"Pick one"};
         w.Items = QStringList{"Start", "Stop", "Quit"};
         w.Items_id = QStringList{"a", "b", "c"};
-        w.SAction = QStringList{"echo start > action.txt", "echo stop > action.txt", "echo quit > action.txt"};
+        w.SAction = QStringList{"echo start >> action.txt", "echo stop >> action.txt", "echo quit >> action.txt"};
         w.RChecked = QStringList{"0", "0", "1"};
         QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
 
@@ -89,6 +90,78 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::readFile(dir.filePath(QStringLiteral("action.txt"))), action);
         QVERIFY(QDir(dir.filePath(QStringLiteral("tmp"))).exists());
         QVERIFY(QDir(dir.filePath(QStringLiteral("tmp"))).isEmpty());
+    }
+
+    // Cancel, Escape and an error: the function returns dialog's status,
+    // choice stays empty and no action runs. Tags with spaces come back whole.
+    void statuses_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("noItems");
+        QTest::addColumn<QByteArray>("result"); // status|choice
+        QTest::addColumn<QByteArray>("action");
+        for (const char *shell : {"dash", "bash"}) {
+            const QString s = QLatin1String(shell);
+            for (const char *c : {"TMenuDialog", "TCheckListDialog", "TRadioBoxDialog"}) {
+                const QString k = QLatin1String(c);
+                QTest::addRow("%s %s cancel", shell, c) << s << k << QStringList{"Tab", "Enter"} << false
+                                                        << QByteArray("1|") << QByteArray();
+                QTest::addRow("%s %s escape", shell, c) << s << k << QStringList{"Escape"} << false
+                                                        << QByteArray("255|") << QByteArray();
+                QTest::addRow("%s %s error", shell, c) << s << k << QStringList{} << true << QByteArray("255|")
+                                                       << QByteArray();
+            }
+            QTest::addRow("%s check list tags with spaces", shell)
+                << s << "TCheckListDialog" << QStringList{"Enter"} << false << QByteArray("0|tag one\nthree")
+                << QByteArray("one\nthree\n");
+            QTest::addRow("%s radio list tag with spaces", shell)
+                << s << "TRadioBoxDialog" << QStringList{"Enter"} << false << QByteArray("0|tag one")
+                << QByteArray("one\n");
+        }
+    }
+    void statuses()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QString, className);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, noItems);
+        QFETCH(QByteArray, result);
+        QFETCH(QByteArray, action);
+
+        TProject project;
+        const TKeyWords words;
+        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
+        w.Left = 20;
+        w.Top = 36;
+        w.Height = 261;
+        w.DialogText = QStringList{"Pick"};
+        if (!noItems) {
+            w.Items = QStringList{"First", "Second", "Third"};
+            w.Items_id = QStringList{"tag one", "tag two", "three"};
+            w.SAction = QStringList{"echo one >> action.txt", "echo two >> action.txt", "echo three >> action.txt"};
+            w.RChecked = QStringList{"1", "0", w.kind() == TDialogKind::CheckList ? "1" : "0"};
+        }
+        QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
+        QTemporaryDir dir;
+        PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
+        // choice holds something before: the function must empty it.
+        QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")),
+                                     ". ./ScreenDialogPP1\nchoice=stale\n" + w.functionName().toUtf8()
+                                         + "\nprintf '%s|%s' \"$?\" \"$choice\" > result.txt\nexec sleep 60\n"));
+        TTmuxSession tmux;
+        QVERIFY(tmux.start(shell + QStringLiteral(" run.sh"), dir.path()));
+        if (!keys.isEmpty()) {
+            QVERIFY2(tmux.waitForText(QStringLiteral("Third")), qPrintable(tmux.capture().join('\n')));
+            QVERIFY(tmux.sendKeys(keys));
+        }
+        const QString resultFile = dir.filePath(QStringLiteral("result.txt"));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(resultFile), qPrintable(tmux.capture().join('\n')), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(resultFile), result, 5000);
+        QCOMPARE(TestFiles::readFile(dir.filePath(QStringLiteral("action.txt"))), action);
     }
 
 private:

@@ -106,7 +106,7 @@ private Q_SLOTS:
         const CliResult r = cli({"regen", "P.krv"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t5 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t11 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
 
         TmPage screen, dialogs;
         fillScreen(screen);
@@ -158,7 +158,7 @@ private Q_SLOTS:
         const CliResult r = cli({"regen", "P.krv", "ScreenPP1"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t11 lines\n"));
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t17 lines\n"));
         ScreenCode::GenerateScreenCode(screen, TKeyWords());
         QStringList body;
         for (const QString &l : screen.PageCode)
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(read > 0);
         QCOMPARE(page.mid(read - 2, 5),
                  (QStringList{"\tif [ \"$asked\" = 0 ]; then",
-                              "\tprintf '%b\\n' \"\\033[1A\\033[13G\\033[0;42;30m\\c\\033[0;0m\"", "\tread NAME",
+                              "\tprintf '\\033[1A\\033[13G\\033[0;42;30m'", "\tread NAME",
                               "\tfi", "\tasked=1"}));
         QCOMPARE(page.at(page.size() - 2), QStringLiteral("\t: bye"));
 
@@ -187,13 +187,53 @@ private Q_SLOTS:
         }
     }
 
+    // The check reports what a screen's design asks that its code cannot
+    // do: an error for a read field reading into no shell variable, a
+    // warning for an element past the last column and a widget off the page.
+    void checkReportsDesign_data()
+    {
+        QTest::addColumn<QString>("severity");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<int>("code");
+        const QString readError = QStringLiteral(
+            "ScreenPP1:1:1: error: ScreenPP1: The read field mText4 cannot read into \"my var\": a shell variable "
+            "name is letters, digits and _ and does not start with a digit. [design]");
+        const QString pastEdge = QStringLiteral("ScreenPP1:1:1: warning: ScreenPP1: mText5 runs past column 80 [design]");
+        const QString offPage =
+            QStringLiteral("ScreenDialogPP1:1:1: warning: ScreenDialogPP1: YesNoDialog1 leaves the page of 80\u00d724 [design]");
+        QTest::newRow("warnings and errors") << "warning" << QStringList{readError, pastEdge, offPage} << 1;
+        QTest::newRow("errors only") << "error" << QStringList{readError} << 1;
+    }
+    void checkReportsDesign()
+    {
+        QFETCH(QString, severity);
+        QFETCH(QStringList, found);
+        QFETCH(int, code);
+        TmPage screen, dialogs;
+        fillScreen(screen);
+        ScreenPageFill::addText(screen, TmText::ReadField, 72, 0, QStringLiteral("my var"))->initNewElement();
+        ScreenPageFill::addText(screen, TmText::Label, 90, 700, QStringLiteral("0123456789AB"));
+        fillDialogs(dialogs);
+        dialogs.widgets()[1]->Top = 18 * 20;
+        ScreenLayout::SaveScreenLayout(m_project, QStringLiteral("ScreenPP1"), screen);
+        DialogLayout::SaveDialogLayout(m_project, QStringLiteral("ScreenDialogPP1"), dialogs);
+        const CliResult r = cli({"check", "P.krv", "--severity", severity});
+        QCOMPARE(r.code, code);
+        QStringList design;
+        for (const QString &line : r.out.split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1String("[design]")))
+                design << line;
+        }
+        QCOMPARE(design, found);
+    }
+
     // A deleted screen's layout must not come back in the next box of its name.
     void deletedScreenStartsEmpty_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("screen") << "ScreenPP1" << "screen" << "ScreenPP1\t0 elements\t0 lines\n";
+        QTest::newRow("screen") << "ScreenPP1" << "screen" << "ScreenPP1\t0 elements\t6 lines\n";
         QTest::newRow("dialog screen") << "ScreenDialogPP1" << "dialog" << "ScreenDialogPP1\t0 widgets\t0 functions\n";
     }
     void deletedScreenStartsEmpty()
@@ -360,11 +400,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("listed");
-        QTest::newRow("elements") << "ScreenPP1CountFields" << "ScreenPP1\t3 elements\t5 lines\n";
+        QTest::newRow("elements") << "ScreenPP1CountFields" << "ScreenPP1\t3 elements\t11 lines\n";
         QTest::newRow("widgets") << "ScreenDialogPP1CountFields" << "ScreenDialogPP1\t3 widgets\t2 functions\n";
-        QTest::newRow("links") << "LinkCount" << "ScreenPP1\t3 elements\t5 lines\n";
-        QTest::newRow("boxes") << "TableCount" << "ScreenPP1\t3 elements\t5 lines\n";
-        QTest::newRow("pages") << "TabCount" << "ScreenPP1\t3 elements\t5 lines\n";
+        QTest::newRow("links") << "LinkCount" << "ScreenPP1\t3 elements\t11 lines\n";
+        QTest::newRow("boxes") << "TableCount" << "ScreenPP1\t3 elements\t11 lines\n";
+        QTest::newRow("pages") << "TabCount" << "ScreenPP1\t3 elements\t11 lines\n";
     }
     void hugeCountsReadOnlyWhatIsThere()
     {

@@ -32,8 +32,12 @@ struct Elem {
     QStringList after = {};
 };
 
-void fill(TmPage &page, const QList<Elem> &elements)
+// The screen's own start (size check, clearing) is left out unless asked
+// for: the rows' lines are what these tests look at.
+void fill(TmPage &page, const QList<Elem> &elements, bool start = false)
 {
+    page.clearScreen = start;
+    page.checkTerminalSize = start;
     for (const Elem &e : elements) {
         TmText *t = ScreenPageFill::addText(page, e.tag, e.top, e.left, e.caption);
         t->Color = e.color;
@@ -171,20 +175,15 @@ private Q_SLOTS:
         QCOMPARE(BuildColourEscape(t), escape);
     }
 
+    // The echo word no longer prints a caption: the lines are the same for any.
     void workedExample_data()
     {
         QTest::addColumn<QString>("echo");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("default echo") << QStringLiteral("printf '%b\\n'")
-                                      << QStringList{"printf '%b\\n' \" \"",
-                                                     "printf '%b\\n' \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
-                                                     "read NAME", "printf '%b\\n' \"\\033[0;0m \"",
-                                                     "printf '%b\\n' \"\\033[0;47;30mBye\\033[0;0m\""};
-        QTest::newRow("echo -e") << QStringLiteral("echo -e")
-                                 << QStringList{"echo -e \" \"",
-                                                "echo -e \"  \\033[0;1;44;33mName:\\033[0;0m     \\033[0;42;30m\\c\\033[0;0m\"",
-                                                "read NAME", "echo -e \"\\033[0;0m \"",
-                                                "echo -e \"\\033[0;47;30mBye\\033[0;0m\""};
+        const QStringList lines{R"(printf '\n')", R"(printf '  \033[0;1;44;33m%s\033[0;0m     \033[0;42;30m' 'Name:')",
+                                "read NAME", R"(printf '\033[0;0m\n')", R"(printf '\033[0;47;30m%s\033[0;0m\n' 'Bye')"};
+        QTest::newRow("default echo") << QStringLiteral("printf '%b\\n'") << lines;
+        QTest::newRow("echo -e") << QStringLiteral("echo -e") << lines;
     }
     void workedExample()
     {
@@ -203,8 +202,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<Elem>>("elements");
         QTest::addColumn<QStringList>("lines");
-        const QString label0 = QStringLiteral("printf '%b\\n' \"\\033[0;48;37m%1\\033[0;0m\"");
-        const QString blank = QStringLiteral("printf '%b\\n' \" \"");
+        const QString label0 = QStringLiteral(R"(printf '\033[0;48;37m%s\033[0;0m\n' '%1')");
+        const QString blank = QStringLiteral(R"(printf '\n')");
+        const QString field0 = QStringLiteral(R"(printf '\033[0;48;37m')");
+        const QString resetAtEnd = QStringLiteral(R"(printf '\033[0;0m')");
         QTest::newRow("no elements") << QList<Elem>{} << QStringList{};
         QTest::newRow("first at top 0: no blank line")
             << QList<Elem>{{0, 0, 0, "A"}} << QStringList{label0.arg("A")};
@@ -214,65 +215,77 @@ private Q_SLOTS:
             << QList<Elem>{{0, 18, 0, "A"}, {0, 36, 0, "B"}, {0, 90, 0, "C"}}
             << QStringList{blank, label0.arg("A"), label0.arg("B"), blank, blank, label0.arg("C")};
         QTest::newRow("column: left 25 gives two spaces")
-            << QList<Elem>{{0, 0, 25, "A"}} << QStringList{QStringLiteral("printf '%b\\n' \"  \\033[0;48;37mA\\033[0;0m\"")};
-        QTest::newRow("read field starting a row in column 0") << QList<Elem>{{1, 0, 0, "VAR"}} << QStringList{"read VAR"};
+            << QList<Elem>{{0, 0, 25, "A"}} << QStringList{R"(printf '  \033[0;48;37m%s\033[0;0m\n' 'A')"};
+        // The answer is typed in the field's colours in column 0 too.
+        QTest::newRow("read field starting a row in column 0")
+            << QList<Elem>{{1, 0, 0, "VAR"}} << QStringList{field0, "read VAR", resetAtEnd};
         QTest::newRow("read field starting a row in column 5")
             << QList<Elem>{{1, 0, 50, "VAR"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37m\\c\\033[0;0m\""), "read VAR",
-                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\c\"")};
+            << QStringList{R"(printf '     \033[0;48;37m')", "read VAR", resetAtEnd};
         QTest::newRow("other tags add nothing")
             << QList<Elem>{{2, 0, 0, "x"}, {0, 18, 0, "A"}, {5, 36, 0, "y"}}
             << QStringList{blank, label0.arg("A")};
         QTest::newRow("same row sorted by left; padded to the column by printed width")
-            << QList<Elem>{{0, 0, 900, "C"}, {0, 0, 0, "A"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37mA\\033[0;0m%1\\033[0;48;37mC\\033[0;0m\"")
-                               .arg(QString(89, QLatin1Char(' ')))};
+            << QList<Elem>{{0, 0, 700, "C"}, {0, 0, 0, "A"}}
+            << QStringList{QStringLiteral(R"(printf '\033[0;48;37m%s\033[0;0m%1\033[0;48;37m%s\033[0;0m\n' 'A' 'C')")
+                               .arg(QString(69, QLatin1Char(' ')))};
+        QTest::newRow("padding counts cells: a wide character takes two")
+            << QList<Elem>{{0, 0, 0, "\u6f22\u5b57"}, {0, 0, 60, "e\u0301"}}
+            << QStringList{QStringLiteral(R"(printf '\033[0;48;37m%s\033[0;0m  \033[0;48;37m%s\033[0;0m\n' '漢字' '%1')").arg(QStringLiteral("e\u0301"))};
         QTest::newRow("negative top sorts last and joins")
             << QList<Elem>{{0, -18, 0, "N"}, {0, 18, 0, "P"}}
-            << QStringList{blank, QStringLiteral("printf '%b\\n' \"\\033[0;48;37mP\\033[0;0m\\033[1G\\033[0;48;37mN\\033[0;0m\"")};
+            << QStringList{blank, R"(printf '\033[0;48;37m%s\033[0;0m\033[1G\033[0;48;37m%s\033[0;0m\n' 'P' 'N')"};
         QTest::newRow("overlapping label: back to its column, over the text before")
             << QList<Elem>{{0, 0, 100, "far"}, {0, 0, 110, "near"}, {0, 0, 160, "x"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"          \\033[0;48;37mfar\\033[0;0m\\033[12G\\033[0;48;37mnear\\033[0;0m"
-                                          " \\033[0;48;37mx\\033[0;0m\"")};
+            << QStringList{R"(printf '          \033[0;48;37m%s\033[0;0m\033[12G\033[0;48;37m%s\033[0;0m \033[0;48;37m%s\033[0;0m\n' 'far' 'near' 'x')"};
         QTest::newRow("the page's last row ends without a newline")
             << QList<Elem>{{0, 396, 0, "A"}, {0, 414, 0, "B"}, {0, 414, 50, "C"}}
             << (QStringList(22, blank) << label0.arg("A")
-                                       << QStringLiteral("printf '%b\\n' \"\\033[0;48;37mB\\033[0;0m    "
-                                                         "\\033[0;48;37mC\\033[0;0m\\c\""));
+                                       << R"(printf '\033[0;48;37m%s\033[0;0m    \033[0;48;37m%s\033[0;0m' 'B' 'C')");
         QTest::newRow("a read field on the last row keeps its newline")
-            << QList<Elem>{{1, 414, 0, "V"}} << (QStringList(23, blank) << QStringLiteral("read V"));
+            << QList<Elem>{{1, 414, 0, "V"}} << (QStringList(23, blank) << field0 << QStringLiteral("read V") << resetAtEnd);
         QTest::newRow("a row whose only coded element is not the first")
             << QList<Elem>{{3, 0, 0, "x"}, {0, 0, 50, "A"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37mA\\033[0;0m\"")};
+            << QStringList{R"(printf '     \033[0;48;37m%s\033[0;0m\n' 'A')"};
         QTest::newRow("label after a read field: back on the read's row")
             << QList<Elem>{{0, 0, 0, "Name:"}, {1, 0, 60, "NAME"}, {0, 0, 300, "ok"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"\\033[0;48;37mName:\\033[0;0m \\033[0;48;37m\\c\\033[0;0m\""),
-                           QStringLiteral("read NAME"),
-                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\033[1A\\033[31G\\033[0;48;37mok\\033[0;0m\"")};
+            << QStringList{R"(printf '\033[0;48;37m%s\033[0;0m \033[0;48;37m' 'Name:')", "read NAME",
+                           R"(printf '\033[0;0m\033[1A\033[31G\033[0;48;37m%s\033[0;0m\n' 'ok')"};
         QTest::newRow("read field after a read field")
             << QList<Elem>{{1, 0, 0, "A"}, {1, 0, 100, "B"}, {0, 0, 200, "z"}}
-            << QStringList{QStringLiteral("read A"),
-                           QStringLiteral("printf '%b\\n' \"\\033[1A\\033[11G\\033[0;48;37m\\c\\033[0;0m\""),
-                           QStringLiteral("read B"),
-                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\033[1A\\033[21G\\033[0;48;37mz\\033[0;0m\"")};
-        QTest::newRow("a bare read after a coloured one: its colours reset first")
+            << QStringList{field0, "read A", R"(printf '\033[0;0m\033[1A\033[11G\033[0;48;37m')", "read B",
+                           R"(printf '\033[0;0m\033[1A\033[21G\033[0;48;37m%s\033[0;0m\n' 'z')"};
+        QTest::newRow("a read in column 0 after a coloured one: its colours reset first")
             << QList<Elem>{{1, 0, 50, "A"}, {1, 18, 0, "B"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"     \\033[0;48;37m\\c\\033[0;0m\""), QStringLiteral("read A"),
-                           QStringLiteral("printf '%b\\n' \"\\033[0;0m\\c\""), QStringLiteral("read B")};
+            << QStringList{R"(printf '     \033[0;48;37m')", "read A", R"(printf '\033[0;0m\033[0;48;37m')", "read B",
+                           resetAtEnd};
+        // Only what fits the page prints: nothing wraps.
+        QTest::newRow("a label past the last column is cut at the page's edge")
+            << QList<Elem>{{0, 0, 750, "0123456789"}, {0, 18, 780, "\u6f22\u5b57"}, {0, 36, 800, "gone"}}
+            << QStringList{QStringLiteral(R"(printf '%1\033[0;48;37m%s\033[0;0m\n' '01234')").arg(QString(75, QLatin1Char(' '))),
+                           QStringLiteral(R"(printf '%1\033[0;48;37m%s\033[0;0m\n' '漢')").arg(QString(78, QLatin1Char(' '))),
+                           QStringLiteral(R"(printf '%1\033[0;48;37m%s\033[0;0m\n' '')").arg(QString(80, QLatin1Char(' ')))};
+        // Text reaches the shell as data: quoted, printed by %s, a tab as
+        // the spaces the designer shows.
+        QTest::newRow("captions are quoted, never expanded")
+            << QList<Elem>{{0, 0, 0, "it's \"$HOME\" `x` %s \\c"}, {0, 18, 0, "a\tb"}}
+            << QStringList{R"(printf '\033[0;48;37m%s\033[0;0m\n' 'it'\''s "$HOME" `x` %s \c')",
+                           R"(printf '\033[0;48;37m%s\033[0;0m\n' 'a       b')"};
+        QTest::newRow("an invalid read name stays one quoted word")
+            << QList<Elem>{{1, 0, 0, "x; touch m"}} << QStringList{field0, "read 'x; touch m'", resetAtEnd};
     }
     // The user's lines around an element; every escape Field;48;37m.
     void printLines_data()
     {
         QTest::addColumn<QList<Elem>>("elements");
         QTest::addColumn<QStringList>("lines");
-        const QString label = QStringLiteral("printf '%b\\n' \"%1\\033[0;48;37m%2\\033[0;0m\"");
-        const QString field = QStringLiteral("printf '%b\\n' \"%1\\033[0;48;37m\\c\\033[0;0m\"");
-        const QString blank = QStringLiteral("printf '%b\\n' \" \"");
+        const QString label = QStringLiteral(R"(printf '%1\033[0;48;37m%s\033[0;0m\n' '%2')");
+        const QString field = QStringLiteral(R"(printf '%1\033[0;48;37m')");
+        const QString blank = QStringLiteral(R"(printf '\n')");
         // The answer is typed in the read field's colours; the next line
         // printed resets them.
-        const QString resetBlank = QStringLiteral("printf '%b\\n' \"\\033[0;0m \"");
-        const QString resetAtEnd = QStringLiteral("printf '%b\\n' \"\\033[0;0m\\c\"");
-        const QString w = QStringLiteral("\\033[0;48;37m");
+        const QString resetBlank = QStringLiteral(R"(printf '\033[0;0m\n')");
+        const QString resetAtEnd = QStringLiteral(R"(printf '\033[0;0m')");
         auto back = [](int column) { return QStringLiteral("\\033[1A\\033[%1G").arg(column + 1); };
         const Elem plain = {0, 0, 0, "A"};
         QTest::newRow("label starting a row: after the blank lines, around its line")
@@ -280,7 +293,7 @@ private Q_SLOTS:
             << QStringList{blank, blank, "b1", "b2", label.arg("   ", "A"), "a1"};
         QTest::newRow("read field starting a row in column 0: after lines follow the read")
             << QList<Elem>{{1, 0, 0, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}}}
-            << QStringList{"b", "read V", "a"};
+            << QStringList{"b", field.arg(""), "read V", "a", resetAtEnd};
         QTest::newRow("read field starting a row in a column")
             << QList<Elem>{{1, 0, 20, "V", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}}}
             << QStringList{"b", field.arg("  "), "read V", "a", resetAtEnd};
@@ -295,14 +308,14 @@ private Q_SLOTS:
             << QStringList{label.arg("", "A"), "b", field.arg(back(7)), "read V", "a", resetAtEnd};
         QTest::newRow("read field after one with after lines")
             << QList<Elem>{{1, 0, 0, "U", Colors::clWhite, Colors::clBlack, "\\033[0", {}, {"a"}}, {1, 0, 40, "V"}}
-            << QStringList{"read U", "a", field.arg(back(4)), "read V", resetAtEnd};
+            << QStringList{field.arg(""), "read U", "a", field.arg(R"(\033[0;0m)" + back(4)), "read V", resetAtEnd};
         QTest::newRow("joining goes on after a line of its own")
             << QList<Elem>{plain, {0, 0, 100, "BB", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}}, {0, 0, 150, "C"}}
             << QStringList{label.arg("", "A"), "b",
-                           QStringLiteral("printf '%b\\n' \"%1%2BB\\033[0;0m   %2C\\033[0;0m\"").arg(back(10), w)};
+                           QStringLiteral(R"(printf '%1\033[0;48;37m%s\033[0;0m   \033[0;48;37m%s\033[0;0m\n' 'BB' 'C')").arg(back(10))};
         QTest::newRow("element joined onto a line keeps its after lines below it")
             << QList<Elem>{plain, {0, 0, 30, "B", Colors::clWhite, Colors::clBlack, "\\033[0", {}, {"a"}}, {0, 18, 0, "C"}}
-            << QStringList{QStringLiteral("printf '%b\\n' \"%1A\\033[0;0m  %1B\\033[0;0m\"").arg(w), "a",
+            << QStringList{R"(printf '\033[0;48;37m%s\033[0;0m  \033[0;48;37m%s\033[0;0m\n' 'A' 'B')", "a",
                            label.arg("", "C")};
         QTest::newRow("rows further down keep their place")
             << QList<Elem>{{0, 18, 0, "A", Colors::clWhite, Colors::clBlack, "\\033[0", {"b"}, {"a"}},
@@ -414,12 +427,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<Elem>>("elements");
         QTest::addColumn<QStringList>("body");
+        // The function first checks the terminal's size, then homes the
+        // cursor and clears the screen.
+        const QStringList start{
+            "\tkrv_size=$(stty size 2>/dev/null) || krv_size=",
+            "\tif [ -n \"$krv_size\" ] && { [ \"${krv_size%% *}\" -lt 24 ] || [ \"${krv_size#* }\" -lt 80 ]; }; then",
+            "\t\tprintf 'This screen needs %s; the terminal is %s.\\n' '80×24' \"${krv_size#* }×${krv_size%% *}\"",
+            "\t\treturn 100",
+            "\tfi",
+            R"(	printf '\033[H\033[2J')"};
         QTest::newRow("example") << kExample
-                                 << QStringList{"	printf '%b\\n' \" \"",
-                                                "	printf '%b\\n' \"  \\033[0;1;48;37mName:\\033[0;0m     \\033[0;48;37m\\c\\033[0;0m\"",
-                                                "\tread NAME", "	printf '%b\\n' \"\\033[0;0m \"",
-                                                "	printf '%b\\n' \"\\033[0;48;37mBye\\033[0;0m\""};
-        QTest::newRow("empty screen keeps a statement") << QList<Elem>{} << QStringList{"\t:"};
+                                 << start + QStringList{R"(	printf '\n')",
+                                                R"(	printf '  \033[0;1;48;37m%s\033[0;0m     \033[0;48;37m' 'Name:')",
+                                                "\tread NAME", R"(	printf '\033[0;0m\n')",
+                                                R"(	printf '\033[0;48;37m%s\033[0;0m\n' 'Bye')"};
+        QTest::newRow("empty screen") << QList<Elem>{} << start;
     }
     void writeScreenSource()
     {
@@ -429,7 +451,7 @@ private Q_SLOTS:
         const TKeyWords keys;
         ProjectEdit::CreateBox(project, TBoxKind::Screen, 0, 0, keys, false);
         TmPage page;
-        fill(page, elements);
+        fill(page, elements, true);
         QVERIFY(WriteScreenSource(project, QStringLiteral("ScreenPP1"), page, keys).isEmpty());
         const QStringList expected = QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{"} + body + QStringList{"}"};
         QCOMPARE(project.findPage(QStringLiteral("ScreenPP1Tab"))->editor->lines(), expected);

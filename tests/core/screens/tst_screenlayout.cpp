@@ -69,7 +69,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("tag");
         QTest::addColumn<int>("color");
         QTest::addColumn<QString>("ownLine");
-        QTest::newRow("label") << 0 << int(Colors::clWhite) << QStringLiteral("printf '%b\\n' \"   Total\"");
+        QTest::newRow("label") << 0 << int(Colors::clWhite) << QStringLiteral("printf '%s\\n' '   Total'");
         QTest::newRow("read field") << 1 << int(Colors::clGreen) << QStringLiteral("read Total");
     }
     void newElements()
@@ -99,6 +99,40 @@ private Q_SLOTS:
         QCOMPARE(tagObject->PParent, static_cast<void *>(t));
     }
 
+    // The screen's and the elements' switches are stored; a file from
+    // before them clears, checks the size and prints captions as typed.
+    void switchesStored_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("defaults") << true;
+        QTest::newRow("changed") << false;
+    }
+    void switchesStored()
+    {
+        QFETCH(bool, on);
+        TmPage page;
+        page.clearScreen = on;
+        page.checkTerminalSize = on;
+        page.addText(QStringLiteral("mText1"))->expandVariables = !on;
+        const QString file = path(QStringLiteral("switches.krv"));
+        SaveScreenLayout(file, QStringLiteral("S"), page);
+        TmPage back;
+        back.clearScreen = !on;
+        back.checkTerminalSize = !on;
+        QVERIFY(LoadScreenLayout(file, QStringLiteral("S"), back));
+        QCOMPARE(back.clearScreen, on);
+        QCOMPARE(back.checkTerminalSize, on);
+        QCOMPARE(back.texts().front()->expandVariables, !on);
+
+        QVERIFY(TestFiles::writeFile(file, "[SFields]\n1=mText1\n[SCountFields]\nCount=1\n[SmText1]\nCaption=$HOME\n"));
+        TmPage old;
+        old.clearScreen = false;
+        old.checkTerminalSize = false;
+        QVERIFY(LoadScreenLayout(file, QStringLiteral("S"), old));
+        QVERIFY(old.clearScreen && old.checkTerminalSize);
+        QVERIFY(!old.texts().front()->expandVariables);
+    }
+
     void exampleSections()
     {
         TmPage page;
@@ -112,22 +146,23 @@ private Q_SLOTS:
         t->fontColor = 0x123456;
         const QString file = path(QStringLiteral("example.krv"));
         SaveScreenLayout(file, QStringLiteral("Menu"), page);
-        QCOMPARE(TestFiles::readFile(file), QByteArray("[MenuFields]\n1=mText1\n[MenuCountFields]\nCount=1\n"
+        QCOMPARE(TestFiles::readFile(file), QByteArray("[MenuFields]\n1=mText1\n[MenuCountFields]\nCount=1\nClearScreen=1\nCheckTerminalSize=1\n"
                                            "[MenumText1]\nLeft=50\nTop=18\nWidth=65\nHeight=18\nColor=clBlue\n"
                                            "Caption=Hello\nTextAttribute=\\033[0;1\nFontName=Microsoft Sans Serif\n"
                                            "FontSize=10\nFontColor=$00123456\nClassName=TmText\nClassParent=TmPage\n"
-                                           "NameParent=mPage1\nTag=0\nBeforePrint=\"\"\nAfterPrint=\"\"\n"));
+                                           "NameParent=mPage1\nTag=0\nBeforePrint=\"\"\nAfterPrint=\"\"\nExpandVariables=0\n"));
 
         // Lines are packed as box items are: each ended by byte 01, the whole quoted.
         t->BeforePrint = QStringList{QStringLiteral("clear"), QStringLiteral("n=1")};
         t->AfterPrint = QStringList{QStringLiteral("sleep 1")};
         SaveScreenLayout(file, QStringLiteral("Menu"), page);
         const QByteArray data = TestFiles::readFile(file);
-        QVERIFY2(data.endsWith("Tag=0\nBeforePrint=\"clear\x01n=1\x01\"\nAfterPrint=\"sleep 1\x01\"\n"), data.constData());
+        QVERIFY2(data.endsWith("Tag=0\nBeforePrint=\"clear\x01n=1\x01\"\nAfterPrint=\"sleep 1\x01\"\nExpandVariables=0\n"),
+                 data.constData());
         QCOMPARE(TProfileFile(file).keys(QStringLiteral("MenumText1")),
                  (QStringList{"Left", "Top", "Width", "Height", "Color", "Caption", "TextAttribute", "FontName",
                               "FontSize", "FontColor", "ClassName", "ClassParent", "NameParent", "Tag",
-                              "BeforePrint", "AfterPrint"}));
+                              "BeforePrint", "AfterPrint", "ExpandVariables"}));
     }
 
     // Lines saved over stale ones come back exactly, and the stored value is
@@ -309,12 +344,16 @@ private Q_SLOTS:
         QTest::newRow("spaces inside the caption") << echo + "\"   Total due: 3 \"" << 0 << 30 << "Total due: 3 ";
         QTest::newRow("leading spaces beyond the indent kept") << echo + "\"     x\"" << 0 << 30 << "  x";
         QTest::newRow("fewer spaces than the indent") << echo + "\" x\"" << 0 << 30 << "x";
-        QTest::newRow("tabs removed") << "\t" + echo + "\"\t   Hi\"\t" << 0 << 30 << "Hi";
+        QTest::newRow("the line's indent and trailing blanks removed") << "\t" + echo + "\"   Hi\"\t " << 0 << 30 << "Hi";
         QTest::newRow("edited line without quotes") << echo + "   Hello" << 0 << 30 << "Hello";
         QTest::newRow("echo word removed") << "\"   Hello\"" << 0 << 30 << "Hello";
         QTest::newRow("echo word removed, no quotes") << "   Hello" << 0 << 30 << "Hello";
         QTest::newRow("blanks after the closing quote") << echo + "\"   Hi\"  " << 0 << 30 << "Hi";
-        QTest::newRow("quotes inside the caption kept") << echo + "\"say \"hi\"\"" << 0 << 0 << "say \"hi\"";
+        QTest::newRow("quotes come off as the shell takes them off") << echo + "\"say \"hi\"\"" << 0 << 0 << "say hi";
+        QTest::newRow("printed form") << "printf '%s\\n' '   it'\\''s'" << 0 << 30 << "it's";
+        QTest::newRow("printed form, escapes in double quotes")
+            << "printf '%s\\n' \"   \\$HOME \\\" \\` \\\\ \\n\"" << 0 << 30 << "$HOME \" ` \\ \\n";
+        QTest::newRow("printed form, unclosed quote") << "printf '%s\\n' 'Hi" << 0 << 0 << "Hi";
         QTest::newRow("echo word elsewhere kept") << "\"printf '%b\\n' x\"" << 0 << 0 << "printf '%b\\n' x";
         QTest::newRow("echo word alone") << echo.trimmed() << 0 << 30 << "";
         QTest::newRow("read field") << "read NAME" << 1 << 120 << "NAME";
@@ -352,6 +391,8 @@ private Q_SLOTS:
         QTest::newRow("spaces") << "First name and last" << 0 << 99 << printf << "First name and last";
         QTest::newRow("leading and trailing spaces") << "  x  " << 0 << 40 << printf << "x  ";
         QTest::newRow("quotes") << "\"a\" \"" << 0 << 0 << printf << "\"a\" \"";
+        QTest::newRow("shell characters") << "it's $HOME ${X} $5 `id` \\c %s" << 0 << 10 << printf
+                                          << "it's $HOME ${X} $5 `id` \\c %s";
         QTest::newRow("negative left") << " y" << 0 << -35 << printf << "y";
         QTest::newRow("echo -e") << "Hi there" << 0 << 70 << "echo -e" << "Hi there";
         QTest::newRow("caption starting with the echo word") << "echo -e x" << 0 << 0 << "echo -e" << "echo -e x";
@@ -368,16 +409,20 @@ private Q_SLOTS:
         QFETCH(QString, captionWithoutColumn);
         TKeyWords keys;
         keys.echo = echo;
-        TmText t;
-        t.Tag = tag;
-        t.Left = left;
-        t.Caption = caption;
-        const QString line = t.ownCodeLine(keys);
-        QCOMPARE(t.captionFromCodeLine(line, keys), caption);
-        QCOMPARE(TmText::captionFromCodeLine(line, tag == 1, keys), captionWithoutColumn);
-        // And the line made from the result is the line edited.
-        t.Caption = t.captionFromCodeLine(line, keys);
-        QCOMPARE(t.ownCodeLine(keys), line);
+        // A caption whose variables expand is quoted the other way.
+        for (const bool expand : {false, true}) {
+            TmText t;
+            t.Tag = tag;
+            t.Left = left;
+            t.Caption = caption;
+            t.expandVariables = expand;
+            const QString line = t.ownCodeLine(keys);
+            QCOMPARE(t.captionFromCodeLine(line, keys), caption);
+            QCOMPARE(TmText::captionFromCodeLine(line, tag == 1, keys), captionWithoutColumn);
+            // And the line made from the result is the line edited.
+            t.Caption = t.captionFromCodeLine(line, keys);
+            QCOMPARE(t.ownCodeLine(keys), line);
+        }
     }
 
     void roundTrip_data()

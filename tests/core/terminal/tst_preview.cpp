@@ -95,8 +95,12 @@ private Q_SLOTS:
         QTest::newRow("typed and ended") << QStringList{"--keys", "alice<Enter>"}
                                          << drawn + "--\nstatus 0\nNAME=alice\n";
         QTest::newRow("waiting for the answer")
+            << QStringList{} << screenText({QString(30, ' ') + "KORVALEN", "", "  Name:"}, 24)
+                                    + "--\nrunning: the function did not return\n";
+        // A terminal smaller than the page: one line, no screen.
+        QTest::newRow("terminal too small")
             << QStringList{"--size", "40x6"}
-            << screenText({QString(30, ' ') + "KORVALEN", "", "  Name:"}, 6) + "--\nrunning: the function did not return\n";
+            << screenText({"This screen needs 80\u00d724; the terminal is", " 40\u00d76."}, 6) + "--\nstatus 100\nNAME=\n";
     }
     void textScreen()
     {
@@ -125,9 +129,9 @@ private Q_SLOTS:
                                     << "--\nrunning: the function did not return\n";
         QTest::newRow("menu chosen") << QStringList{"MenuDialog1", "--keys", "<Down><Enter>"} << QStringList{}
                                      << "--\nstatus 0\nchoice=b\n";
-        // The function's status is its case statement's: no item chosen is no failure.
+        // The function returns dialog's status: Cancel is 1, and no choice.
         QTest::newRow("menu cancelled") << QStringList{"MenuDialog1", "--keys", "<Tab><Enter>"} << QStringList{}
-                                        << "--\nstatus 0\nchoice=\n";
+                                        << "--\nstatus 1\nchoice=\n";
         // No widget named: every widget in page order, the menu first.
         QTest::newRow("all widgets") << QStringList{"--keys", "<Enter>"} << QStringList{"Sure?"}
                                      << "--\nrunning: the function did not return\n";

@@ -1,0 +1,96 @@
+#include "ScreenCheck.h"
+
+#include "DialogLayout.h"
+#include "DialogWidget.h"
+#include "KrvError.h"
+#include "ProfileFile.h"
+#include "ProjectModel.h"
+#include "ScreenElement.h"
+#include "ScreenGeometry.h"
+#include "ScreenLayout.h"
+#include "ScreenPage.h"
+#include "ShellQuote.h"
+#include "TextWidth.h"
+
+namespace ScreenCheck {
+
+int endColumn(const TmText &element)
+{
+    const int column = qMax(0, ScreenGeometry::column(element.Left));
+    if (element.isLabel())
+        return column + TextWidth::cells(element.Caption);
+    // A read field's cells, a part cell counting whole.
+    return column + (qMax(0, element.Width) + ScreenGeometry::ColumnWidth - 1) / ScreenGeometry::ColumnWidth;
+}
+
+QString pageEdgeNote(const TmText &element, int columns)
+{
+    if ((!element.isLabel() && !element.isReadField()) || endColumn(element) <= columns)
+        return QString();
+    return QStringLiteral("runs past column %1").arg(columns);
+}
+
+QString readNameRefusal(const QString &element, const QString &name)
+{
+    if (ShellQuote::isName(name))
+        return QString();
+    return QStringLiteral("The read field %1 cannot read into \"%2\": a shell variable name is letters, digits and "
+                          "_ and does not start with a digit.")
+        .arg(element, name);
+}
+
+QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName)
+{
+    QList<TDesignProblem> out;
+    const QString at = boxName + QStringLiteral(": ");
+    for (const TmText *t : page.texts()) {
+        if (t->isReadField() && !ShellQuote::isName(t->Caption))
+            out << TDesignProblem{t->Name, TCheckSeverity::Error, at + readNameRefusal(t->Name, t->Caption)};
+        const QString edge = pageEdgeNote(*t, page.columns);
+        if (!edge.isEmpty())
+            out << TDesignProblem{t->Name, TCheckSeverity::Warning, at + t->Name + QLatin1Char(' ') + edge};
+    }
+    for (const TLinDialog *w : page.widgets()) {
+        const int right = ScreenGeometry::column(w->Left) + ScreenGeometry::column(w->Width);
+        const int bottom = ScreenGeometry::rows(w->Top) + ScreenGeometry::rows(w->Height);
+        if (w->Left < 0 || w->Top < 0 || right > page.columns || bottom > page.rows)
+            out << TDesignProblem{w->Name, TCheckSeverity::Warning,
+                                  at + QStringLiteral("%1 leaves the page of %2\u00d7%3")
+                                           .arg(w->Name)
+                                           .arg(page.columns)
+                                           .arg(page.rows)};
+    }
+    return out;
+}
+
+QList<TCheckProblem> ProjectProblems(const TProject &project, const TProfileFile &file)
+{
+    QList<TCheckProblem> out;
+    for (const auto &box : project.boxes()) {
+        if (box->kind != TBoxKind::Screen && box->kind != TBoxKind::ScreenDialog)
+            continue;
+        TmPage page;
+        try {
+            if (box->kind == TBoxKind::Screen)
+                ScreenLayout::ReadScreenLayout(file, box->name, page);
+            else
+                DialogLayout::ReadDialogLayout(file, box->name, page);
+        } catch (const TKrvError &) {
+            continue;
+        }
+        const TProjectPage *source =
+            const_cast<TProject &>(project).findPage(box->name + ProjectNames::PageSuffix);
+        for (const TDesignProblem &d : Problems(page, box->name)) {
+            TCheckProblem p;
+            p.pageName = source ? source->name : box->name;
+            p.page = source && !source->caption.isEmpty() ? source->caption : box->name;
+            p.severity = d.severity;
+            p.code = DesignCode;
+            p.message = d.message;
+            out << p;
+        }
+    }
+    return out;
+}
+
+} // namespace ScreenCheck
