@@ -29,10 +29,7 @@ bool isScreenBox(const TMTableBox &box)
 // TKrvError naming the file, the box and the element when it cannot be read whole.
 void readLayout(const TProfileFile &file, const TMTableBox &box, TmPage &page)
 {
-    if (box.kind == TBoxKind::Screen)
-        ScreenLayout::ReadScreenLayout(file, box.name, page);
-    else
-        DialogLayout::ReadDialogLayout(file, box.name, page);
+    DialogLayout::ReadBoxLayout(file, box.kind, box.name, page);
 }
 
 QString loadLayout(const TProfileFile &file, const TMTableBox &box, TmPage &page)

@@ -35,10 +35,7 @@ void readScreens(const TProfileFile &file, TProject &project, const TAnsiCodes &
             continue;
         TmPage page;
         try {
-            if (box->kind == TBoxKind::Screen)
-                ScreenLayout::ReadScreenLayout(file, box->name, page);
-            else
-                DialogLayout::ReadDialogLayout(file, box->name, page);
+            DialogLayout::ReadBoxLayout(file, box->kind, box->name, page);
         } catch (const TKrvError &) {
             // Refused as regen refuses it; preview goes on with what was read.
             continue;
@@ -72,10 +69,7 @@ void previewScreens(const TProfileFile &file, const TProject &project, const TAn
         }
         TmPage page;
         try {
-            if (box->kind == TBoxKind::Screen)
-                ScreenLayout::ReadScreenLayout(file, box->name, page);
-            else
-                DialogLayout::ReadDialogLayout(file, box->name, page);
+            DialogLayout::ReadBoxLayout(file, box->kind, box->name, page);
         } catch (const TKrvError &) {
         }
         TMemoryLineBuffer copy;

@@ -4,6 +4,7 @@
 #include "KrvError.h"
 #include "DialogWidget.h"
 #include "ProfileFile.h"
+#include "ProjectModel.h"
 #include "ScreenLayout.h"
 #include "ScreenPage.h"
 
@@ -211,6 +212,14 @@ void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage
 {
     const TProfileFile f(projectFile);
     ReadDialogLayout(f, boxName, page, defaults);
+}
+
+void ReadBoxLayout(const TProfileFile &file, TBoxKind kind, const QString &boxName, TmPage &page)
+{
+    if (kind == TBoxKind::Screen)
+        ScreenLayout::ReadScreenLayout(file, boxName, page);
+    else
+        ReadDialogLayout(file, boxName, page);
 }
 
 } // namespace DialogLayout

@@ -4,6 +4,7 @@
 
 class TmPage;
 class TProfileFile;
+enum class TBoxKind;
 
 // The sections of a dialog screen inside the project file, named by
 // concatenating the box's name with "Fields", "CountFields" and each
@@ -30,5 +31,9 @@ void SaveDialogLayout(TProfileFile &file, const QString &boxName, const TmPage &
 void ReadDialogLayout(const TProfileFile &file, const QString &boxName, TmPage &page, bool defaults = false);
 // The same from the file on disk; an unreadable file is an error too.
 void LoadDialogLayout(const QString &projectFile, const QString &boxName, TmPage &page, bool defaults = false);
+
+// The layout of a Screen box (ScreenLayout::ReadScreenLayout) or a
+// DialogScreen box (ReadDialogLayout), as its designer would read it.
+void ReadBoxLayout(const TProfileFile &file, TBoxKind kind, const QString &boxName, TmPage &page);
 
 } // namespace DialogLayout

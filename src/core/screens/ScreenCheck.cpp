@@ -71,10 +71,7 @@ QList<TCheckProblem> ProjectProblems(const TProject &project, const TProfileFile
             continue;
         TmPage page;
         try {
-            if (box->kind == TBoxKind::Screen)
-                ScreenLayout::ReadScreenLayout(file, box->name, page);
-            else
-                DialogLayout::ReadDialogLayout(file, box->name, page);
+            DialogLayout::ReadBoxLayout(file, box->kind, box->name, page);
         } catch (const TKrvError &) {
             continue;
         }
