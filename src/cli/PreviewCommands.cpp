@@ -102,6 +102,10 @@ int cmdPreview(const QStringList &args, QTextStream &out, QTextStream &err)
     TTerminalSession session(a.columns > 0 ? a.columns : page.columns, a.rows > 0 ? a.rows : page.rows);
     if (!session.start(plan.program, plan.arguments, plan.folder))
         throw TKrvError(QStringLiteral("ERROR: cannot start ") + plan.program);
+    // Quiet only once the screen began: on a busy machine the function may
+    // take longer than QuietMs to print anything, and keys typed before the
+    // program reads them would be lost.
+    session.waitForOutput(TimeoutMs);
     session.waitForQuiet(QuietMs, TimeoutMs);
     TerminalKeys::typeInto(session, strokes);
     session.waitForQuiet(QuietMs, TimeoutMs);

@@ -18,6 +18,7 @@ TTerminalSession::TTerminalSession(int columns, int rows, QObject *parent)
     connect(m_process, &TPtyProcess::dataReceived, this, [this](const QByteArray &bytes) {
         m_screen->feed(bytes);
         m_lastOutput.restart();
+        m_printed = true;
     });
     connect(m_screen, &TTerminalScreen::output, m_process, &TPtyProcess::write);
     connect(m_process, &TPtyProcess::finished, this, [this](int status) {
@@ -37,6 +38,7 @@ bool TTerminalSession::start(const QString &program, const QStringList &argument
 {
     m_process->terminate();
     m_exited = false;
+    m_printed = false;
     m_exitStatus = -1;
     // A fresh screen: the previous program's modes (alternate screen,
     // cursor keys) must not carry over.
@@ -87,6 +89,11 @@ bool TTerminalSession::waitForQuiet(int quietMs, int timeoutMs)
             return m_exited || qMin(m_lastOutput.elapsed(), since.elapsed()) >= quietMs;
         },
         timeoutMs);
+}
+
+bool TTerminalSession::waitForOutput(int timeoutMs)
+{
+    return spinUntil([this] { return m_exited || m_printed; }, timeoutMs);
 }
 
 bool TTerminalSession::waitForFinished(int timeoutMs)

@@ -33,6 +33,9 @@ public:
     // Runs the event loop until the child has printed nothing for quietMs
     // (or has ended), at most timeoutMs; false on timeout.
     bool waitForQuiet(int quietMs, int timeoutMs);
+    // Runs the event loop until the child has printed anything since it
+    // started (or has ended), at most timeoutMs; false on timeout.
+    bool waitForOutput(int timeoutMs);
     // Runs the event loop until the child ends, at most timeoutMs.
     bool waitForFinished(int timeoutMs);
     // Runs the event loop until a row of the screen contains text.
@@ -47,4 +50,5 @@ private:
     QElapsedTimer m_lastOutput;
     int m_exitStatus = -1;
     bool m_exited = false;
+    bool m_printed = false; // since the child started
 };
