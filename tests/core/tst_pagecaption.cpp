@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "KrvError.h"
 #include "PageCaption.h"
 #include "ProfileFile.h"
@@ -26,10 +27,7 @@ private Q_SLOTS:
     void storedTitleRefused();
 
 private:
-    struct Result {
-        int code;
-        QString err;
-    };
+    using Result = CliRunner::TRun;
     Result cli(const QStringList &args);
     QTemporaryDir *m_dir = nullptr;
 };
@@ -43,15 +41,8 @@ void TstPageCaption::init()
 
 TstPageCaption::Result TstPageCaption::cli(const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVALEN_HOME"), m_dir->filePath(QStringLiteral("home")));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(m_dir->path());
-    p.start(QStringLiteral(KORVALEN_CLI), args);
-    if (!p.waitForFinished(30000))
-        qFatal("korvalen-cli did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return CliRunner::run(QStringLiteral(KORVALEN_CLI), args, m_dir->path(), m_dir->filePath(QStringLiteral("home")),
+                          30000);
 }
 
 void TstPageCaption::names_data()

@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
@@ -21,11 +22,7 @@
 
 namespace {
 
-struct CliResult {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using CliResult = CliRunner::TRun;
 
 void fillScreen(TmPage &page)
 {
@@ -57,19 +54,7 @@ private:
 
     CliResult cli(const QStringList &args)
     {
-        QProcess p;
-        p.setWorkingDirectory(m_work.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KORVALEN_HOME"), m_home.path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KORVALEN_CLI), args);
-        CliResult r;
-        if (!p.waitForFinished(30000))
-            return r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return CliRunner::run(QStringLiteral(KORVALEN_CLI), args, m_work.path(), m_home.path(), 30000);
     }
 
     QStringList pageLines(const QString &pageName)

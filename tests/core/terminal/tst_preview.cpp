@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
 #include "ProfileFile.h"
@@ -22,23 +23,11 @@ private:
     QTemporaryDir m_dir;
     QString m_project;
 
-    struct Result {
-        int code;
-        QString out;
-        QString err;
-    };
+    using Result = CliRunner::TRun;
 
     Result cli(const QStringList &args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KORVALEN_HOME"), m_dir.filePath(QStringLiteral("home")));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_dir.path());
-        p.start(QStringLiteral(KORVALEN_CLI), args);
-        if (!p.waitForFinished(60000))
-            qFatal("korvalen-cli did not finish");
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return CliRunner::run(QStringLiteral(KORVALEN_CLI), args, m_dir.path(), m_dir.filePath(QStringLiteral("home")));
     }
 
     static QString screenText(const QStringList &rows, int total)
