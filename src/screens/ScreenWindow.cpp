@@ -71,7 +71,11 @@ TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame,
     m_modifiedCheck = new QTimer(this);
     m_modifiedCheck->setSingleShot(true);
     m_modifiedCheck->setInterval(0);
-    connect(m_modifiedCheck, &QTimer::timeout, this, &TScreenWindow::updateModifiedMark);
+    connect(m_modifiedCheck, &QTimer::timeout, this, [this] {
+        // Not on every move of a drag: its end checks again.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            updateModifiedMark();
+    });
     connect(m_stage, &TDsnStage::objectChanged, this, &TScreenWindow::scheduleModifiedCheck);
     connect(m_stage, &TDsnStage::selectionChanged, this, &TScreenWindow::scheduleModifiedCheck);
     connect(m_stage, &TDsnStage::dragFinished, this, &TScreenWindow::scheduleModifiedCheck);
@@ -137,10 +141,6 @@ void TScreenWindow::scheduleModifiedCheck()
 
 void TScreenWindow::updateModifiedMark()
 {
-    // Not on every move of a drag: its end checks again.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-        return;
-    }
     const bool modified = layoutModified();
     if (modified == isWindowModified())
         return;
