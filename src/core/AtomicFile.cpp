@@ -60,7 +60,7 @@ void removeLeftovers(const QString &dir, const QString &base)
     }
 }
 
-bool writeAll(int fd, const QByteArray &data)
+bool writeAll(int fd, QByteArrayView data)
 {
     const char *p = data.constData();
     qsizetype left = data.size();
@@ -113,6 +113,11 @@ QString NotRegularFileProblem(const QString &path)
 
 QString replace(const QString &path, const QByteArray &data)
 {
+    return replaceWith(path, [&data](const Sink &put) { return put(data); });
+}
+
+QString replaceWith(const QString &path, const std::function<bool(const Sink &)> &produce)
+{
     // A symbolic link keeps pointing at the file it names, which is replaced.
     const QFileInfo link(path);
     const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : path;
@@ -151,8 +156,15 @@ QString replace(const QString &path, const QByteArray &data)
     struct stat old;
     if (::stat(QFile::encodeName(target).constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(errno);
-    if (!writeAll(fd, data))
-        return fail(errno);
+    int writeError = 0;
+    const Sink put = [&](QByteArrayView piece) {
+        if (writeAll(fd, piece))
+            return true;
+        writeError = errno;
+        return false;
+    };
+    if (!produce(put))
+        return fail(writeError ? writeError : EIO);
     // A file system that cannot sync (EINVAL) still has the data written.
     if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)
         return fail(errno);

@@ -10,23 +10,96 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-QByteArray trimmed(const char *b, const char *e)
+QByteArrayView trimmed(const char *b, const char *e)
 {
     while (b < e && isBlank(*b))
         ++b;
     while (e > b && isBlank(e[-1]))
         --e;
-    return QByteArray(b, e - b);
+    return QByteArrayView(b, e - b);
 }
 
-QString lowerName(const QByteArray &name)
+QByteArrayView trimmed(QByteArrayView v) { return trimmed(v.data(), v.data() + v.size()); }
+
+// Names match without regard to case as QString::toLower sees it; plain
+// ASCII names, nearly all of them, never leave their bytes.
+bool isAscii(QByteArrayView b)
 {
-    return ByteText::decode(name).toLower();
+    for (char c : b) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : char16_t(uchar(c)); }
+
+quint32 mix(quint32 h, char16_t unit) { return (h ^ unit) * 16777619u; }
+
+quint32 hashLower(const QString &lower)
+{
+    quint32 h = 2166136261u;
+    for (QChar c : lower)
+        h = mix(h, c.unicode());
+    return h;
+}
+
+QString lowerText(QByteArrayView b) { return ByteText::decode(b.data(), b.size()).toLower(); }
+
+quint32 hashName(QByteArrayView b)
+{
+    if (!isAscii(b))
+        return hashLower(lowerText(b));
+    quint32 h = 2166136261u;
+    for (char c : b)
+        h = mix(h, asciiLower(c));
+    return h;
+}
+
+bool nameEquals(QByteArrayView b, const QString &lower)
+{
+    if (!isAscii(b))
+        return lowerText(b) == lower;
+    if (b.size() != lower.size())
+        return false;
+    const QChar *u = lower.constData();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (asciiLower(b[i]) != u[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+bool namesEqual(QByteArrayView a, QByteArrayView b)
+{
+    if (isAscii(a) && isAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (asciiLower(a[i]) != asciiLower(b[i]))
+                return false;
+        }
+        return true;
+    }
+    return lowerText(a) == lowerText(b);
+}
+
+// Key lookups in a section stay a scan below this many keys.
+constexpr int kSlotsFrom = 32;
+
+// A power of two at least twice count.
+size_t slotCount(size_t count)
+{
+    size_t n = 16;
+    while (n < count * 2)
+        n *= 2;
+    return n;
 }
 
 } // namespace
@@ -35,6 +108,7 @@ TProfileFile::TProfileFile(const QString &path)
     : m_fileName(AppPaths::resolve(path))
 {
     m_sections.push_back(Section{});
+    m_sectionSlots.assign(slotCount(1), -1);
     QFile file(m_fileName);
     if (!file.exists())
         return;
@@ -45,22 +119,80 @@ TProfileFile::TProfileFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw TKrvError(QStringLiteral("Unable to read from ") + m_fileName);
     m_existed = true;
-    parse(file.readAll());
+    // Read to its known size: readAll() would hold up to half as much again.
+    const qint64 size = file.size();
+    m_data.resize(qsizetype(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(m_data.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    m_data.truncate(qsizetype(got));
+    // A file that grew while read: the rest too.
+    m_data += file.readAll();
+    parse();
 }
 
 TProfileFile::TProfileFile(const QString &fileName, const QByteArray &data)
-    : m_fileName(fileName)
+    : m_fileName(fileName), m_data(data)
 {
     m_sections.push_back(Section{});
+    m_sectionSlots.assign(slotCount(1), -1);
     m_existed = true;
-    parse(data);
+    parse();
 }
 
-void TProfileFile::parse(const QByteArray &data)
+QByteArrayView TProfileFile::bytes(const Line &line) const
 {
-    const char *p = data.constData();
-    const char *end = p + data.size();
-    m_holdsNul = memchr(p, '\0', size_t(data.size())) != nullptr;
+    if (line.len & kOwned)
+        return m_owned[line.off];
+    return QByteArrayView(m_data.constData() + line.off, line.len);
+}
+
+QByteArrayView TProfileFile::keyOf(const Line &line) const
+{
+    const QByteArrayView raw = bytes(line);
+    return trimmed(raw.first(line.eq));
+}
+
+QByteArrayView TProfileFile::nameOf(const Section &s) const
+{
+    return bytes(s.header).sliced(s.nameStart, s.nameLen);
+}
+
+void TProfileFile::setBytes(Line &line, QByteArray data)
+{
+    if (line.len & kOwned) {
+        m_owned[line.off] = std::move(data);
+    } else {
+        line.off = quint32(m_owned.size());
+        line.len = kOwned;
+        m_owned.push_back(std::move(data));
+    }
+}
+
+void TProfileFile::parse()
+{
+    if (quint64(m_data.size()) >= quint64(kOwned))
+        throw TKrvError(QStringLiteral("Unable to read from %1 (the file is larger than 2 GB)").arg(m_fileName));
+    const char *data = m_data.constData();
+    const char *p = data;
+    const char *end = p + m_data.size();
+    m_holdsNul = memchr(p, '\0', size_t(m_data.size())) != nullptr;
+    // Sections counted first: the section table is allocated once.
+    qsizetype headers = (p < end && *p == '[') ? 1 : 0;
+    for (const char *q = p; (q = static_cast<const char *>(memchr(q, '\n', end - q))); ++q)
+        headers += (q + 1 < end && q[1] == '[');
+    m_sections.reserve(size_t(headers) + 1);
+    auto closeSection = [this]() {
+        Section &s = m_sections.back();
+        if (s.lines.capacity() > s.lines.size() + s.lines.size() / 4)
+            s.lines.shrink_to_fit();
+        if (s.keyCount > kSlotsFrom)
+            rebuildKeySlots(s);
+    };
     bool eolChosen = false;
     while (p < end) {
         const char *nl = static_cast<const char *>(memchr(p, '\n', end - p));
@@ -73,19 +205,22 @@ void TProfileFile::parse(const QByteArray &data)
             eolChosen = true;
         }
         Line line;
-        line.raw = QByteArray(p, textEnd - p);
+        line.off = quint32(p - data);
+        line.len = quint32(textEnd - p);
         const char *t = p;
         while (t < textEnd && isBlank(*t))
             ++t;
         if (t < textEnd && *t == '[') {
             const char *close = static_cast<const char *>(memchr(t, ']', textEnd - t));
             if (close) {
+                closeSection();
                 Section s;
-                s.header = line.raw;
-                const QString name = lowerName(trimmed(t + 1, close));
-                if (!m_sectionIndex.contains(name))
-                    m_sectionIndex.insert(name, int(m_sections.size()));
+                s.header = line;
+                const QByteArrayView name = trimmed(t + 1, close);
+                s.nameStart = quint32(name.data() - p);
+                s.nameLen = quint32(name.size());
                 m_sections.push_back(std::move(s));
+                indexSection(int(m_sections.size()) - 1);
                 p = nl ? nl + 1 : end;
                 continue;
             }
@@ -95,22 +230,137 @@ void TProfileFile::parse(const QByteArray &data)
             const char *eq = static_cast<const char *>(memchr(t, '=', textEnd - t));
             if (eq) {
                 line.eq = int(eq - p);
-                if (!cur.header.isEmpty()) {
-                    const QString key = lowerName(trimmed(t, eq));
-                    if (!cur.keyIndex.contains(key))
-                        cur.keyIndex.insert(key, int(cur.lines.size()));
-                    cur.lastKeyLine = int(cur.lines.size());
+                if (cur.header.len > 0) {
+                    cur.lines.push_back(line);
+                    indexKey(cur, int(cur.lines.size()) - 1);
+                    p = nl ? nl + 1 : end;
+                    continue;
                 }
             }
         }
-        cur.lines.push_back(std::move(line));
+        cur.lines.push_back(line);
         p = nl ? nl + 1 : end;
     }
+    closeSection();
+}
+
+// The first of several sections or keys of one name is the one read.
+void TProfileFile::indexSection(int index)
+{
+    if (m_sectionSlots.size() < slotCount(m_sections.size())) {
+        m_sectionSlots.assign(slotCount(std::max(m_sections.capacity(), m_sections.size())), -1);
+        const size_t mask = m_sectionSlots.size() - 1;
+        // The lines before the first section have no name to be found by.
+        for (int i = 1; i < int(m_sections.size()); ++i) {
+            if (i == index)
+                continue;
+            size_t at = hashName(nameOf(m_sections[size_t(i)])) & mask;
+            bool dup = false;
+            while (m_sectionSlots[at] >= 0) {
+                if (namesEqual(nameOf(m_sections[size_t(m_sectionSlots[at])]), nameOf(m_sections[size_t(i)]))) {
+                    dup = true;
+                    break;
+                }
+                at = (at + 1) & mask;
+            }
+            if (!dup)
+                m_sectionSlots[at] = i;
+        }
+    }
+    const size_t mask = m_sectionSlots.size() - 1;
+    const QByteArrayView name = nameOf(m_sections[size_t(index)]);
+    size_t at = hashName(name) & mask;
+    while (m_sectionSlots[at] >= 0) {
+        if (namesEqual(nameOf(m_sections[size_t(m_sectionSlots[at])]), name))
+            return;
+        at = (at + 1) & mask;
+    }
+    m_sectionSlots[at] = index;
+}
+
+int TProfileFile::sectionIndex(const QString &lowerName) const
+{
+    const size_t mask = m_sectionSlots.size() - 1;
+    size_t at = hashLower(lowerName) & mask;
+    while (m_sectionSlots[at] >= 0) {
+        const int i = m_sectionSlots[at];
+        if (nameEquals(nameOf(m_sections[size_t(i)]), lowerName))
+            return i;
+        at = (at + 1) & mask;
+    }
+    return -1;
+}
+
+void TProfileFile::rebuildKeySlots(Section &s)
+{
+    s.keySlots.assign(slotCount(size_t(s.keyCount)), -1);
+    const size_t mask = s.keySlots.size() - 1;
+    for (int i = 0; i < int(s.lines.size()); ++i) {
+        const Line &l = s.lines[size_t(i)];
+        if (l.eq < 0)
+            continue;
+        const QByteArrayView key = keyOf(l);
+        size_t at = hashName(key) & mask;
+        bool dup = false;
+        while (s.keySlots[at] >= 0) {
+            if (namesEqual(keyOf(s.lines[size_t(s.keySlots[at])]), key)) {
+                dup = true;
+                break;
+            }
+            at = (at + 1) & mask;
+        }
+        if (!dup)
+            s.keySlots[at] = i;
+    }
+}
+
+// A new key line: counted, and in the slots when the section has them.
+// While parsing, a small section's slots are built when it closes.
+void TProfileFile::indexKey(Section &s, int line)
+{
+    ++s.keyCount;
+    s.lastKeyLine = line;
+    if (s.keySlots.empty())
+        return;
+    if (size_t(s.keyCount) * 2 > s.keySlots.size()) {
+        rebuildKeySlots(s);
+        return;
+    }
+    const size_t mask = s.keySlots.size() - 1;
+    const QByteArrayView key = keyOf(s.lines[size_t(line)]);
+    size_t at = hashName(key) & mask;
+    while (s.keySlots[at] >= 0) {
+        if (namesEqual(keyOf(s.lines[size_t(s.keySlots[at])]), key))
+            return;
+        at = (at + 1) & mask;
+    }
+    s.keySlots[at] = line;
+}
+
+int TProfileFile::keyLine(const Section &s, const QString &lowerKey) const
+{
+    if (s.keySlots.empty()) {
+        for (int i = 0; i < int(s.lines.size()); ++i) {
+            const Line &l = s.lines[size_t(i)];
+            if (l.eq >= 0 && nameEquals(keyOf(l), lowerKey))
+                return i;
+        }
+        return -1;
+    }
+    const size_t mask = s.keySlots.size() - 1;
+    size_t at = hashLower(lowerKey) & mask;
+    while (s.keySlots[at] >= 0) {
+        const int i = s.keySlots[at];
+        if (nameEquals(keyOf(s.lines[size_t(i)]), lowerKey))
+            return i;
+        at = (at + 1) & mask;
+    }
+    return -1;
 }
 
 bool TProfileFile::sectionExists(const QString &section) const
 {
-    return m_sectionIndex.contains(section.toLower());
+    return sectionIndex(section.toLower()) > 0;
 }
 
 bool TProfileFile::valueExists(const QString &section, const QString &key) const
@@ -121,13 +371,9 @@ bool TProfileFile::valueExists(const QString &section, const QString &key) const
 QStringList TProfileFile::sections() const
 {
     QStringList out;
-    for (const Section &s : m_sections) {
-        if (s.header.isEmpty())
-            continue;
-        const int open = s.header.indexOf('[');
-        const int close = s.header.indexOf(']', open);
-        out << ByteText::decode(trimmed(s.header.constData() + open + 1,
-                                        s.header.constData() + close));
+    for (size_t i = 1; i < m_sections.size(); ++i) {
+        const QByteArrayView name = nameOf(m_sections[i]);
+        out << ByteText::decode(name.data(), name.size());
     }
     return out;
 }
@@ -135,12 +381,14 @@ QStringList TProfileFile::sections() const
 QStringList TProfileFile::keys(const QString &section) const
 {
     QStringList out;
-    const auto it = m_sectionIndex.constFind(section.toLower());
-    if (it == m_sectionIndex.constEnd())
+    const int i = sectionIndex(section.toLower());
+    if (i <= 0)
         return out;
-    for (const Line &l : m_sections[*it].lines) {
-        if (l.eq >= 0)
-            out << ByteText::decode(trimmed(l.raw.constData(), l.raw.constData() + l.eq));
+    for (const Line &l : m_sections[size_t(i)].lines) {
+        if (l.eq >= 0) {
+            const QByteArrayView key = keyOf(l);
+            out << ByteText::decode(key.data(), key.size());
+        }
     }
     return out;
 }
@@ -162,14 +410,12 @@ std::vector<int> TProfileFile::numberedKeys(const QString &section, int first, i
 
 const TProfileFile::Line *TProfileFile::findLine(const QString &section, const QString &key) const
 {
-    const auto it = m_sectionIndex.constFind(section.toLower());
-    if (it == m_sectionIndex.constEnd())
+    const int i = sectionIndex(section.toLower());
+    if (i <= 0)
         return nullptr;
-    const Section &s = m_sections[*it];
-    const auto k = s.keyIndex.constFind(key.toLower());
-    if (k == s.keyIndex.constEnd())
-        return nullptr;
-    return &s.lines[*k];
+    const Section &s = m_sections[size_t(i)];
+    const int k = keyLine(s, key.toLower());
+    return k < 0 ? nullptr : &s.lines[size_t(k)];
 }
 
 QString TProfileFile::readString(const QString &section, const QString &key,
@@ -178,17 +424,10 @@ QString TProfileFile::readString(const QString &section, const QString &key,
     const Line *line = findLine(section, key);
     if (!line)
         return def;
-    const char *b = line->raw.constData() + line->eq + 1;
-    const char *e = line->raw.constData() + line->raw.size();
-    while (b < e && isBlank(*b))
-        ++b;
-    while (e > b && isBlank(e[-1]))
-        --e;
-    if (e - b >= 2 && *b == '"' && e[-1] == '"') {
-        ++b;
-        --e;
-    }
-    return ByteText::decode(b, e - b);
+    QByteArrayView v = trimmed(bytes(*line).sliced(line->eq + 1));
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        v = v.sliced(1, v.size() - 2);
+    return ByteText::decode(v.data(), v.size());
 }
 
 QString TProfileFile::readRawString(const QString &section, const QString &key,
@@ -197,8 +436,8 @@ QString TProfileFile::readRawString(const QString &section, const QString &key,
     const Line *line = findLine(section, key);
     if (!line)
         return def;
-    return ByteText::decode(trimmed(line->raw.constData() + line->eq + 1,
-                                    line->raw.constData() + line->raw.size()));
+    const QByteArrayView v = trimmed(bytes(*line).sliced(line->eq + 1));
+    return ByteText::decode(v.data(), v.size());
 }
 
 QByteArray TProfileFile::readRawBytes(const QString &section, const QString &key) const
@@ -206,7 +445,7 @@ QByteArray TProfileFile::readRawBytes(const QString &section, const QString &key
     const Line *line = findLine(section, key);
     if (!line)
         return QByteArray();
-    return trimmed(line->raw.constData() + line->eq + 1, line->raw.constData() + line->raw.size());
+    return trimmed(bytes(*line).sliced(line->eq + 1)).toByteArray();
 }
 
 int TProfileFile::readInteger(const QString &section, const QString &key, int def) const
@@ -227,14 +466,16 @@ bool TProfileFile::readBool(const QString &section, const QString &key, bool def
 
 TProfileFile::Section &TProfileFile::sectionFor(const QString &section)
 {
-    const QString lower = section.toLower();
-    const auto it = m_sectionIndex.constFind(lower);
-    if (it != m_sectionIndex.constEnd())
-        return m_sections[*it];
+    const int i = sectionIndex(section.toLower());
+    if (i > 0)
+        return m_sections[size_t(i)];
     Section s;
-    s.header = '[' + ByteText::encode(section) + ']';
-    m_sectionIndex.insert(lower, int(m_sections.size()));
+    const QByteArray name = ByteText::encode(section);
+    setBytes(s.header, '[' + name + ']');
+    s.nameStart = 1;
+    s.nameLen = quint32(name.size());
     m_sections.push_back(std::move(s));
+    indexSection(int(m_sections.size()) - 1);
     return m_sections.back();
 }
 
@@ -249,32 +490,40 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, const 
         throw TKrvError(QStringLiteral("ERROR. A line break cannot be stored in key \"%1\" of section \"%2\" in file: %3")
                             .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     Section &s = sectionFor(section);
-    const QString lowerKey = key.toLower();
-    const auto k = s.keyIndex.constFind(lowerKey);
-    if (k != s.keyIndex.constEnd()) {
-        Line &line = s.lines[*k];
-        QByteArray raw = trimmed(line.raw.constData(), line.raw.constData() + line.eq);
-        line.eq = raw.size();
-        raw.reserve(raw.size() + 1 + value.size());
+    const int k = keyLine(s, key.toLower());
+    if (k >= 0) {
+        Line &line = s.lines[size_t(k)];
+        const QByteArrayView old = bytes(line);
+        const QByteArrayView name = trimmed(old.first(line.eq));
+        QByteArray raw;
+        raw.reserve(name.size() + 1 + value.size());
+        raw += name;
         raw += '=';
         raw += value;
-        if (raw != line.raw) {
-            line.raw = std::move(raw);
+        if (raw != old) {
+            line.eq = int(name.size());
+            setBytes(line, std::move(raw));
             m_modified = true;
         }
         return;
     }
+    QByteArray raw = ByteText::encode(key);
     Line line;
-    line.raw = ByteText::encode(key);
-    line.eq = line.raw.size();
-    line.raw += '=';
-    line.raw += value;
+    line.eq = int(raw.size());
+    raw += '=';
+    raw += value;
+    setBytes(line, std::move(raw));
     // New keys go after the section's last key, before trailing blank lines.
     // Only non-key lines follow that point, so no index needs shifting.
     const int at = s.lastKeyLine + 1;
-    s.lines.insert(s.lines.begin() + at, std::move(line));
-    s.keyIndex.insert(lowerKey, at);
-    s.lastKeyLine = at;
+    s.lines.insert(s.lines.begin() + at, line);
+    if (s.keySlots.empty() && s.keyCount + 1 > kSlotsFrom) {
+        ++s.keyCount;
+        s.lastKeyLine = at;
+        rebuildKeySlots(s);
+    } else {
+        indexKey(s, at);
+    }
     m_modified = true;
 }
 
@@ -291,31 +540,55 @@ void TProfileFile::writeBool(const QString &section, const QString &key, bool va
 QByteArray TProfileFile::toBytes() const
 {
     qsizetype size = 0;
-    for (const Section &s : m_sections) {
-        size += s.header.size() + m_eol.size();
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const Section &s = m_sections[i];
+        if (i > 0)
+            size += bytes(s.header).size() + m_eol.size();
         for (const Line &l : s.lines)
-            size += l.raw.size() + m_eol.size();
+            size += bytes(l).size() + m_eol.size();
     }
     QByteArray out;
     out.reserve(size);
-    for (const Section &s : m_sections) {
-        if (!s.header.isEmpty()) {
-            out += s.header;
-            out += m_eol;
-        }
+    writeTo([&out](QByteArrayView piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+bool TProfileFile::writeTo(const std::function<bool(QByteArrayView)> &put) const
+{
+    // Pieces of about a megabyte: few writes, little memory.
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray buffer;
+    buffer.reserve(kPiece + 4096);
+    auto add = [&](QByteArrayView text) {
+        buffer += text;
+        buffer += m_eol;
+        if (buffer.size() < kPiece)
+            return true;
+        const bool ok = put(buffer);
+        buffer.clear();
+        return ok;
+    };
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const Section &s = m_sections[i];
+        if (i > 0 && !add(bytes(s.header)))
+            return false;
         for (const Line &l : s.lines) {
-            out += l.raw;
-            out += m_eol;
+            if (!add(bytes(l)))
+                return false;
         }
     }
-    return out;
+    return buffer.isEmpty() || put(buffer);
 }
 
 void TProfileFile::commit(bool evenUnchanged)
 {
     if (!m_modified && !evenUnchanged)
         return;
-    const QString reason = AtomicFile::replace(m_fileName, toBytes());
+    const QString reason = AtomicFile::replaceWith(
+        m_fileName, [this](const AtomicFile::Sink &put) { return writeTo(put); });
     if (!reason.isEmpty())
         throw TKrvError(QStringLiteral("Unable to write to %1 (%2)").arg(m_fileName, reason));
     m_existed = true;

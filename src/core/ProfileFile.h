@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // An INI-style profile file held in memory and updated in place: a written
@@ -65,18 +66,35 @@ public:
     QByteArray toBytes() const;
 
 private:
+    // A line is a range of m_data until it is written; then its bytes live in
+    // m_owned. Twelve bytes a line keep a large project near its file size.
     struct Line {
-        QByteArray raw;
-        int eq = -1; // position of '=' in a key line, -1 otherwise
+        quint32 off = 0; // into m_data, or the index into m_owned
+        quint32 len = 0; // kOwned set: the bytes are in m_owned
+        qint32 eq = -1; // position of '=' in a key line, -1 otherwise
     };
+    static constexpr quint32 kOwned = 0x80000000u;
     struct Section {
-        QByteArray header; // empty for the lines before the first section
+        Line header; // no bytes for the lines before the first section
+        quint32 nameStart = 0, nameLen = 0; // the name inside the header
         std::vector<Line> lines;
-        QHash<QString, int> keyIndex; // lower-case key -> line
-        int lastKeyLine = -1;
+        std::vector<qint32> keySlots; // open addressing over lines; empty while small
+        qint32 keyCount = 0;
+        qint32 lastKeyLine = -1;
     };
 
-    void parse(const QByteArray &data);
+    void parse();
+    // The text in pieces to put; false once put fails.
+    bool writeTo(const std::function<bool(QByteArrayView)> &put) const;
+    QByteArrayView bytes(const Line &line) const;
+    QByteArrayView keyOf(const Line &line) const;
+    QByteArrayView nameOf(const Section &s) const;
+    int sectionIndex(const QString &lowerName) const;
+    int keyLine(const Section &s, const QString &lowerKey) const;
+    void indexKey(Section &s, int line);
+    void rebuildKeySlots(Section &s);
+    void indexSection(int index);
+    void setBytes(Line &line, QByteArray bytes);
     const Line *findLine(const QString &section, const QString &key) const;
     Section &sectionFor(const QString &section);
 
@@ -85,6 +103,8 @@ private:
     bool m_modified = false;
     bool m_holdsNul = false;
     QByteArray m_eol = "\n";
+    QByteArray m_data; // the text as read
+    std::vector<QByteArray> m_owned; // written lines and new headers
     std::vector<Section> m_sections;
-    QHash<QString, int> m_sectionIndex; // lower-case name -> section
+    std::vector<qint32> m_sectionSlots; // open addressing over m_sections
 };

@@ -45,6 +45,12 @@ QString includedCaption(const QString &line, bool *local)
 
 } // namespace
 
+QString IncludedCaption(const QString &line)
+{
+    bool local = false;
+    return includedCaption(line, &local);
+}
+
 const TProjectPage *IncludedPage(const TProject &project, const QString &line)
 {
     bool local = false;

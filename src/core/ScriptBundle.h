@@ -13,6 +13,9 @@ namespace ScriptBundle {
 // or ". " + its caption, as older project files hold it. Null for any other
 // line.
 const TProjectPage *IncludedPage(const TProject &project, const QString &line);
+// The caption such a line names, whether a page of it exists or not; empty
+// for any other line.
+QString IncludedCaption(const QString &line);
 
 // The main script with each include line of a page replaced by that page's
 // text. A page is inlined at its first include; a later include of it

@@ -7,10 +7,12 @@
 #include "PageWriter.h"
 #include "ProfileFile.h"
 #include "ProjectModel.h"
+#include "ScriptBundle.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -217,6 +219,29 @@ qsizetype pageBytes(const TCheckPage &page)
     return n;
 }
 
+// The text ShellCheck reads for a page with -x: the page and, once each,
+// the pages it includes.
+qsizetype reachBytes(const TCheckPage &page, const QHash<QString, const TCheckPage *> &byCaption)
+{
+    QSet<const TCheckPage *> seen{&page};
+    std::vector<const TCheckPage *> todo{&page};
+    qsizetype total = 0;
+    while (!todo.empty()) {
+        const TCheckPage *p = todo.back();
+        todo.pop_back();
+        total += pageBytes(*p);
+        for (const QString &line : p->lines) {
+            const QString caption = ScriptBundle::IncludedCaption(line.trimmed());
+            const TCheckPage *included = caption.isEmpty() ? nullptr : byCaption.value(caption);
+            if (included && !seen.contains(included)) {
+                seen.insert(included);
+                todo.push_back(included);
+            }
+        }
+    }
+    return total;
+}
+
 // One ShellCheck run per dialect over its pages, in batches: starting
 // ShellCheck costs more than checking a small page.
 TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &dir, const TCheckOptions &options,
@@ -228,33 +253,49 @@ TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &
         outcome.missing = true;
         return outcome;
     }
+    QHash<QString, const TCheckPage *> byCaption;
+    for (const TCheckPage &page : pages)
+        byCaption.insert(page.caption, &page);
     // (dialect, files) for each run.
     std::map<QString, QList<QStringList>> byDialect;
     std::map<QString, qsizetype> batchBytes;
-    QHash<QString, const TCheckPage *> byCaption;
+    // A page whose includes would take ShellCheck past a batch (the main
+    // script of a large project) is checked alone, its includes not followed.
+    std::vector<std::pair<QString, QStringList>> alone;
     for (const TCheckPage &page : pages) {
         const QString dialect = ScriptCheck::Dialect(page.lines);
-        QList<QStringList> &batches = byDialect[dialect];
         const qsizetype bytes = pageBytes(page);
+        if (reachBytes(page, byCaption) > kShellCheckBatchBytes) {
+            alone.emplace_back(dialect, QStringList{fileArgument(page.caption)});
+            continue;
+        }
+        QList<QStringList> &batches = byDialect[dialect];
         if (batches.isEmpty() || (batchBytes[dialect] + bytes > kShellCheckBatchBytes && !batches.back().isEmpty())) {
             batches.append(QStringList());
             batchBytes[dialect] = 0;
         }
         batches.back().append(fileArgument(page.caption));
         batchBytes[dialect] += bytes;
-        byCaption.insert(page.caption, &page);
     }
     std::vector<std::pair<QString, QStringList>> runs;
     for (const auto &[dialect, batches] : byDialect) {
         for (const QStringList &files : batches)
             runs.emplace_back(dialect, files);
     }
-    for (const auto &[dialect, files] : runs) {
+    const size_t firstAlone = runs.size();
+    runs.insert(runs.end(), alone.begin(), alone.end());
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const auto &[dialect, files] = runs[r];
+        const bool follow = r < firstAlone;
         QStringList args = {QStringLiteral("-f"), QStringLiteral("json1"), QStringLiteral("-s"), dialect,
-                            QStringLiteral("-x"), QStringLiteral("-P"), dir, QStringLiteral("-S"),
-                            ScriptCheck::severityName(options.lowest)};
+                            QStringLiteral("-P"), dir, QStringLiteral("-S"), ScriptCheck::severityName(options.lowest)};
+        if (follow)
+            args << QStringLiteral("-x");
         // "sh" is ours, not ShellCheck's.
-        const QStringList excluded = options.exclude.filter(QRegularExpression(QStringLiteral("^SC\\d+$")));
+        QStringList excluded = options.exclude.filter(QRegularExpression(QStringLiteral("^SC\\d+$")));
+        // "Not following" is then our choice, not the user's problem.
+        if (!follow)
+            excluded << QStringLiteral("SC1091");
         if (!excluded.isEmpty())
             args << QStringLiteral("-e") << excluded.join(QLatin1Char(','));
         const TRun run = runProgram(program, args + files, dir, options.timeoutMs, cancel);

@@ -27,6 +27,9 @@ private Q_SLOTS:
     void unreadableFileRaises();
     void nameWithoutFolderUsesAppDir();
     void unchangedFileIsNotRewritten();
+    void namesMatchInAnySize_data();
+    void namesMatchInAnySize();
+    void largeFileRoundTrips();
 
 private:
     QTemporaryDir m_dir;
@@ -191,6 +194,74 @@ void TstProfileFile::unchangedFileIsNotRewritten()
     QVERIFY(!f.isModified());
     f.commit();
     QCOMPARE(QFileInfo(m_path).lastModified(), before);
+}
+
+// Lookups change their way with the size of a section and the kind of a
+// name (plain ASCII or not); the answers must not.
+void TstProfileFile::namesMatchInAnySize_data()
+{
+    QTest::addColumn<int>("keys");
+    QTest::newRow("small section") << 5;
+    QTest::newRow("just past the scan") << 33;
+    QTest::newRow("large section") << 400;
+}
+
+void TstProfileFile::namesMatchInAnySize()
+{
+    QFETCH(int, keys);
+    QByteArray text = "[Big]\n";
+    for (int i = 1; i <= keys; ++i)
+        text += "Key" + QByteArray::number(i) + "=v" + QByteArray::number(i) + "\n";
+    text += "key2=second\n\xc3\x89t\xc3\xa9=accent\n[\xc3\x9c" "ber]\nA=1\n[big]\nKey1=other section\n";
+    QVERIFY(TestFiles::writeFile(m_path, text));
+    TProfileFile f(m_path);
+    const QString big = QStringLiteral("bIG");
+    QCOMPARE(f.readString(big, QStringLiteral("KEY%1").arg(keys), QString()), QStringLiteral("v%1").arg(keys));
+    QCOMPARE(f.readString(big, QStringLiteral("kEy2"), QString()), QStringLiteral("v2")); // the first wins
+    QCOMPARE(f.readString(big, QStringLiteral("\u00c9T\u00c9"), QString()), QStringLiteral("accent"));
+    QCOMPARE(f.readString(QStringLiteral("\u00fcBER"), QStringLiteral("a"), QString()), QStringLiteral("1"));
+    QCOMPARE(f.readString(big, QStringLiteral("Key%1").arg(keys + 1), QStringLiteral("<def>")), QStringLiteral("<def>"));
+    QCOMPARE(f.keys(big).size(), keys + 2);
+
+    // New keys, enough to cross from a scan to slots; each readable at once.
+    for (int i = keys + 1; i <= keys + 40; ++i) {
+        f.writeString(QStringLiteral("BIG"), QStringLiteral("New%1").arg(i), QStringLiteral("n%1").arg(i));
+        QCOMPARE(f.readString(big, QStringLiteral("new%1").arg(i), QString()), QStringLiteral("n%1").arg(i));
+    }
+    f.writeString(big, QStringLiteral("KEY1"), QStringLiteral("changed"));
+    f.writeString(QStringLiteral("Fresh"), QStringLiteral("K"), QStringLiteral("x"));
+    f.commit();
+    const TProfileFile again(m_path);
+    QCOMPARE(again.readString(big, QStringLiteral("key1"), QString()), QStringLiteral("changed"));
+    QCOMPARE(again.readString(big, QStringLiteral("new%1").arg(keys + 40), QString()), QStringLiteral("n%1").arg(keys + 40));
+    QCOMPARE(again.readString(QStringLiteral("FRESH"), QStringLiteral("k"), QString()), QStringLiteral("x"));
+    const QByteArray written = TestFiles::readFile(m_path);
+    QVERIFY(written.startsWith("[Big]\nKey1=changed\n"));
+    QVERIFY(written.contains("\xc3\x89t\xc3\xa9=accent\nNew" + QByteArray::number(keys + 1) + "=n"));
+    QVERIFY(written.contains("[big]\nKey1=other section\n[Fresh]\nK=x\n"));
+}
+
+// More than a megabyte goes to disk in pieces; the file comes back whole.
+void TstProfileFile::largeFileRoundTrips()
+{
+    QByteArray text;
+    for (int s = 0; s < 3000; ++s) {
+        text += "[Sec" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 40; ++k)
+            text += "K" + QByteArray::number(k) + "= value " + QByteArray::number(s * 40 + k) + " \t\r\n";
+        text += "; note\r\n\r\n";
+    }
+    QVERIFY(text.size() > 2 * (1 << 20));
+    QVERIFY(TestFiles::writeFile(m_path, text));
+    TProfileFile f(m_path);
+    QCOMPARE(f.toBytes(), text);
+    f.commit(true);
+    QCOMPARE(TestFiles::readFile(m_path), text);
+    f.writeString(QStringLiteral("sec2999"), QStringLiteral("k39"), QStringLiteral("last"));
+    f.commit();
+    QByteArray changed = text;
+    changed.replace("K39= value 119999 \t\r\n", "K39=last\r\n");
+    QCOMPARE(TestFiles::readFile(m_path), changed);
 }
 
 QTEST_GUILESS_MAIN(TstProfileFile)

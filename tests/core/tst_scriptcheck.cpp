@@ -332,7 +332,7 @@ void TstScriptCheck::shellCheckRunsInBatches()
 {
     const QString log = m_home->file(QStringLiteral("runs.log"));
     const QString fake = m_home->file(QStringLiteral("fake-shellcheck"));
-    QVERIFY(TestFiles::writeFile(fake, "#!/bin/sh\nfor a; do case $a in ./*) printf '%s ' \"$a\";; esac; done >> '"
+    QVERIFY(TestFiles::writeFile(fake, "#!/bin/sh\nfor a; do case $a in ./*|-x|SC1091) printf '%s ' \"$a\";; esac; done >> '"
                                            + log.toUtf8() + "'\necho >> '" + log.toUtf8()
                                            + "'\nprintf '{\"comments\":[]}'\n"));
     QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -342,12 +342,18 @@ void TstScriptCheck::shellCheckRunsInBatches()
     QStringList lines{QStringLiteral("#!/bin/sh")};
     for (int i = 0; i < 2000; ++i)
         lines << QStringLiteral("# %1").arg(QString(96, QLatin1Char('x')));
-    for (int i = 1; i <= 5; ++i)
+    // The main script includes them all: following its includes would read
+    // every page in one run, so it runs alone and follows none.
+    QStringList main{QStringLiteral("#!/bin/sh")};
+    for (int i = 1; i <= 5; ++i) {
         pages.append({QStringLiteral("Page%1Tab").arg(i), QStringLiteral("Page%1").arg(i), lines});
+        main << QStringLiteral(". ./Page%1").arg(i);
+    }
+    pages.prepend({QStringLiteral("SourceEdit"), QStringLiteral("Main"), main});
     const TCheckResult result = ScriptCheck::CheckPages(pages, options);
     QVERIFY2(result.complete(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     const QStringList runs = QString::fromUtf8(TestFiles::readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(runs, (QStringList{"./Page1 ./Page2 ", "./Page3 ./Page4 ", "./Page5 "}));
+    QCOMPARE(runs, (QStringList{"-x ./Page1 ./Page2 ", "-x ./Page3 ./Page4 ", "-x ./Page5 ", "SC1091 ./Main "}));
 }
 
 // On a terminal the command line tells which page it is at; into a pipe it
