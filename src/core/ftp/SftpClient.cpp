@@ -105,6 +105,10 @@ void TSftpClient::connectToHost(const TAskHost &ask)
     ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, known.constData());
     const long timeout = m_settings.timeoutSeconds;
     ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
+    // Each write waits for its answer: with Nagle's delay every small packet
+    // after a large one would wait for the peer's delayed ACK.
+    const int noDelay = 1;
+    ssh_options_set(s, SSH_OPTIONS_NODELAY, &noDelay);
 
     if (ssh_connect(s) != SSH_OK)
         fail(sessionError());
