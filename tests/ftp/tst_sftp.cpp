@@ -10,6 +10,7 @@
 #include "ScreenElement.h"
 #include "ScreenPageFill.h"
 #include "SftpClient.h"
+#include "SftpUpload.h"
 #include "SshTestServer.h"
 #include "TestFiles.h"
 #include "TmuxSession.h"
@@ -19,8 +20,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 #include <sys/stat.h>
@@ -297,6 +300,40 @@ private Q_SLOTS:
                                         .arg(m_server->port())),
                  qPrintable(message));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/big.sh")));
+    }
+
+    // The windows' send runs off their thread: the question comes back to
+    // the owner, the answer goes to the send, and a cancel stops it between
+    // writes, leaving nothing under the final name.
+    void sendObjectAsksOnItsOwnersThreadAndCancels()
+    {
+        const QString folder = m_server->newUploadFolder();
+        const QString local = m_work->filePath(QStringLiteral("big.sh"));
+        QVERIFY(TestFiles::writeFile(local, randomBytes(8 * 1024 * 1024)));
+        TSftpUpload upload;
+        QStringList asked;
+        connect(&upload, &TSftpUpload::unknownHost, this,
+                [&](const QString &host, quint16 port, const QString &type, const QString &fingerprint) {
+                    QCOMPARE(QThread::currentThread(), thread());
+                    asked << host << QString::number(port) << type << fingerprint;
+                    upload.answerHost(true);
+                });
+        connect(&upload, &TSftpUpload::progress, this, [&](qint64 sent) {
+            if (sent > 0)
+                upload.cancel();
+        });
+        QSignalSpy finished(&upload, &TSftpUpload::finished);
+        upload.start(settings(folder, m_server->userKey()), QString(), local, QStringLiteral("big.sh"));
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(asked, (QStringList{Localhost, QString::number(m_server->port()), QStringLiteral("ssh-ed25519"),
+                                     m_server->fingerprint()}));
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Cannot send %1/big.sh to 127.0.0.1 port %2: cancelled")
+                                                        .arg(folder)
+                                                        .arg(m_server->port()));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/big.sh")));
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(readFile(knownHosts()).startsWith(hostName().toUtf8() + " ssh-ed25519 "));
     }
 
     // korvalen-cli never asks: an unknown host is refused until
