@@ -28,6 +28,7 @@ private Q_SLOTS:
     void cleanup();
     void sendAsksAboutAnUnknownHost_data();
     void sendAsksAboutAnUnknownHost();
+    void changedHostKeyIsRefusedUnasked();
     void runOnHostRunsInTheDock();
 
 private:
@@ -129,6 +130,34 @@ void TstSftpSend::sendAsksAboutAnUnknownHost()
              qPrintable(question));
     QVERIFY2(question.contains(QStringLiteral("ssh-ed25519 key has the fingerprint\n") + m_server->fingerprint()),
              qPrintable(question));
+}
+
+void TstSftpSend::changedHostKeyIsRefusedUnasked()
+{
+    // known_hosts holds another key for the server's host and port.
+    const QString other = m_home->filePath(QStringLiteral("otherkey"));
+    QVERIFY(!TSshTestServer::run(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", "", "-f", other}).isNull());
+    const QList<QByteArray> key = TestFiles::readFile(other + QStringLiteral(".pub")).split(' ');
+    QDir().mkpath(m_home->filePath(QStringLiteral(".ssh")));
+    const QByteArray recorded =
+        QStringLiteral("[127.0.0.1]:%1 ").arg(m_server->port()).toUtf8() + key.value(0) + ' ' + key.value(1) + '\n';
+    QVERIFY(TestFiles::writeFile(knownHosts(), recorded));
+    const QString folder = m_server->newUploadFolder();
+    writeSettings(folder);
+    QVERIFY(project());
+    m_gui->answers().push(TModalAnswerer::chooseFile(m_gui->home().file(QStringLiteral("deploy.sh"))));
+    m_gui->trigger("SendReportToFTPServer1");
+    QTRY_VERIFY_WITH_TIMEOUT(m_gui->answers().seen().size() == 2, 20000);
+    // The only message is the refusal: nothing was asked.
+    QCOMPARE(m_gui->answers().messages().size(), 1);
+    const QString message = m_gui->answers().messages().constFirst();
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot send %1/deploy.sh to 127.0.0.1 port %2: the host key of "
+                                               "127.0.0.1 has CHANGED")
+                                    .arg(folder)
+                                    .arg(m_server->port())),
+             qPrintable(message));
+    QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(TestFiles::readFile(knownHosts()), recorded);
 }
 
 void TstSftpSend::runOnHostRunsInTheDock()
