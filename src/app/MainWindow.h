@@ -132,6 +132,7 @@ private Q_SLOTS:
     void SendReportToFTPServer1Click();
     void SaveSingleScriptMenuClick();
     void RunReport1Click();
+    void RunOnHostMenuClick();
     void PreviewScreenMenuClick();
     void CompileScript1Click();
     void PrintSourceMenuClick();
@@ -182,6 +183,8 @@ private:
     QString askTextFile();
     // The FTP upload and printing windows.
     void sendFileToFtpServer(TProjectForm &form);
+    // Sends the single script by SFTP, then runs it with ssh in the terminal dock.
+    void runOnHost(TProjectForm &form);
     void printSource(TProjectForm &form);
     // Every project window agrees to the end of the program; designers ran
     // their closing steps.

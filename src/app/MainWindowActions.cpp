@@ -101,6 +101,7 @@ void TWindowMainForm::createMenus()
         {"P&roject", "Send File to FTP Server", "Shift+F9", "SendReportToFTPServer1", &W::SendReportToFTPServer1Click, false, false},
         {"P&roject", "Save As Single Script...", nullptr, "SaveSingleScriptMenu", &W::SaveSingleScriptMenuClick, false, false},
         {"P&roject", "Run Script", "Alt+F9", "RunReport1", &W::RunReport1Click, false, false},
+        {"P&roject", "Run on Host", nullptr, "RunOnHostMenu", &W::RunOnHostMenuClick, false, false},
         {"P&roject", "Compile Script", nullptr, "CompileScript1", &W::CompileScript1Click, true, false},
         {"P&roject", "Print Source", "Ctrl+P", "PrintSourceMenu", &W::PrintSourceMenuClick, true, false},
         {"P&roject", "Setup", nullptr, "Ustawienia1", &W::Ustawienia1Click, false, false},

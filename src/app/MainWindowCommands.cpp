@@ -20,14 +20,17 @@
 #include "AppPaths.h"
 #include "TerminalDock.h"
 #include "SendFileToFtp.h"
+#include "SftpSettings.h"
 #include "Settings.h"
 #include "SharedResources.h"
 #include "SourceEditor.h"
 
 #include <Qsci/qscilexer.h>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -280,9 +283,17 @@ void TWindowMainForm::sendFileToFtpServer(TProjectForm &form)
     endProgress();
     if (!upload)
         return;
-    connect(upload, &TFTPForm::uploadFinished, this, [this, path](bool ok, const QString &) {
+    connect(upload, &TFTPForm::uploadFinished, this, [this, path, upload](bool ok, const QString &) {
         if (!ok)
             return;
+        if (upload->windowTitle() == TFTPForm::SftpCaption) {
+            showStatusMessage(QStringLiteral("Sent %1 to %2:%3, %4 bytes")
+                                  .arg(QFileInfo(path).fileName(),
+                                       SftpSettings::destination(upload->sftpUpload().settings()),
+                                       upload->sftpUpload().remotePath())
+                                  .arg(QFileInfo(path).size()));
+            return;
+        }
         const TFtpSettings ftp = FtpSettings::read();
         showStatusMessage(QStringLiteral("Sent %1 to %2:%3, %4 bytes")
                               .arg(QFileInfo(path).fileName(), ftp.host, ftp.remoteDirectory)
@@ -304,6 +315,55 @@ void TWindowMainForm::RunReport1Click()
 {
     if (auto *form = activeProjectForm())
         form->runScript();
+}
+
+void TWindowMainForm::RunOnHostMenuClick()
+{
+    if (auto *form = activeProjectForm())
+        runOnHost(*form);
+}
+
+void TWindowMainForm::runOnHost(TProjectForm &form)
+{
+    TSftpSettings sftp;
+    QStringList script;
+    try {
+        sftp = SftpSettings::read();
+        script = ScriptBundle::Bundle(form.project());
+    } catch (const TKrvError &e) {
+        Messages::show(this, e.message());
+        return;
+    }
+    if (sftp.host.isEmpty()) {
+        Messages::show(this, QStringLiteral("Run on Host needs a host: set it in Project > Setup, SFTP."));
+        return;
+    }
+    // The local copy lives until the send ended.
+    auto folder = std::make_shared<QTemporaryDir>();
+    if (!folder->isValid()) {
+        Messages::show(this, QStringLiteral("Cannot make a temporary folder: ") + folder->errorString());
+        return;
+    }
+    QString base = QFileInfo(form.projectPath()).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("script");
+    const QString path = folder->filePath(base + QStringLiteral(".sh"));
+    beginProgress(int(script.size()));
+    TFTPForm *upload = FtpCommand::SendFileBySftp(this, script, path, [this](int position, int maximum, const QString &) {
+        setProgress(position, maximum);
+    });
+    endProgress();
+    if (!upload)
+        return;
+    connect(upload, &TFTPForm::uploadFinished, this, [this, folder, upload](bool ok, const QString &) {
+        if (!ok)
+            return;
+        const TSftpSettings settings = upload->sftpUpload().settings();
+        const QString remote = upload->sftpUpload().remotePath();
+        terminalDock()->runProgram(QStringLiteral("Run on Host: %1:%2").arg(SftpSettings::destination(settings), remote),
+                                   QStringLiteral("ssh"), SftpSettings::sshRunArguments(settings, remote),
+                                   QDir::homePath());
+    });
 }
 
 void TWindowMainForm::PreviewScreenMenuClick()

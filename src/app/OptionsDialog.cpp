@@ -9,6 +9,7 @@
 #include "FtpPasswordStore.h"
 #include "ProfileFile.h"
 #include "Settings.h"
+#include "SftpSettings.h"
 #include "ShellHighlighter.h"
 #include "SourceEditor.h"
 
@@ -104,6 +105,7 @@ TEnvirForm::TEnvirForm(QWidget *parent)
     : QDialog(parent)
     , m_pages(new QTabWidget(this))
     , m_passStore(new TFtpPasswordStore(this))
+    , m_sftpPassStore(new TFtpPasswordStore(this, TFtpPasswordStore::Account::Sftp))
 {
     setWindowTitle(QStringLiteral("Environment options"));
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -111,6 +113,7 @@ TEnvirForm::TEnvirForm(QWidget *parent)
     m_pages->addTab(makeEditorPage(), QStringLiteral("Editor"));
     m_pages->addTab(makeSyntaxPage(), QStringLiteral("Syntax colors"));
     m_pages->addTab(makeCompletionPage(), QStringLiteral("Code completion"));
+    m_pages->addTab(makeDeployPage(), QStringLiteral("Deploy"));
 
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("OkButton"));
@@ -245,6 +248,83 @@ QWidget *TEnvirForm::makePreferencesPage()
     grid->addWidget(ftp, 2, 0, 1, 2);
     grid->addWidget(programs, 3, 0, 1, 2);
     return page;
+}
+
+QWidget *TEnvirForm::makeDeployPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *top = new QFormLayout;
+    m_transport = new QComboBox(page);
+    m_transport->setObjectName(QStringLiteral("Transport"));
+    m_transport->addItem(QStringLiteral("FTP (password sent in clear text)"), SftpSettings::TransportFtp);
+    m_transport->addItem(QStringLiteral("SFTP (SSH: host key checked, encrypted)"), SftpSettings::TransportSftp);
+    m_transport->setAccessibleName(QStringLiteral("Send by"));
+    top->addRow(QStringLiteral("Send by:"), m_transport);
+    layout->addLayout(top);
+
+    auto *sftp = new QGroupBox(QStringLiteral("SFTP"), page);
+    m_sftpGroup = sftp;
+    auto *fl = new QFormLayout(sftp);
+    auto named = [&](const QString &objectName, const QString &accessible) {
+        QLineEdit *l = line(objectName, sftp);
+        l->setAccessibleName(accessible);
+        return l;
+    };
+    m_sftpHost = named(QStringLiteral("SftpHost"), QStringLiteral("SFTP host"));
+    m_sftpPort = new QSpinBox(sftp);
+    m_sftpPort->setObjectName(QStringLiteral("SftpPort"));
+    m_sftpPort->setRange(1, 65535);
+    m_sftpPort->setAccessibleName(QStringLiteral("SFTP port"));
+    m_sftpUser = named(QStringLiteral("SftpUser"), QStringLiteral("SFTP user"));
+    m_sftpUser->setPlaceholderText(QStringLiteral("your login name"));
+    m_sftpDir = named(QStringLiteral("SftpDir"), QStringLiteral("SFTP remote folder"));
+    m_sftpDir->setPlaceholderText(QStringLiteral("the login folder"));
+    m_sftpKeyFile = named(QStringLiteral("SftpKeyFile"), QStringLiteral("SFTP key file"));
+    m_sftpKeyFile->setPlaceholderText(QStringLiteral("empty: the SSH agent, then ~/.ssh's default keys"));
+    auto *browse = new QPushButton(QStringLiteral("Browse"), sftp);
+    browse->setObjectName(QStringLiteral("SftpKeyFileBrowse"));
+    browse->setAccessibleName(QStringLiteral("Browse for the key file"));
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Key file"),
+                                                          SftpSettings::sshFolder());
+        if (!file.isEmpty())
+            m_sftpKeyFile->setText(file);
+    });
+    auto *keyRow = new QHBoxLayout;
+    keyRow->addWidget(m_sftpKeyFile, 1);
+    keyRow->addWidget(browse);
+    m_sftpPass = named(QStringLiteral("SftpPass"), QStringLiteral("SFTP password"));
+    m_sftpPass->setEchoMode(QLineEdit::Password);
+    m_sftpPass->setPlaceholderText(QStringLiteral("kept in the desktop keyring"));
+    connect(m_sftpPass, &QLineEdit::textEdited, this, [this] { m_sftpPassEdited = true; });
+    connect(m_sftpPassStore, &TFtpPasswordStore::readFinished, this, [this](const QString &password) {
+        if (!m_sftpPassEdited)
+            m_sftpPass->setText(password);
+    });
+    fl->addRow(QStringLiteral("Host:"), m_sftpHost);
+    fl->addRow(QStringLiteral("Port:"), m_sftpPort);
+    fl->addRow(QStringLiteral("User:"), m_sftpUser);
+    fl->addRow(QStringLiteral("Remote folder:"), m_sftpDir);
+    fl->addRow(QStringLiteral("Key file:"), keyRow);
+    fl->addRow(QStringLiteral("Password:"), m_sftpPass);
+    auto *note = new QLabel(QStringLiteral("The host key is checked against ~/.ssh/known_hosts. Project > Run on Host "
+                                           "sends the script by SFTP and runs it with your ssh."),
+                            sftp);
+    note->setWordWrap(true);
+    fl->addRow(note);
+    layout->addWidget(sftp);
+    layout->addStretch(1);
+    connect(m_transport, &QComboBox::currentIndexChanged, this, &TEnvirForm::transportChanged);
+    return page;
+}
+
+void TEnvirForm::transportChanged()
+{
+    // Run on Host uses the SFTP fields whatever the transport: they stay editable.
+    m_sftpGroup->setTitle(m_transport->currentData().toString() == SftpSettings::TransportSftp
+                              ? QStringLiteral("SFTP (used by Send and Run on Host)")
+                              : QStringLiteral("SFTP (used by Run on Host)"));
 }
 
 QWidget *TEnvirForm::makeEditorPage()

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,7 +31,7 @@ class TEnvirForm : public QDialog
 {
     Q_OBJECT
 public:
-    enum TPage { PreferencesPage, EditorPage, SyntaxColorsPage, CompletionPage };
+    enum TPage { PreferencesPage, EditorPage, SyntaxColorsPage, CompletionPage, DeployPage };
 
     explicit TEnvirForm(QWidget *parent = nullptr);
 
@@ -49,6 +50,7 @@ private:
     QWidget *makeEditorPage();
     QWidget *makeSyntaxPage();
     QWidget *makeCompletionPage();
+    QWidget *makeDeployPage();
     QCheckBox *check(const QString &name, const QString &text, QWidget *parent);
     QLineEdit *line(const QString &name, QWidget *parent);
     void browse(QLineEdit *field);
@@ -63,7 +65,8 @@ private:
     void testCompletion();
     QStringList completionLines() const;
     // Into the desktop keyring; false (and a message) when it cannot take it.
-    bool storePassword(const QString &password);
+    bool storePassword(TFtpPasswordStore *store, const QString &password);
+    void transportChanged();
 
     QTabWidget *m_pages;
     QCheckBox *m_noProjExpl, *m_toolbarSave, *m_maxWindow, *m_noOpen, *m_arrange, *m_backup, *m_links;
@@ -73,6 +76,12 @@ private:
     QCheckBox *m_ftpPassive;
     TFtpPasswordStore *m_passStore;
     bool m_passEdited = false;
+    QComboBox *m_transport;
+    QLineEdit *m_sftpHost, *m_sftpUser, *m_sftpDir, *m_sftpKeyFile, *m_sftpPass;
+    QSpinBox *m_sftpPort;
+    QGroupBox *m_sftpGroup;
+    TFtpPasswordStore *m_sftpPassStore;
+    bool m_sftpPassEdited = false;
     QLineEdit *m_telnet, *m_txtEdit, *m_shell;
     QComboBox *m_font;
     QLineEdit *m_size;

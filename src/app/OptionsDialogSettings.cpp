@@ -12,6 +12,7 @@
 #include "FtpSettings.h"
 #include "ProfileFile.h"
 #include "Settings.h"
+#include "SftpSettings.h"
 #include "ShellHighlighter.h"
 #include "SourceEditor.h"
 
@@ -89,6 +90,19 @@ void TEnvirForm::readSettings()
     m_ftpPort->setValue(ftp.port);
     m_ftpPassive->setChecked(ftp.passive);
     m_ftpTimeout->setValue(ftp.timeoutMs);
+    const bool sftpChosen = SftpSettings::readTransport(f) == TTransport::Sftp;
+    m_transport->setCurrentIndex(m_transport->findData(sftpChosen ? SftpSettings::TransportSftp
+                                                                  : SftpSettings::TransportFtp));
+    transportChanged();
+    const TSftpSettings sftp = SftpSettings::read(f);
+    m_sftpHost->setText(sftp.host);
+    m_sftpPort->setValue(sftp.port);
+    m_sftpUser->setText(sftp.user);
+    m_sftpDir->setText(sftp.dir);
+    m_sftpKeyFile->setText(sftp.keyFile);
+    m_sftpPassEdited = false;
+    m_sftpPass->clear();
+    m_sftpPassStore->read();
     m_telnet->setText(str(Telnet, QStringLiteral("TelnetProg"), Settings::DefaultTelnetProgram));
     m_txtEdit->setText(str(TxtEdit, QStringLiteral("TxtEditProg"), Settings::DefaultEditProgram));
     m_shell->setText(str(RunShell, QStringLiteral("Program"), Settings::DefaultShellProgram));
@@ -147,6 +161,13 @@ QList<TSettingWrite> TEnvirForm::settingsToWrite() const
     const auto &keys = Settings::editorColorKeys();
     for (size_t i = 0; i < keys.size(); ++i)
         w.append({EditorColor, keys[i].key, Settings::FormatEditorColor(attrs[i])});
+    w.append({Deploy, DeployKeys::Transport, m_transport->currentData().toString()});
+    w.append({Sftp, SftpKeys::Host, m_sftpHost->text().trimmed()});
+    w.append({Sftp, SftpKeys::Port, QString::number(m_sftpPort->value())});
+    w.append({Sftp, SftpKeys::User, m_sftpUser->text().trimmed()});
+    w.append({Sftp, SftpKeys::Dir, m_sftpDir->text().trimmed()});
+    w.append({Sftp, SftpKeys::KeyFile, m_sftpKeyFile->text().trimmed()});
+    w.append({Sftp, QStringLiteral("Password"), m_sftpPass->text(), true});
     return w;
 }
 
@@ -186,23 +207,25 @@ bool TEnvirForm::confirm()
     // After the file: the store blanks a clear-text "Pass" left in it. Only a
     // typed password is stored, so one the keyring has not yet shown is kept.
     if (m_passEdited)
-        storePassword(m_ftpPass->text());
+        storePassword(m_passStore, m_ftpPass->text());
+    if (m_sftpPassEdited)
+        storePassword(m_sftpPassStore, m_sftpPass->text());
     return true;
 }
 
-bool TEnvirForm::storePassword(const QString &password)
+bool TEnvirForm::storePassword(TFtpPasswordStore *store, const QString &password)
 {
     QEventLoop loop;
     bool ok = false;
     QString message = TFtpPasswordStore::CannotStore;
-    const auto done = connect(m_passStore, &TFtpPasswordStore::writeFinished, &loop,
+    const auto done = connect(store, &TFtpPasswordStore::writeFinished, &loop,
                               [&](bool stored, const QString &why) {
                                   ok = stored;
                                   message = why;
                                   loop.quit();
                               });
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    m_passStore->write(password);
+    store->write(password);
     loop.exec();
     disconnect(done);
     if (!ok)

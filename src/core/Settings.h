@@ -17,6 +17,8 @@ inline const QString Completion = QStringLiteral("COMPLETETION"); // spelled so 
 inline const QString Key = QStringLiteral("Key");
 inline const QString Options = QStringLiteral("Options");
 inline const QString Ftp = QStringLiteral("FTP");
+inline const QString Deploy = QStringLiteral("Deploy");
+inline const QString Sftp = QStringLiteral("SFTP");
 inline const QString Telnet = QStringLiteral("Telnet");
 inline const QString TxtEdit = QStringLiteral("TxtEdit");
 inline const QString RunShell = QStringLiteral("RunShell");
@@ -57,6 +59,20 @@ inline const QString RemoteDirectory = QStringLiteral("RemoteDirectory");
 inline const QString Port = QStringLiteral("Port");
 inline const QString Passive = QStringLiteral("Passive");
 inline const QString TimeOut = QStringLiteral("TimeOut");
+}
+
+// Keys of the "Deploy" section: how a script is sent to its host.
+namespace DeployKeys {
+inline const QString Transport = QStringLiteral("Transport");
+}
+
+// Keys of the "SFTP" section. The password is not here: the keyring has it.
+namespace SftpKeys {
+inline const QString Host = QStringLiteral("Host");
+inline const QString Port = QStringLiteral("Port");
+inline const QString User = QStringLiteral("User");
+inline const QString Dir = QStringLiteral("Dir");
+inline const QString KeyFile = QStringLiteral("KeyFile");
 }
 
 // The "Options" values every source editor takes, with their defaults.

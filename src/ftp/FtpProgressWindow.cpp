@@ -1,6 +1,7 @@
 #include "FtpProgressWindow.h"
 
 #include "FtpSettings.h"
+#include "SftpSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <limits>
@@ -39,6 +41,11 @@ TFTPForm::TFTPForm(QWidget *mainWindow)
     connect(&m_upload.client(), &TFtpClient::packetSent, this, &TFTPForm::onPacket);
     connect(&m_upload, &TFtpUpload::finished, this, &TFTPForm::onFinished);
     connect(&m_upload, &TFtpUpload::quitFinished, this, &TFTPForm::onQuitFinished);
+    connect(&m_sftp, &TSftpUpload::statusChanged, this, &TFTPForm::onStatus);
+    connect(&m_sftp, &TSftpUpload::transferStarted, this, &TFTPForm::onStarted);
+    connect(&m_sftp, &TSftpUpload::progress, this, &TFTPForm::onPacket);
+    connect(&m_sftp, &TSftpUpload::finished, this, &TFTPForm::onFinished);
+    connect(&m_sftp, &TSftpUpload::unknownHost, this, &TFTPForm::askUnknownHost);
 }
 
 TFTPForm::~TFTPForm()
@@ -62,6 +69,53 @@ void TFTPForm::startUpload(const QString &localPath, const TFtpSettings &setting
 {
     begin();
     m_upload.start(settings, password, localPath, QFileInfo(localPath).fileName());
+}
+
+void TFTPForm::startSftpUpload(const QString &localPath)
+{
+    setWindowTitle(SftpCaption);
+    begin();
+    m_sftp.start(localPath, QFileInfo(localPath).fileName());
+}
+
+void TFTPForm::startSftpUpload(const QString &localPath, const TSftpSettings &settings, const QString &password)
+{
+    setWindowTitle(SftpCaption);
+    begin();
+    m_sftp.start(settings, password, localPath, QFileInfo(localPath).fileName());
+}
+
+QString TFTPForm::unknownHostQuestion(const QString &host, quint16 port, const QString &keyType,
+                                      const QString &fingerprint)
+{
+    return QStringLiteral("The host %1 (port %2) is not in your known hosts (%3), so Korvalen cannot tell that it is "
+                          "the host it claims to be.\n\nIts %4 key has the fingerprint\n%5\n\nCompare it with the "
+                          "one the host's administrator gives you (ssh-keygen -lf on the host's public key). "
+                          "Trust records the key and sends the file; Cancel sends nothing.")
+        .arg(host)
+        .arg(port)
+        .arg(SftpSettings::knownHostsFile(), keyType, fingerprint);
+}
+
+void TFTPForm::askUnknownHost(const QString &host, quint16 port, const QString &keyType, const QString &fingerprint)
+{
+    // The wait cursor would say the program is busy while it waits for the user.
+    const bool cursor = m_cursorSet;
+    restoreCursor();
+    QMessageBox box(QMessageBox::Warning, UnknownHostTitle, unknownHostQuestion(host, port, keyType, fingerprint),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("UnknownHostBox"));
+    box.setAccessibleName(UnknownHostTitle);
+    QPushButton *trust = box.addButton(TrustButton, QMessageBox::AcceptRole);
+    trust->setObjectName(QStringLiteral("TrustButton"));
+    trust->setAccessibleName(TrustButton);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setAccessibleName(QStringLiteral("Cancel"));
+    box.setDefaultButton(cancel);
+    box.exec();
+    m_sftp.answerHost(box.clickedButton() == trust);
+    if (cursor)
+        begin();
 }
 
 QString TFTPForm::statusText() const
@@ -123,6 +177,12 @@ void TFTPForm::onFinished(bool ok, const QString &error)
 
 void TFTPForm::closeEvent(QCloseEvent *event)
 {
+    if (m_sftp.isRunning()) {
+        event->ignore();
+        m_cancelRequested = true;
+        m_sftp.cancel();
+        return;
+    }
     if (m_mayClose || (!m_upload.isUploading() && !m_upload.isQuitting() && !m_upload.client().isConnected())) {
         event->accept();
         return;

@@ -3,6 +3,7 @@
 #include "FtpProgressWindow.h"
 #include "KrvError.h"
 #include "LineBuffer.h"
+#include "SftpSettings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,8 +16,10 @@ TFTPForm *SendFileToFtp(QWidget *mainWindow, const TLineBuffer &source, const QS
     return SendFileToFtp(mainWindow, source.lines(), targetPath, progress);
 }
 
-TFTPForm *SendFileToFtp(QWidget *mainWindow, const QStringList &lines, const QString &targetPath,
-                        const PageWriter::Progress &progress)
+namespace {
+
+TFTPForm *send(QWidget *mainWindow, const QStringList &lines, const QString &targetPath,
+               const PageWriter::Progress &progress, TTransport transport)
 {
     try {
         PageWriter::SaveUnixLines(lines, targetPath, progress);
@@ -27,8 +30,31 @@ TFTPForm *SendFileToFtp(QWidget *mainWindow, const QStringList &lines, const QSt
     }
     auto *form = new TFTPForm(mainWindow);
     form->show();
-    form->startUpload(targetPath);
+    if (transport == TTransport::Sftp)
+        form->startSftpUpload(targetPath);
+    else
+        form->startUpload(targetPath);
     return form;
+}
+
+} // namespace
+
+TFTPForm *SendFileToFtp(QWidget *mainWindow, const QStringList &lines, const QString &targetPath,
+                        const PageWriter::Progress &progress)
+{
+    TTransport transport = TTransport::Ftp;
+    try {
+        transport = SftpSettings::readTransport();
+    } catch (const TKrvError &) {
+        // An unreadable settings file: the upload reports it itself.
+    }
+    return send(mainWindow, lines, targetPath, progress, transport);
+}
+
+TFTPForm *SendFileBySftp(QWidget *mainWindow, const QStringList &lines, const QString &targetPath,
+                         const PageWriter::Progress &progress)
+{
+    return send(mainWindow, lines, targetPath, progress, TTransport::Sftp);
 }
 
 } // namespace FtpCommand

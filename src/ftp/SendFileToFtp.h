@@ -17,8 +17,11 @@ namespace FtpCommand {
 // (nullptr). The window frees itself when closed.
 TFTPForm *SendFileToFtp(QWidget *mainWindow, const TLineBuffer &source, const QString &targetPath,
                         const PageWriter::Progress &progress = {});
-// The same with the lines of the file.
+// The same with the lines of the file. The settings' transport chooses FTP or SFTP.
 TFTPForm *SendFileToFtp(QWidget *mainWindow, const QStringList &lines, const QString &targetPath,
                         const PageWriter::Progress &progress = {});
+// By SFTP whatever the transport (Run on Host).
+TFTPForm *SendFileBySftp(QWidget *mainWindow, const QStringList &lines, const QString &targetPath,
+                         const PageWriter::Progress &progress = {});
 
 } // namespace FtpCommand

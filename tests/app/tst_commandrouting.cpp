@@ -77,6 +77,7 @@ const TRoute kRoutes[] = {
     {"SendReportToFTPServer1", "", PROJECT("[Save File]"), SCREENS("")},
     {"SaveSingleScriptMenu", "", PROJECT("[Save File]"), SCREENS("")},
     {"RunReport1", "", PROJECT("ERROR. Cannot run script program. Cannot start the shell program \"/nonexistent/sh\"."), SCREENS("")},
+    {"RunOnHostMenu", "", PROJECT("Run on Host needs a host: set it in Project > Setup, SFTP."), SCREENS("")},
     {"CompileScript1", "", PROJECT("checking"), SCREENS("")},
     {"PrintSourceMenu", "", "", kNoPrinter, kNoPrinter, SCREENS("")},
     {"Ustawienia1", ALL("[Environment options]")},

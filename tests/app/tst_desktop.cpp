@@ -349,14 +349,15 @@ void TstDesktop::dialogControlsAreNamed()
     std::unique_ptr<QWidget> dialog(make());
     // The options dialog asks the keyring for the FTP password; the answer
     // must come before the dialog goes, or it lands on a deleted store.
-    auto *store = dialog->findChild<TFtpPasswordStore *>();
-    std::unique_ptr<QSignalSpy> answered(store ? new QSignalSpy(store, &TFtpPasswordStore::readFinished) : nullptr);
+    std::vector<std::unique_ptr<QSignalSpy>> answered;
+    for (auto *store : dialog->findChildren<TFtpPasswordStore *>())
+        answered.push_back(std::make_unique<QSignalSpy>(store, &TFtpPasswordStore::readFinished));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QStringList unnamed = unnamedControls(dialog.get());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
-    if (answered)
-        QTRY_VERIFY_WITH_TIMEOUT(!answered->isEmpty(), 10000);
+    for (const auto &spy : answered)
+        QTRY_VERIFY_WITH_TIMEOUT(!spy->isEmpty(), 10000);
 }
 
 void TstDesktop::diagramBoxesAreNamedObjects()

@@ -122,7 +122,7 @@ void TstMainWindow::menus_data()
                              << QStringList{"Toggle Form/Source [F12]", "Reload Project [F5] (hidden)", "-",
                                             "View Object List [F11]", "Object Explorer", "-",
                                             "Preview Screen", "Generate Text File(s) Project [F9]", "Send File to FTP Server [Shift+F9]",
-                                            "Save As Single Script...", "Run Script [Alt+F9]", "Compile Script", "-", "Print Source [Ctrl+P]", "-",
+                                            "Save As Single Script...", "Run Script [Alt+F9]", "Run on Host", "Compile Script", "-", "Print Source [Ctrl+P]", "-",
                                             "Setup"};
     QTest::newRow("Window") << "&Window"
                             << QStringList{"Window Cascade", "Window Tile Horizontal", "Window Tile Vertical", "-",

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void okWritesEveryKeyInOrder();
+    void deployPageReadsAndWritesTheTransport_data();
+    void deployPageReadsAndWritesTheTransport();
     void sizeBounds_data();
     void sizeBounds();
     void cancelWritesNothing();
@@ -123,6 +125,9 @@ void TstEnvirForm::okWritesEveryKeyInOrder()
              << QStringLiteral("RunShell/Program") << QStringLiteral("Options/Links");
     for (const TEditorColorKey &k : Settings::editorColorKeys())
         expected << QStringLiteral("EditorColor/") + k.key;
+    expected << QStringLiteral("Deploy/Transport") << QStringLiteral("SFTP/Host") << QStringLiteral("SFTP/Port")
+             << QStringLiteral("SFTP/User") << QStringLiteral("SFTP/Dir") << QStringLiteral("SFTP/KeyFile")
+             << QStringLiteral("SFTP/Password");
     QCOMPARE(planned, expected);
 
     // In the file: new keys join their section in the order written. The
@@ -130,6 +135,7 @@ void TstEnvirForm::okWritesEveryKeyInOrder()
     QStringList inFile = expected;
     inFile.removeAll(QStringLiteral("COMPLETION.txt"));
     inFile.removeAll(QStringLiteral("FTP/Pass"));
+    inFile.removeAll(QStringLiteral("SFTP/Password"));
     inFile.removeAll(QStringLiteral("Options/TabIndent"));
     inFile.removeAll(QStringLiteral("Options/Links"));
     inFile.insert(kOptionKeys.size(), QStringLiteral("Options/TabIndent"));
@@ -151,6 +157,44 @@ void TstEnvirForm::okWritesEveryKeyInOrder()
     QVERIFY(!f.valueExists(QStringLiteral("FTP"), QStringLiteral("Pass")));
     QCOMPARE(Settings::LoadCompletionList(m_gui->home().file(QStringLiteral("COMPLETION.txt"))),
              Settings::LoadCompletionList(AppPaths::dataDir() + QStringLiteral("COMPLETION.txt")));
+}
+
+void TstEnvirForm::deployPageReadsAndWritesTheTransport_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("absent means FTP") << QByteArray() << "FTP" << "SFTP";
+    QTest::newRow("sftp in any case") << QByteArray("[Deploy]\nTransport=sftp\n") << "SFTP" << "FTP";
+    QTest::newRow("unknown means FTP") << QByteArray("[Deploy]\nTransport=scp\n") << "FTP" << "SFTP";
+}
+
+void TstEnvirForm::deployPageReadsAndWritesTheTransport()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    m_gui->home().writeSettings(settings + "[SFTP]\nHost=build.example.org\nPort=2222\nUser=alice\nDir=/srv/bin\n");
+    TEnvirForm form;
+    m_gui->answers().push([&](QWidget *w) {
+        auto *transport = child<QComboBox>(w, "Transport");
+        QCOMPARE(transport->currentData().toString(), shown);
+        QCOMPARE(child<QLineEdit>(w, "SftpHost")->text(), QStringLiteral("build.example.org"));
+        QCOMPARE(child<QSpinBox>(w, "SftpPort")->value(), 2222);
+        QCOMPARE(child<QLineEdit>(w, "SftpUser")->text(), QStringLiteral("alice"));
+        QCOMPARE(child<QLineEdit>(w, "SftpDir")->text(), QStringLiteral("/srv/bin"));
+        QCOMPARE(child<QLineEdit>(w, "SftpKeyFile")->text(), QString());
+        transport->setCurrentIndex(transport->findData(chosen));
+        child<QLineEdit>(w, "SftpKeyFile")->setText(QStringLiteral("/home/alice/.ssh/deploy_ed25519"));
+        child<QPushButton>(w, "OkButton")->click();
+    });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    const TProfileFile f(AppPaths::settingsFile());
+    QCOMPARE(f.readString(QStringLiteral("Deploy"), QStringLiteral("Transport"), QString()), chosen);
+    QCOMPARE(f.readString(QStringLiteral("SFTP"), QStringLiteral("Port"), QString()), QStringLiteral("2222"));
+    QCOMPARE(f.readString(QStringLiteral("SFTP"), QStringLiteral("KeyFile"), QString()),
+             QStringLiteral("/home/alice/.ssh/deploy_ed25519"));
+    QVERIFY(!f.valueExists(QStringLiteral("SFTP"), QStringLiteral("Password")));
 }
 
 void TstEnvirForm::sizeBounds_data()

@@ -20,10 +20,10 @@ info=$(dpkg-deb --info "$deb")
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = korvalen ] || fail "Package: $(field Package)"
 [ "$(field Section)" = devel ] || fail "Section: $(field Section)"
-[ "$(field Recommends)" = "dialog, shellcheck" ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "dialog, shellcheck, openssh-client" ] || fail "Recommends: $(field Recommends)"
 [ "$(field Suggests)" = xterm ] || fail "Suggests: $(field Suggests)"
 # Depends comes from the programs' libraries.
-for lib in libqt6core6 libqt6widgets6 libqscintilla2-qt6 libc6; do
+for lib in libqt6core6 libqt6widgets6 libqscintilla2-qt6 libssh-4 libc6; do
   grep -q "$lib" <<<"$(field Depends)" || fail "Depends lacks $lib: $(field Depends)"
 done
 grep -Eq 'postinst|prerm|postrm|preinst' <<<"$info" && fail "the package has maintainer scripts"

@@ -8,24 +8,26 @@
 
 #include <qt6keychain/keychain.h>
 
-TFtpPasswordStore::TFtpPasswordStore(QObject *parent)
+TFtpPasswordStore::TFtpPasswordStore(QObject *parent, Account account)
     : QObject(parent)
+    , m_account(account)
 {
 }
 
-namespace {
-// The password typed while no keyring was there; never written anywhere.
-QString &sessionPassword()
+QString &TFtpPasswordStore::sessionPassword() const
 {
-    static QString password;
-    return password;
+    // The password typed while no keyring was there; never written anywhere.
+    static QString ftp;
+    static QString sftp;
+    return m_account == Account::Ftp ? ftp : sftp;
 }
-} // namespace
 
 void TFtpPasswordStore::read()
 {
-    auto *job = new QKeychain::ReadPasswordJob(ServiceName, this);
-    job->setKey(KeyName);
+    // Not a child: the keyring's answer may come after the store is gone,
+    // and it must find its job alive (the job deletes itself when done).
+    auto *job = new QKeychain::ReadPasswordJob(ServiceName);
+    job->setKey(key());
     job->setInsecureFallback(false);
     connect(job, &QKeychain::Job::finished, this, &TFtpPasswordStore::onRead);
     job->start();
@@ -42,6 +44,11 @@ void TFtpPasswordStore::onRead(QKeychain::Job *job)
         Q_EMIT readFinished(sessionPassword(), Source::Session);
         return;
     }
+    if (m_account == Account::Sftp) {
+        // No password: the log-in uses the agent and the keys alone.
+        Q_EMIT readFinished(QString(), Source::Default);
+        return;
+    }
     QString legacy;
     try {
         legacy = FtpSettings::legacyPassword(TProfileFile(AppPaths::settingsFile()));
@@ -56,8 +63,8 @@ void TFtpPasswordStore::onRead(QKeychain::Job *job)
 
 void TFtpPasswordStore::write(const QString &password)
 {
-    auto *job = new QKeychain::WritePasswordJob(ServiceName, this);
-    job->setKey(KeyName);
+    auto *job = new QKeychain::WritePasswordJob(ServiceName);
+    job->setKey(key());
     job->setInsecureFallback(false);
     job->setTextData(password);
     connect(job, &QKeychain::Job::finished, this, [this, password](QKeychain::Job *j) { onWritten(j, password); });
@@ -74,6 +81,10 @@ void TFtpPasswordStore::onWritten(QKeychain::Job *job, const QString &password)
         return;
     }
     sessionPassword().clear();
+    if (m_account == Account::Sftp) {
+        Q_EMIT writeFinished(true, QString());
+        return;
+    }
     try {
         TProfileFile file(AppPaths::settingsFile());
         if (!FtpSettings::legacyPassword(file).isEmpty()) {
@@ -90,8 +101,8 @@ void TFtpPasswordStore::onWritten(QKeychain::Job *job, const QString &password)
 void TFtpPasswordStore::remove()
 {
     sessionPassword().clear();
-    auto *job = new QKeychain::DeletePasswordJob(ServiceName, this);
-    job->setKey(KeyName);
+    auto *job = new QKeychain::DeletePasswordJob(ServiceName);
+    job->setKey(key());
     job->setInsecureFallback(false);
     connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job *j) {
         const bool ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;

@@ -12,7 +12,8 @@ class Job;
 // is kept in this process's memory until it ends. Reading falls back to
 // that, then to a legacy "Pass" value of the settings file, then to the
 // default password, so an upload works without a keyring. Both operations
-// answer asynchronously.
+// answer asynchronously. The SFTP password is a second entry of the same
+// service with neither a settings-file nor a default fallback.
 class TFtpPasswordStore : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     // Session: typed while no keyring could take it, kept in memory only.
     enum class Source { Keyring, Session, Settings, Default };
     Q_ENUM(Source)
+    enum class Account { Ftp, Sftp };
 
     // What the options dialog says when the keyring cannot take the password.
     static inline const QString CannotStore =
@@ -27,8 +29,9 @@ public:
     static inline const QString KeptForSession = QStringLiteral("It is kept until the program ends.");
     static inline const QString ServiceName = QStringLiteral("Korvalen");
     static inline const QString KeyName = QStringLiteral("FTP password");
+    static inline const QString SftpKeyName = QStringLiteral("SFTP password");
 
-    explicit TFtpPasswordStore(QObject *parent = nullptr);
+    explicit TFtpPasswordStore(QObject *parent = nullptr, Account account = Account::Ftp);
 
     void read();
     // On success a clear-text "Pass" value left in the settings file is blanked.
@@ -45,4 +48,8 @@ Q_SIGNALS:
 private:
     void onRead(QKeychain::Job *job);
     void onWritten(QKeychain::Job *job, const QString &password);
+    QString key() const { return m_account == Account::Ftp ? KeyName : SftpKeyName; }
+    QString &sessionPassword() const;
+
+    Account m_account;
 };
