@@ -398,7 +398,7 @@ void TstExport::projectsRunSideBySide()
     const TKeyWords &keys = Settings::program().keys;
     // Two projects with the same default box name; the first one's page is
     // read only after the second run has written its pages.
-    for (const QString name : {QStringLiteral("one"), QStringLiteral("two")}) {
+    for (const QString &name : {QStringLiteral("one"), QStringLiteral("two")}) {
         TProjectForm *form =
             m_gui->main().openProjectWindow(name.toUpper() + QStringLiteral(".krv"), TOpenMode::Project);
         QVERIFY(form);

@@ -125,7 +125,8 @@ private:
                                        page, widget, words, shell, folder);
         if (!before.isEmpty()) {
             const QString script = QDir(folder).filePath(ScreenPreview::ScriptName);
-            TestFiles::writeFile(script, before.toUtf8() + TestFiles::readFile(script));
+            if (!TestFiles::writeFile(script, before.toUtf8() + TestFiles::readFile(script)))
+                return false;
         }
         return session.start(plan->program, plan->arguments, plan->folder);
     }
