@@ -90,6 +90,50 @@ bool namesEqual(QByteArrayView a, QByteArrayView b)
     return lowerText(a) == lowerText(b);
 }
 
+// A name asked for: plain ASCII is folded on the fly, anything else is
+// lowered once.
+struct Probe {
+    explicit Probe(const QString &name)
+        : text(name)
+    {
+        for (QChar c : name) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                lowered = name.toLower();
+                text = lowered;
+                break;
+            }
+        }
+    }
+    QStringView text;
+    QString lowered;
+    bool ascii = true;
+};
+
+quint32 hashProbe(const Probe &p)
+{
+    if (!p.ascii)
+        return hashLower(p.lowered);
+    quint32 h = 2166136261u;
+    for (QChar c : p.text)
+        h = mix(h, asciiLower(char(c.unicode())));
+    return h;
+}
+
+bool probeEquals(QByteArrayView b, const Probe &p)
+{
+    if (!p.ascii)
+        return nameEquals(b, p.lowered);
+    if (b.size() != p.text.size() || !isAscii(b))
+        return !isAscii(b) && lowerText(b) == p.text.toString().toLower();
+    const QChar *u = p.text.data();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (asciiLower(b[i]) != asciiLower(char(u[i].unicode())))
+            return false;
+    }
+    return true;
+}
+
 // Key lookups in a section stay a scan below this many keys.
 constexpr int kSlotsFrom = 32;
 
@@ -278,13 +322,14 @@ void TProfileFile::indexSection(int index)
     m_sectionSlots[at] = index;
 }
 
-int TProfileFile::sectionIndex(const QString &lowerName) const
+int TProfileFile::sectionIndex(const QString &name) const
 {
+    const Probe probe(name);
     const size_t mask = m_sectionSlots.size() - 1;
-    size_t at = hashLower(lowerName) & mask;
+    size_t at = hashProbe(probe) & mask;
     while (m_sectionSlots[at] >= 0) {
         const int i = m_sectionSlots[at];
-        if (nameEquals(nameOf(m_sections[size_t(i)]), lowerName))
+        if (probeEquals(nameOf(m_sections[size_t(i)]), probe))
             return i;
         at = (at + 1) & mask;
     }
@@ -337,21 +382,22 @@ void TProfileFile::indexKey(Section &s, int line)
     s.keySlots[at] = line;
 }
 
-int TProfileFile::keyLine(const Section &s, const QString &lowerKey) const
+int TProfileFile::keyLine(const Section &s, const QString &key) const
 {
+    const Probe probe(key);
     if (s.keySlots.empty()) {
         for (int i = 0; i < int(s.lines.size()); ++i) {
             const Line &l = s.lines[size_t(i)];
-            if (l.eq >= 0 && nameEquals(keyOf(l), lowerKey))
+            if (l.eq >= 0 && probeEquals(keyOf(l), probe))
                 return i;
         }
         return -1;
     }
     const size_t mask = s.keySlots.size() - 1;
-    size_t at = hashLower(lowerKey) & mask;
+    size_t at = hashProbe(probe) & mask;
     while (s.keySlots[at] >= 0) {
         const int i = s.keySlots[at];
-        if (nameEquals(keyOf(s.lines[size_t(i)]), lowerKey))
+        if (probeEquals(keyOf(s.lines[size_t(i)]), probe))
             return i;
         at = (at + 1) & mask;
     }
@@ -360,7 +406,7 @@ int TProfileFile::keyLine(const Section &s, const QString &lowerKey) const
 
 bool TProfileFile::sectionExists(const QString &section) const
 {
-    return sectionIndex(section.toLower()) > 0;
+    return sectionIndex(section) > 0;
 }
 
 bool TProfileFile::valueExists(const QString &section, const QString &key) const
@@ -381,7 +427,7 @@ QStringList TProfileFile::sections() const
 QStringList TProfileFile::keys(const QString &section) const
 {
     QStringList out;
-    const int i = sectionIndex(section.toLower());
+    const int i = sectionIndex(section);
     if (i <= 0)
         return out;
     for (const Line &l : m_sections[size_t(i)].lines) {
@@ -410,11 +456,11 @@ std::vector<int> TProfileFile::numberedKeys(const QString &section, int first, i
 
 const TProfileFile::Line *TProfileFile::findLine(const QString &section, const QString &key) const
 {
-    const int i = sectionIndex(section.toLower());
+    const int i = sectionIndex(section);
     if (i <= 0)
         return nullptr;
     const Section &s = m_sections[size_t(i)];
-    const int k = keyLine(s, key.toLower());
+    const int k = keyLine(s, key);
     return k < 0 ? nullptr : &s.lines[size_t(k)];
 }
 
@@ -466,7 +512,7 @@ bool TProfileFile::readBool(const QString &section, const QString &key, bool def
 
 TProfileFile::Section &TProfileFile::sectionFor(const QString &section)
 {
-    const int i = sectionIndex(section.toLower());
+    const int i = sectionIndex(section);
     if (i > 0)
         return m_sections[size_t(i)];
     Section s;
@@ -490,7 +536,7 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, const 
         throw TKrvError(QStringLiteral("ERROR. A line break cannot be stored in key \"%1\" of section \"%2\" in file: %3")
                             .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     Section &s = sectionFor(section);
-    const int k = keyLine(s, key.toLower());
+    const int k = keyLine(s, key);
     if (k >= 0) {
         Line &line = s.lines[size_t(k)];
         const QByteArrayView old = bytes(line);

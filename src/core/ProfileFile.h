@@ -89,8 +89,8 @@ private:
     QByteArrayView bytes(const Line &line) const;
     QByteArrayView keyOf(const Line &line) const;
     QByteArrayView nameOf(const Section &s) const;
-    int sectionIndex(const QString &lowerName) const;
-    int keyLine(const Section &s, const QString &lowerKey) const;
+    int sectionIndex(const QString &name) const;
+    int keyLine(const Section &s, const QString &key) const;
     void indexKey(Section &s, int line);
     void rebuildKeySlots(Section &s);
     void indexSection(int index);
