@@ -180,7 +180,13 @@ void TScreenDialogForm::paintScreen(QPainter *painter, const QRect &exposed)
     painter->drawImage(exposed.topLeft(), m_screenLook, exposed);
 }
 
-TScreenDialogForm::~TScreenDialogForm() = default;
+TScreenDialogForm::~TScreenDialogForm()
+{
+    // The base tears the stage and page down after this part is gone: they
+    // must not call back into it.
+    disconnect(stage(), nullptr, this, nullptr);
+    pageItem()->setBackground({});
+}
 
 TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, TProjectForm *projectWindow,
                                                        TMainFrame *mainFrame)
