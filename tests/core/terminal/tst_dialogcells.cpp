@@ -2,6 +2,9 @@
 #include "DialogCells.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
+#include "ColorText.h"
+#include "ScreenElement.h"
+#include "ScreenLayout.h"
 #include "ScreenPage.h"
 #include "ScreenPageFill.h"
 #include "TerminalScreen.h"
@@ -162,6 +165,41 @@ private:
         return screen;
     }
 
+    // Where the two prints differ, cell by cell; empty when they agree.
+    static QString differ(const QString &render, const QString &preview, int columns, int rows)
+    {
+        const auto designed = cells(render, columns, rows);
+        const auto terminal = cells(preview, columns, rows);
+        QStringList differences;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const TTerminalCell d = designed->cell(row, column);
+                const TTerminalCell t = terminal->cell(row, column);
+                // A blank's foreground and boldness show nowhere.
+                const bool glyph = !t.text.trimmed().isEmpty() || !d.text.trimmed().isEmpty();
+                if (d.text != t.text || d.backgroundIndex != t.backgroundIndex || d.reverse != t.reverse
+                    || (glyph && (d.foregroundIndex != t.foregroundIndex || d.bold != t.bold)))
+                    differences << QStringLiteral("row %1 column %2: designed '%3' %4/%5%6, shown '%7' %8/%9%10")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(d.text)
+                                       .arg(d.foregroundIndex)
+                                       .arg(d.backgroundIndex)
+                                       .arg(d.bold ? "b" : "")
+                                       .arg(t.text)
+                                       .arg(t.foregroundIndex)
+                                       .arg(t.backgroundIndex)
+                                       .arg(t.bold ? "b" : "");
+            }
+        }
+        if (differences.isEmpty())
+            return QString();
+        return QStringLiteral("%1 cells differ:\n").arg(differences.size())
+               + differences.mid(0, 12).join(QLatin1Char('\n')) + QStringLiteral("\n--- shown:\n")
+               + terminal->textSnapshot().join(QLatin1Char('\n')) + QStringLiteral("\n--- designed:\n")
+               + designed->textSnapshot().join(QLatin1Char('\n'));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -201,36 +239,34 @@ private Q_SLOTS:
         QCOMPARE(shown.code, 0);
         QVERIFY2(shown.out.contains(QStringLiteral("\n--\n")), qPrintable(shown.out));
 
-        const auto designed = cells(rendered.out, columns, rows);
-        const auto terminal = cells(shown.out, columns, rows);
-        QStringList differences;
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 0; column < columns; ++column) {
-                const TTerminalCell d = designed->cell(row, column);
-                const TTerminalCell t = terminal->cell(row, column);
-                // A blank's foreground and boldness show nowhere.
-                const bool glyph = !t.text.trimmed().isEmpty() || !d.text.trimmed().isEmpty();
-                if (d.text != t.text || d.backgroundIndex != t.backgroundIndex || d.reverse != t.reverse
-                    || (glyph && (d.foregroundIndex != t.foregroundIndex || d.bold != t.bold)))
-                    differences << QStringLiteral("row %1 column %2: designed '%3' %4/%5%6, dialog '%7' %8/%9%10")
-                                       .arg(row)
-                                       .arg(column)
-                                       .arg(d.text)
-                                       .arg(d.foregroundIndex)
-                                       .arg(d.backgroundIndex)
-                                       .arg(d.bold ? "b" : "")
-                                       .arg(t.text)
-                                       .arg(t.foregroundIndex)
-                                       .arg(t.backgroundIndex)
-                                       .arg(t.bold ? "b" : "");
-            }
-        }
-        QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 cells differ:\n").arg(differences.size())
-                                                   + differences.mid(0, 12).join(QLatin1Char('\n'))
-                                                   + QStringLiteral("\n--- dialog:\n")
-                                                   + terminal->textSnapshot().join(QLatin1Char('\n'))
-                                                   + QStringLiteral("\n--- designed:\n")
-                                                   + designed->textSnapshot().join(QLatin1Char('\n'))));
+        const QString differences = differ(rendered.out, shown.out, columns, rows);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    }
+
+    // A text screen: its labels as the shell prints them while the screen
+    // waits for its read field.
+    void textScreenMatches()
+    {
+        QCOMPARE(cli({"new", "T.krv", "screen"}).code, 0);
+        TmPage page;
+        TmText *texts[] = {
+            ScreenPageFill::addText(page, 0, 0, 300, QStringLiteral("KORVALEN")),
+            ScreenPageFill::addText(page, 0, 36, 20, QString::fromUtf8("名前:")),
+            ScreenPageFill::addText(page, 1, 36, 100, QStringLiteral("NAME")),
+        };
+        for (TmText *t : texts)
+            t->initNewElement();
+        page.texts()[1]->fontColor = Colors::clYellow;
+        page.texts()[1]->Color = Colors::clBlue;
+        ScreenLayout::SaveScreenLayout(m_dir.filePath(QStringLiteral("T.krv")), QStringLiteral("ScreenPP1"), page);
+        const QStringList common{"T.krv", "ScreenPP1", "--ansi"};
+        const CliRunner::TRun rendered = cli(QStringList{"render"} + common);
+        QCOMPARE(rendered.code, 0);
+        const CliRunner::TRun shown = cli(QStringList{"preview"} + common);
+        QCOMPARE(shown.code, 0);
+        const QString differences = differ(rendered.out, shown.out, 80, 24);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+        QVERIFY(rendered.out.contains(QStringLiteral("KORVALEN")));
     }
 };
 
