@@ -8,6 +8,36 @@ QColor rgb(quint32 value)
 {
     return QColor::fromRgb(QRgb(0xFF000000u | value));
 }
+
+// The light box-drawing characters as lines through the cell's middle to
+// the edges they join; false for any other character.
+bool drawLine(QPainter &p, char32_t c, int width, int height)
+{
+    enum { Left = 1, Right = 2, Up = 4, Down = 8 };
+    int joins = 0;
+    switch (c) {
+    case U'\u2500': joins = Left | Right; break;
+    case U'\u2502': joins = Up | Down; break;
+    case U'\u250c': joins = Right | Down; break;
+    case U'\u2510': joins = Left | Down; break;
+    case U'\u2514': joins = Right | Up; break;
+    case U'\u2518': joins = Left | Up; break;
+    case U'\u251c': joins = Right | Up | Down; break;
+    case U'\u2524': joins = Left | Up | Down; break;
+    default: return false;
+    }
+    const int x = width / 2, y = height / 2;
+    const QColor pen = p.pen().color();
+    if (joins & Left)
+        p.fillRect(0, y, x + 1, 1, pen);
+    if (joins & Right)
+        p.fillRect(x, y, width - x, 1, pen);
+    if (joins & Up)
+        p.fillRect(x, 0, 1, y + 1, pen);
+    if (joins & Down)
+        p.fillRect(x, y, 1, height - y, pen);
+    return true;
+}
 } // namespace
 
 TCellPainter::TCellPainter(const QFont &font)
@@ -50,7 +80,9 @@ const QImage &TCellPainter::tile(char32_t character, bool wide, const TTerminalS
     image.fill(rgb(look.background));
     QPainter p(&image);
     p.setPen(rgb(look.foreground));
-    if (character != U' ') {
+    if (m_centreWide && drawLine(p, character, image.width(), image.height())) {
+        // Drawn edge to edge: a glyph narrower than the cell would leave gaps.
+    } else if (character != U' ') {
         p.setFont(look.bold ? m_boldFont : m_font);
         const QString text = QString::fromUcs4(&character, 1);
         if (m_centreWide) {
