@@ -72,6 +72,9 @@ void BenchScreenDialogForm::initTestCase()
     DialogLayout::SaveDialogLayout(m_file, crowded ? QStringLiteral("Crowded") : QStringLiteral("ScreenDialogPP1"),
                                    page);
     }
+    // Designers read the layout the project window read: open it again.
+    m_project = std::make_unique<TProjectForm>(nullptr);
+    QVERIFY(m_project->openProject(m_file, TOpenMode::Project));
 }
 
 void BenchScreenDialogForm::cleanupTestCase()

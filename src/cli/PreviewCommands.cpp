@@ -1,10 +1,16 @@
 #include "CliCommand.h"
 #include "ScreenCommands.h"
 
+#include "AnsiCodes.h"
+#include "DialogCells.h"
+#include "DialogKind.h"
+#include "DialogWidget.h"
 #include "KrvError.h"
 #include "ProfileFile.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
+#include "ScreenCells.h"
+#include "ScreenMatch.h"
 #include "ScreenPage.h"
 #include "ScreenPreview.h"
 #include "Settings.h"
@@ -70,6 +76,86 @@ TPreviewArgs parseArgs(const QStringList &args)
     return a;
 }
 
+// The screen's cells as text rows (trailing spaces dropped) or, with ansi,
+// with their colours; then the "--" that ends the screen.
+void printScreen(const TTerminalScreen &screen, bool ansi, QTextStream &out)
+{
+    if (ansi) {
+        out << screen.ansiSnapshot();
+    } else {
+        for (const QString &row : screen.textSnapshot()) {
+            QString line = row;
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+            out << line << Qt::endl;
+        }
+    }
+    out << "--" << Qt::endl;
+}
+
+struct TLoaded {
+    TProject project;
+    TmPage page;
+    const TMTableBox *box = nullptr;
+};
+
+// The project and the box's layout, read once from the same version.
+void load(const TPreviewArgs &a, const QString &command, TLoaded &into, QTextStream &err)
+{
+    const QString path = Cli::absolutePath(a.project);
+    if (!QFileInfo::exists(path))
+        throw TKrvError(ProjectFile::CannotLoad + path);
+    const TProfileFile file(path);
+    ProjectFile::OpenProject(into.project, file);
+    into.box = into.project.findBox(a.box);
+    if (!into.box || (into.box->kind != TBoxKind::Screen && into.box->kind != TBoxKind::ScreenDialog))
+        throw TKrvError(QStringLiteral("ERROR: %1 is not a Screen or DialogScreen box of project file: %2")
+                            .arg(a.box, path));
+    const QString problem = Cli::loadScreenLayout(file, *into.box, into.page);
+    if (!problem.isEmpty())
+        err << "korvalen-cli " << command << ": warning: " << problem << Qt::endl;
+}
+
+int cmdRender(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const TPreviewArgs a = parseArgs(args);
+    if (!a.keys.isEmpty())
+        throw TCliUsageError{QStringLiteral("render takes no --keys")};
+    TLoaded l;
+    load(a, QStringLiteral("render"), l, err);
+    const int columns = a.columns > 0 ? a.columns : l.page.columns;
+    const int rows = a.rows > 0 ? a.rows : l.page.rows;
+    TCellGrid grid(columns, rows);
+    if (l.box->kind == TBoxKind::Screen) {
+        for (const ScreenMatch::TDesignedCell &c : ScreenMatch::designedCells(l.page, TAnsiCodes::load())) {
+            TCellLook look{c.foreground, c.background, c.bold, c.underline, c.reverse};
+            grid.print(c.row, c.column, c.text, look);
+        }
+    } else {
+        // The widget named, else the first one the screen's code calls: the
+        // one a terminal shows first.
+        const TLinDialog *shown = nullptr;
+        for (const TLinDialog *w : l.page.widgets()) {
+            const bool named = w->Name.compare(a.widget, Qt::CaseInsensitive) == 0
+                               || w->functionName().compare(a.widget, Qt::CaseInsensitive) == 0;
+            if (a.widget.isEmpty() ? DialogKind::generatesCode(w->kind()) : named) {
+                shown = w;
+                break;
+            }
+        }
+        if (!shown && !a.widget.isEmpty())
+            throw TKrvError(QStringLiteral("%1 has no widget %2").arg(l.box->name, a.widget));
+        if (shown)
+            grid = DialogCells::draw(*shown, columns, rows);
+    }
+    // Through a terminal of the same size: the cells print exactly as a
+    // preview's do.
+    TTerminalScreen screen(columns, rows);
+    screen.feed(ScreenCells::toAnsi(grid));
+    printScreen(screen, a.ansi, out);
+    return 0;
+}
+
 int cmdPreview(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const TPreviewArgs a = parseArgs(args);
@@ -77,27 +163,15 @@ int cmdPreview(const QStringList &args, QTextStream &out, QTextStream &err)
     QString keyError;
     if (!TerminalKeys::parse(a.keys, &strokes, &keyError))
         throw TCliUsageError{keyError};
-    const QString path = Cli::absolutePath(a.project);
-    if (!QFileInfo::exists(path))
-        throw TKrvError(ProjectFile::CannotLoad + path);
-    // Read once: the project and the layout come from the same version.
-    const TProfileFile file(path);
-    TProject project;
+    TLoaded l;
+    load(a, QStringLiteral("preview"), l, err);
     const TKeyWords &keys = Settings::program().keys;
-    ProjectFile::OpenProject(project, file);
-    const TMTableBox *box = project.findBox(a.box);
-    if (!box || (box->kind != TBoxKind::Screen && box->kind != TBoxKind::ScreenDialog))
-        throw TKrvError(QStringLiteral("ERROR: %1 is not a Screen or DialogScreen box of project file: %2")
-                            .arg(a.box, path));
-    TmPage page;
-    const QString problem = Cli::loadScreenLayout(file, *box, page);
-    if (!problem.isEmpty())
-        err << "korvalen-cli preview: warning: " << problem << Qt::endl;
+    TmPage &page = l.page;
 
     QTemporaryDir dir;
     if (!dir.isValid())
         throw TKrvError(QStringLiteral("ERROR: cannot make a temporary folder"));
-    const ScreenPreview::TPlan plan = ScreenPreview::prepare(project, box->name, page, a.widget, keys,
+    const ScreenPreview::TPlan plan = ScreenPreview::prepare(l.project, l.box->name, page, a.widget, keys,
                                                              Settings::readShellProgram(), dir.path());
     TTerminalSession session(a.columns > 0 ? a.columns : page.columns, a.rows > 0 ? a.rows : page.rows);
     if (!session.start(plan.program, plan.arguments, plan.folder))
@@ -110,18 +184,7 @@ int cmdPreview(const QStringList &args, QTextStream &out, QTextStream &err)
     TerminalKeys::typeInto(session, strokes);
     session.waitForQuiet(QuietMs, TimeoutMs);
 
-    const TTerminalScreen &screen = *session.screen();
-    if (a.ansi) {
-        out << screen.ansiSnapshot();
-    } else {
-        for (const QString &row : screen.textSnapshot()) {
-            QString line = row;
-            while (line.endsWith(QLatin1Char(' ')))
-                line.chop(1);
-            out << line << Qt::endl;
-        }
-    }
-    out << "--" << Qt::endl;
+    printScreen(*session.screen(), a.ansi, out);
     if (!session.hasExited()) {
         out << "running: the function did not return" << Qt::endl;
         session.terminate();
@@ -149,6 +212,12 @@ std::vector<TCliCommand> previewCommands()
                         "returns, then print the screen (with colours: --ansi), \"--\", and the exit status "
                         "and the values it set, or that it is still running. The project is not changed."),
          cmdPreview},
+        {QStringLiteral("render"), QStringLiteral("render PROJECT BOX [WIDGET] [--size COLSxROWS] [--ansi]"),
+         QStringLiteral("Print the screen as its designer draws it, in the format of preview: a text screen's "
+                        "labels, or the dialog widget named (else the first one the screen's code calls) as "
+                        "dialog shows it before any key, on a terminal of the page's size. Compare the two with "
+                        "diff."),
+         cmdRender},
     };
 }
 

@@ -32,13 +32,23 @@ void TScreenPageItem::setGridVisible(bool on)
     update();
 }
 
+void TScreenPageItem::setBackground(TBackground paint)
+{
+    m_background = std::move(paint);
+    update();
+}
+
 void TScreenPageItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     if (TDsnStage::stillLayerSkips(this))
         return;
-    // The terminal: black, with a faint line between cells.
     const QRect all = boundingRect().toAlignedRect();
     const QRect r = option->exposedRect.toAlignedRect() & all;
+    if (m_background) {
+        m_background(painter, r);
+        return;
+    }
+    // The terminal: black, with a faint line between cells.
     painter->fillRect(r, Qt::black);
     if (!m_grid)
         return;

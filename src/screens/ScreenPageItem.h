@@ -2,6 +2,8 @@
 
 #include "DesignItem.h"
 
+#include <functional>
+
 class TmPage;
 
 // The text screen designer's page: a terminal of columns × rows cells that
@@ -17,6 +19,10 @@ public:
     // Size follows the page's columns and rows.
     void updateSize();
     void setGridVisible(bool on);
+    // Paints the exposed part of the page instead of the black terminal and
+    // its grid (a designer whose screen has a look of its own).
+    using TBackground = std::function<void(QPainter *painter, const QRect &exposed)>;
+    void setBackground(TBackground paint);
     bool gridVisible() const { return m_grid; }
 
     bool canMove() const override { return false; }
@@ -28,4 +34,5 @@ public:
 private:
     TmPage *m_page;
     bool m_grid = true;
+    TBackground m_background;
 };

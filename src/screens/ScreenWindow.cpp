@@ -279,15 +279,19 @@ bool TScreenWindow::previewScreen()
             ScreenPreview::prepare(m_projectWindow->project(), m_boxName, m_page, previewWidget(),
                                    Settings::program().keys, Settings::readShellProgram(), folder);
         TTerminalDock::TComparer compare;
+        // The designer may be closed before the program ends.
+        const QPointer<TScreenWindow> self(this);
         if (screenKind() == TKind::TextScreen) {
-            // The designer may be closed before the program ends.
-            const QPointer<TScreenWindow> self(this);
             compare = [self](const TTerminalScreen &screen) {
                 return self ? ScreenMatch::compare(self->m_page, TAnsiCodes::load(), screen)
                             : QList<ScreenMatch::TDifference>();
             };
+            return dock->runPreview(plan, m_page.columns, m_page.rows, compare);
         }
-        return dock->runPreview(plan, m_page.columns, m_page.rows, compare);
+        compare = [self](const TTerminalScreen &screen) {
+            return self ? self->designDifferences(screen) : QList<ScreenMatch::TDifference>();
+        };
+        return dock->runPreview(plan, m_page.columns, m_page.rows, compare, TTerminalDock::TCompareAt::FirstQuiet);
     } catch (const TKrvError &e) {
         Messages::show(this, e.message());
     }

@@ -4,6 +4,7 @@
 #include "ScreenPage.h"
 #include "DsnStage.h"
 #include "ProjectWindow.h"
+#include "ScreenMatch.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,6 +20,7 @@ class TProject;
 struct TKeyWords;
 class TScreenControl;
 class TScreenPageItem;
+class TTerminalScreen;
 
 // The shared base of the two screen designers (TScreenForm,
 // TScreenDialogForm): one box's screen on a design stage, its switch and
@@ -86,6 +88,9 @@ public:
 protected:
     // The dialog widget whose function a preview runs; empty: all of them.
     virtual QString previewWidget() const { return QString(); }
+    // Dialog screens: the design against what the terminal shows before the
+    // first key.
+    virtual QList<ScreenMatch::TDifference> designDifferences(const TTerminalScreen &) const { return {}; }
     // Builds the register once the subclass has its palette.
     void attachRegister(class TDsnPalette *palette);
     // The item shows the page's control: it goes on the page (where it was

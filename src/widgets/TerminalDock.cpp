@@ -18,7 +18,12 @@ TTerminalDock::TTerminalDock(QWidget *parent)
     , m_caption(new QLabel)
     , m_result(new QLabel)
     , m_showDifferences(new QCheckBox(QStringLiteral("Show differences from the design")))
+    , m_quiet(new QTimer(this))
 {
+    // As long as a program must print nothing to count as drawn.
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(300);
+    connect(m_quiet, &QTimer::timeout, this, &TTerminalDock::screenQuiet);
     setObjectName(QStringLiteral("TerminalPreviewDock"));
     setAccessibleName(Title);
     auto *body = new QWidget;
@@ -68,7 +73,17 @@ bool TTerminalDock::start(const QString &caption, const QString &program, const 
     m_view->resize(m_view->sizeHint());
     m_caption->setText(caption);
     m_result->clear();
+    m_result->setToolTip(QString());
     m_differences.clear();
+    m_verdict.clear();
+    m_typed = false;
+    m_quiet->stop();
+    // Until a key goes to the program, each new drawing may be the finished one.
+    connect(m_session->screen(), &TTerminalScreen::rowsDamaged, this, [this] {
+        if (m_compareAt == TCompareAt::FirstQuiet && m_compare && !m_typed)
+            m_quiet->start();
+    });
+    connect(m_view, &TTerminalView::keyTyped, m_session, [this] { m_typed = true; });
     show();
     raise();
     if (!m_session->start(program, arguments, workDir)) {
@@ -79,11 +94,13 @@ bool TTerminalDock::start(const QString &caption, const QString &program, const 
     return true;
 }
 
-bool TTerminalDock::runPreview(const ScreenPreview::TPlan &plan, int columns, int rows, const TComparer &compare)
+bool TTerminalDock::runPreview(const ScreenPreview::TPlan &plan, int columns, int rows, const TComparer &compare,
+                               TCompareAt at)
 {
     m_isPreview = true;
     m_plan = plan;
     m_compare = compare;
+    m_compareAt = at;
     m_showDifferences->setVisible(bool(compare));
     const bool started = start(QStringLiteral("Preview: ") + plan.functions.join(QStringLiteral(", ")), plan.program,
                                plan.arguments, plan.folder, columns, rows);
@@ -96,6 +113,7 @@ bool TTerminalDock::runProgram(const QString &caption, const QString &program, c
 {
     m_isPreview = false;
     m_compare = {};
+    m_compareAt = TCompareAt::End;
     m_showDifferences->setVisible(false);
     const bool started = start(caption, program, arguments, workDir, columns, rows);
     if (inPreviewFolder && started)
@@ -117,25 +135,43 @@ void TTerminalDock::programEnded(int status)
     if (m_isPreview) {
         const ScreenPreview::TResult result = ScreenPreview::readResult(m_plan);
         m_result->setText(result.complete ? result.summary() : QStringLiteral("status %1").arg(status));
-        if (m_compare && m_session)
-            m_differences = m_compare(*m_session->screen());
-        updateMarks();
-        if (m_compare) {
-            m_result->setText(m_result->text()
-                              + (m_differences.isEmpty()
-                                     ? QStringLiteral("   The terminal shows the screen as designed.")
-                                     : QStringLiteral("   %1 cells differ from the design.").arg(m_differences.size())));
-            QStringList lines;
-            for (const auto &d : std::as_const(m_differences).mid(0, 20))
-                lines << d.describe();
-            m_result->setToolTip(lines.join(QLatin1Char('\n')));
-        }
+        m_quiet->stop();
+        if (m_compare && m_compareAt == TCompareAt::End)
+            compareNow();
+        else if (!m_verdict.isEmpty())
+            m_result->setText(m_result->text() + m_verdict);
     } else {
         m_result->setText(QStringLiteral("status %1").arg(status));
         // A run's private folder goes with the run.
         m_folder.reset();
     }
     Q_EMIT finished(status);
+}
+
+void TTerminalDock::compareNow()
+{
+    if (!m_compare || !m_session)
+        return;
+    m_differences = m_compare(*m_session->screen());
+    updateMarks();
+    m_verdict = m_differences.isEmpty()
+                    ? QStringLiteral("   The terminal shows the screen as designed.")
+                    : QStringLiteral("   %1 cells differ from the design.").arg(m_differences.size());
+    m_result->setText(m_result->text() + m_verdict);
+    QStringList lines;
+    for (const auto &d : std::as_const(m_differences).mid(0, 20))
+        lines << d.describe();
+    m_result->setToolTip(lines.join(QLatin1Char('\n')));
+}
+
+void TTerminalDock::screenQuiet()
+{
+    // What the program shows before the first key; a drawing that paused
+    // and went on is compared again when it is quiet again.
+    if (m_typed || !m_session || m_session->hasExited())
+        return;
+    m_result->setText(QStringLiteral("running"));
+    compareNow();
 }
 
 void TTerminalDock::updateMarks()

@@ -4,6 +4,7 @@
 #include "ScreenPreview.h"
 
 #include <QDockWidget>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -30,9 +31,14 @@ public:
     // when its program has ended.
     QString newPreviewFolder();
     using TComparer = std::function<QList<ScreenMatch::TDifference>(const TTerminalScreen &)>;
-    // Runs the plan in a terminal of columns × rows; compare (text screens)
-    // gives the cells that differ from the design.
-    bool runPreview(const ScreenPreview::TPlan &plan, int columns, int rows, const TComparer &compare = {});
+    // When the terminal is held against the design: when the program ends
+    // (a text screen, drawn before it reads), or once its screen is quiet
+    // before the first key (a dialog, which shows its design while waiting).
+    enum class TCompareAt { End, FirstQuiet };
+    // Runs the plan in a terminal of columns × rows; compare gives the cells
+    // that differ from the design.
+    bool runPreview(const ScreenPreview::TPlan &plan, int columns, int rows, const TComparer &compare = {},
+                    TCompareAt at = TCompareAt::End);
     // Any program in the dock's terminal. With inPreviewFolder the program
     // runs in the folder newPreviewFolder() made, which goes when it ends.
     bool runProgram(const QString &caption, const QString &program, const QStringList &arguments,
@@ -57,6 +63,8 @@ private:
                int columns, int rows);
     void programEnded(int status);
     void updateMarks();
+    void compareNow();
+    void screenQuiet();
 
     TTerminalSession *m_session = nullptr;
     TTerminalView *m_view;
@@ -68,5 +76,9 @@ private:
     ScreenPreview::TPlan m_plan;
     bool m_isPreview = false;
     TComparer m_compare;
+    TCompareAt m_compareAt = TCompareAt::End;
+    QTimer *m_quiet;
+    bool m_typed = false;
+    QString m_verdict;
     QList<ScreenMatch::TDifference> m_differences;
 };

@@ -69,12 +69,9 @@ void TTerminalView::updateMetrics()
     m_font.setFamilies({QStringLiteral("DejaVu Sans Mono"), m_font.family()});
     m_font.setStyleHint(QFont::TypeWriter);
     m_font.setKerning(false);
-    m_boldFont = m_font;
-    m_boldFont.setBold(true);
-    const QFontMetrics fm(m_font);
-    m_cell = QSize(qMax(1, fm.horizontalAdvance(QLatin1Char('M'))), qMax(1, fm.height()));
-    m_ascent = fm.ascent();
-    m_tiles.clear();
+    m_cells = TCellPainter(m_font);
+    m_cell = m_cells.cellSize();
+    m_ascent = m_cells.ascent();
     m_frame = QImage();
     updateGeometry();
 }
@@ -207,32 +204,6 @@ bool TTerminalView::selected(int row, int column) const
     return before(a, p) && before(p, b) && p != b;
 }
 
-const QImage &TTerminalView::tile(char32_t character, bool wide, const TTerminalScreen::TPaintCell &look)
-{
-    const TTileKey key{character, look.foreground, look.background,
-                       quint8((look.bold ? 1 : 0) | (look.underline ? 2 : 0) | (wide ? 4 : 0))};
-    // The reference returned lives until the next call: an insertion may
-    // move the tiles.
-    auto it = m_tiles.constFind(key);
-    if (it != m_tiles.constEnd())
-        return *it;
-    // A screen that shows ever new looks must not grow the cache without end.
-    if (m_tiles.size() > 8192)
-        m_tiles.clear();
-    QImage image(m_cell.width() * (wide ? 2 : 1), m_cell.height(), QImage::Format_RGB32);
-    image.fill(rgb(look.background));
-    QPainter p(&image);
-    p.setPen(rgb(look.foreground));
-    if (character != U' ') {
-        p.setFont(look.bold ? m_boldFont : m_font);
-        p.drawText(QPointF(0, m_ascent), QString::fromUcs4(&character, 1));
-    }
-    if (look.underline)
-        p.drawLine(0, m_ascent + 2, image.width() - 1, m_ascent + 2);
-    p.end();
-    return *m_tiles.insert(key, image);
-}
-
 void TTerminalView::renderRow(int row)
 {
     const int columns = m_screen->columns();
@@ -240,11 +211,11 @@ void TTerminalView::renderRow(int row)
     m_screen->paintCells(row, m_rowCells.data());
     const int w = m_cell.width();
     const int h = m_cell.height();
-    uchar *bits = m_frame.bits();
-    const qsizetype stride = m_frame.bytesPerLine();
     bool blinking = false;
     const QImage *last = nullptr;
-    TTileKey lastKey{};
+    TTerminalScreen::TPaintCell lastLook{};
+    char32_t lastCharacter = 0;
+    bool lastWide = false;
     for (int column = 0; column < columns; ++column) {
         TTerminalScreen::TPaintCell c = m_rowCells[size_t(column)];
         if (selected(row, column))
@@ -252,21 +223,14 @@ void TTerminalView::renderRow(int row)
         const bool wide = column + 1 < columns && m_rowCells[size_t(column + 1)].character == 0 && c.character != 0;
         char32_t ch = c.character == 0 || (c.blink && !m_blinkOn) ? U' ' : c.character;
         // The same look as the cell before needs no look-up.
-        const TTileKey key{ch, c.foreground, c.background,
-                           quint8((c.bold ? 1 : 0) | (c.underline ? 2 : 0) | (wide ? 4 : 0))};
-        if (!last || !(key == lastKey)) {
-            last = &tile(ch, wide, c);
-            lastKey = key;
+        if (!last || ch != lastCharacter || wide != lastWide || c.foreground != lastLook.foreground
+            || c.background != lastLook.background || c.bold != lastLook.bold || c.underline != lastLook.underline) {
+            last = &m_cells.tile(ch, wide, c);
+            lastCharacter = ch;
+            lastWide = wide;
+            lastLook = c;
         }
-        // Cells are copied whole: a terminal's cells never overlap.
-        const quint32 *src = reinterpret_cast<const quint32 *>(last->constBits());
-        const qsizetype srcStride = last->bytesPerLine() / 4;
-        const int tw = last->width();
-        quint32 *dst = reinterpret_cast<quint32 *>(bits + qsizetype(row) * h * stride) + column * w;
-        for (int y = 0; y < h; ++y, src += srcStride, dst += stride / 4) {
-            for (int x = 0; x < tw; ++x)
-                dst[x] = src[x];
-        }
+        TCellPainter::blit(m_frame, column * w, row * h, *last);
         blinking = blinking || c.blink;
         if (wide)
             ++column;
@@ -344,6 +308,7 @@ void TTerminalView::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
+    Q_EMIT keyTyped();
     const int mods = modifiersOf(event->modifiers());
     const int key = event->key();
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellPainter.h"
 #include "TerminalScreen.h"
 #include "TerminalSession.h"
 
@@ -44,6 +45,10 @@ public:
     // The selected text, rows joined by new lines, trailing spaces dropped.
     QString selectedText() const;
 
+Q_SIGNALS:
+    // A key was pressed for the program in the terminal.
+    void keyTyped();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -65,29 +70,12 @@ private:
     bool selected(int row, int column) const;
     void updateAll();
     void renderRow(int row);
-    const QImage &tile(char32_t character, bool wide, const TTerminalScreen::TPaintCell &look);
 
     QPointer<TTerminalScreen> m_screen;
     QPointer<TTerminalSession> m_session;
     QFont m_font;
-    QFont m_boldFont;
     // One painted cell per character and look, copied into the frame.
-    struct TTileKey {
-        char32_t character;
-        quint32 foreground;
-        quint32 background;
-        quint8 flags;
-        bool operator==(const TTileKey &o) const
-        {
-            return character == o.character && foreground == o.foreground && background == o.background
-                   && flags == o.flags;
-        }
-    };
-    friend size_t qHash(const TTileKey &k, size_t hashSeed)
-    {
-        return qHashMulti(hashSeed, k.character, k.foreground, k.background, k.flags);
-    }
-    QHash<TTileKey, QImage> m_tiles;
+    TCellPainter m_cells{QFont()};
     // The cells as painted; rows m_dirtyFirst..m_dirtyLast wait to be rendered again.
     QImage m_frame;
     int m_dirtyFirst = 0;

@@ -1,3 +1,5 @@
+#include "CellPainter.h"
+#include "DialogCells.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
@@ -25,6 +27,8 @@
 #include "TmuxSession.h"
 
 #include <QAbstractButton>
+#include <QGraphicsScene>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -57,6 +61,9 @@ private Q_SLOTS:
     void textBoxFileIsChosen();
     void shadowTakesNoClicks();
     void overlappingBoxesPaintInOrder();
+    void pagePaintsDialogsCells_data();
+    void pagePaintsDialogsCells();
+    void previewComparesTheCells();
     void dragShowsWhatALivePaintShows();
     void dragKeepsTheBoxOnThePage();
     void closingWritesTheWidgetsAndAsks_data();
@@ -325,12 +332,55 @@ void TstScreenDialogForm::overlappingBoxesPaintInOrder()
     screen->stage()->clearSelection();
     const QImage shot = screen->stage()->viewport()->grab().toImage();
     auto at = [&](int x, int y) { return shot.pixelColor(screen->stage()->mapFromScene(QPointF(x, y))); };
-    const QColor box(0xc0, 0xc0, 0xc0);
-    const QColor shadow(0x20, 0x20, 0x20);
-    QCOMPARE(at(8, 100), box);       // the lower box, uncovered
+    // dialog's colours: a white box, a black shadow.
+    const QColor box = QColor::fromRgb(TTerminalScreen::ansiColor(7));
+    const QColor shadow = QColor::fromRgb(TTerminalScreen::ansiColor(0));
+    QCOMPARE(at(25, 99), box);       // the lower box, uncovered
     QCOMPARE(at(300, 30), shadow);   // the lower box's shadow, uncovered
     QCOMPARE(at(300, 150), box);     // its shadow under the upper box
     QCOMPARE(at(418, 300), shadow);  // the upper box's own shadow
+}
+
+// The designer's page is the terminal's picture of the widget: the cells
+// dialog shows, painted as the terminal view paints cells.
+void TstScreenDialogForm::pagePaintsDialogsCells_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("menu") << "TMenuDialogButton" << QPoint(24, 36);
+    QTest::newRow("check list") << "TCheckListDialogButton" << QPoint(304, 90);
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << QPoint(0, 0);
+}
+void TstScreenDialogForm::pagePaintsDialogsCells()
+{
+    QFETCH(QString, button);
+    QFETCH(QPoint, at);
+    TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("CELLS.krv")));
+    TDialogWidgetItem *w = place(screen, button, at);
+    QVERIFY(w);
+    if (w->model()->hasItems()) {
+        w->setItems({QStringLiteral("Full backup"), QString::fromUtf8("日本語")});
+        w->setItemsId({QStringLiteral("full"), QStringLiteral("jp")});
+        w->setChecked({QStringLiteral("1"), QStringLiteral("0")});
+    }
+    w->setTitle(QString::fromUtf8("確認 Title"));
+    screen->stage()->clearSelection();
+    const TmPage &page = screen->page();
+    const QRectF area = screen->pageItem()->sceneBoundingRect();
+    QImage shown(area.size().toSize(), QImage::Format_RGB32);
+    {
+        QPainter p(&shown);
+        screen->stage()->scene()->render(&p, QRectF(QPointF(0, 0), area.size()), area);
+    }
+    const TCellGrid cells = DialogCells::draw(*w->model(), page.columns, page.rows);
+    const QImage terminal =
+        TDialogWidgetItem::cellPainter().paintGrid(cells, QRect(0, 0, page.columns, page.rows));
+    QCOMPARE(shown.size(), terminal.size());
+    if (shown != terminal) {
+        shown.save(QStringLiteral("/tmp/designer-cells.png"));
+        terminal.save(QStringLiteral("/tmp/terminal-cells.png"));
+    }
+    QVERIFY(shown == terminal);
 }
 
 // A box dragged towards any edge stops at it: dialog cannot draw it past.
@@ -701,6 +751,40 @@ void TstScreenDialogForm::previewRunsTheChosenWidgets()
     QTRY_COMPARE(dock->resultText(), QStringLiteral("status 0; choice=halt"));
     QCOMPARE(dock->view()->statusText(), QStringLiteral("[exited with status 0]"));
     QCOMPARE(boxPage(form)->editor->lines(), pageBefore);
+}
+
+// F9: once dialog shows the widget, before any key, the dock holds it
+// against the designer's cells; a design the terminal does not show is
+// marked cell by cell.
+void TstScreenDialogForm::previewComparesTheCells()
+{
+    TProjectForm *form = newProject(QStringLiteral("VERDICT.krv"));
+    TScreenDialogForm *screen = openDesigner(form);
+    TDialogWidgetItem *menu = place(screen, QStringLiteral("TCheckListDialogButton"), QPoint(40, 54));
+    QVERIFY(menu);
+    menu->setItems({QStringLiteral("/etc configs"), QString::fromUtf8("日本語")});
+    menu->setItemsId({QStringLiteral("etc"), QStringLiteral("jp")});
+    menu->setChecked({QStringLiteral("1"), QStringLiteral("0")});
+
+    m_fixture->trigger("PreviewScreenMenu");
+    TTerminalDock *dock = m_main->findChild<TTerminalDock *>();
+    QVERIFY(dock);
+    QTRY_VERIFY2_WITH_TIMEOUT(dock->resultText().contains(QStringLiteral("as designed")),
+                              qPrintable(dock->resultText() + QLatin1Char('\n')
+                                         + dock->session()->screen()->textSnapshot().join(QLatin1Char('\n'))),
+                              15000);
+    QVERIFY2(dock->differences().isEmpty(), qPrintable(dock->differences().value(0).describe()));
+    QVERIFY(dock->view()->markedCells().isEmpty());
+    QVERIFY(dock->session()->isRunning());
+
+    // A design the terminal does not show (changed once the code was
+    // made): the title's cells are marked.
+    m_fixture->trigger("PreviewScreenMenu");
+    menu->model()->Title = QStringLiteral("Other");
+    QTRY_VERIFY_WITH_TIMEOUT(dock->resultText().contains(QStringLiteral("differ from the design")), 15000);
+    QVERIFY(!dock->differences().isEmpty());
+    QCOMPARE(dock->differences().first().element, menu->model()->Name);
+    QVERIFY(!dock->view()->markedCells().isEmpty());
 }
 
 QTEST_MAIN(TstScreenDialogForm)

@@ -1,6 +1,7 @@
 #include "ScreenMatch.h"
 
 #include "AnsiCodes.h"
+#include "ScreenCells.h"
 #include "ScreenElement.h"
 #include "ScreenGeometry.h"
 #include "ScreenPage.h"
@@ -179,6 +180,37 @@ QList<TDifference> compare(const TmPage &page, const TAnsiCodes &codes, const TT
             if (c.backgroundIndex >= 0 || c.reverse)
                 out << TDifference{row, column, QString(), QStringLiteral("background"), colourName(-1),
                                    c.reverse ? QStringLiteral("reverse") : colourName(c.backgroundIndex)};
+        }
+    }
+    return out;
+}
+
+QList<TDifference> compare(const TCellGrid &designed, const TTerminalScreen &screen, const QString &element)
+{
+    QList<TDifference> out;
+    for (int row = 0; row < designed.rows(); ++row) {
+        for (int column = 0; column < designed.columns(); ++column) {
+            const TScreenCell &d = designed.at(row, column);
+            if (d.width == 0)
+                continue;
+            if (row >= screen.rows() || column >= screen.columns()) {
+                out << TDifference{row, column, element, QStringLiteral("place"), d.text, QStringLiteral("off the screen")};
+                continue;
+            }
+            const TTerminalCell c = screen.cell(row, column);
+            auto differ = [&](const QString &what, const QString &want, const QString &got) {
+                if (want != got)
+                    out << TDifference{row, column, element, what, want, got};
+            };
+            differ(QStringLiteral("text"), d.text, c.text);
+            differ(QStringLiteral("background"), colourName(d.look.background), colourName(c.backgroundIndex));
+            differ(QStringLiteral("reverse"), flag(d.look.reverse), flag(c.reverse));
+            // A blank's foreground and boldness show nowhere.
+            if (!d.text.trimmed().isEmpty() || !c.text.trimmed().isEmpty()) {
+                differ(QStringLiteral("foreground"), colourName(d.look.foreground), colourName(c.foregroundIndex));
+                differ(QStringLiteral("bold"), flag(d.look.bold), flag(c.bold));
+            }
+            differ(QStringLiteral("underline"), flag(d.look.underline), flag(c.underline));
         }
     }
     return out;

@@ -4,6 +4,7 @@
 #include <QString>
 
 class TAnsiCodes;
+class TCellGrid;
 class TmPage;
 class TTerminalScreen;
 
@@ -47,5 +48,11 @@ QList<TDifference> compare(const QList<TDesignedCell> &designed, const TTerminal
 // read field's row from its column on excepted: it is typed into); such a
 // stray cell's difference names no element.
 QList<TDifference> compare(const TmPage &page, const TAnsiCodes &codes, const TTerminalScreen &screen);
+
+// A whole designed screen (a dialog widget as dialog shows it) against the
+// terminal, cell by cell: text, background and reverse everywhere, the
+// foreground and boldness where a character shows them. Differences name
+// the element.
+QList<TDifference> compare(const TCellGrid &designed, const TTerminalScreen &screen, const QString &element);
 
 } // namespace ScreenMatch

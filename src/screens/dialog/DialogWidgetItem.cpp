@@ -1,37 +1,32 @@
 #include "DialogWidgetItem.h"
 
+#include "CellPainter.h"
 #include "ColorText.h"
-#include "DialogPreview.h"
+#include "DialogCells.h"
 #include "DialogWidget.h"
 #include "DsnStage.h"
 #include "ScreenElementItem.h"
 #include "ScreenGeometry.h"
 #include "ScreenPage.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QRegion>
 #include <algorithm>
 #include <QPainterPath>
-#include <QStaticText>
 
 namespace {
 
 using ScreenGeometry::ColumnWidth;
 using ScreenGeometry::RowHeight;
 
-// The colours of dialog's own default look.
-const QColor kBox(0xc0, 0xc0, 0xc0);
-const QColor kBorder(0xff, 0xff, 0xff);
-const QColor kTitle(0x00, 0x00, 0xaa);
-const QColor kText(0x00, 0x00, 0x00);
-const QColor kBack(0x00, 0xaa, 0xaa);
-const QColor kSelected(0x00, 0x00, 0xaa);
-const QColor kShadow(0x20, 0x20, 0x20);
-
-
 } // namespace
+
+TCellPainter &TDialogWidgetItem::cellPainter()
+{
+    static TCellPainter painter(TScreenElementItem::cellFont(), QSize(ColumnWidth, RowHeight));
+    return painter;
+}
 
 TDialogWidgetItem::TDialogWidgetItem(TDialogKind kind)
     : m_own(std::make_unique<TLinDialog>(kind))
@@ -111,7 +106,10 @@ void TDialogWidgetItem::changed()
 
 void TDialogWidgetItem::geometryUpdated()
 {
-    m_lookValid = false;
+    // A move keeps the picture; a new size in cells makes it again.
+    const QSize cells(ScreenGeometry::column(m_model->Width), ScreenGeometry::rows(m_model->Height));
+    if (cells != m_lookCells)
+        m_lookValid = false;
 }
 
 template <typename T>
@@ -233,58 +231,13 @@ void TDialogWidgetItem::nameUpdated()
 
 void TDialogWidgetItem::buildLook() const
 {
-    // The box dialog draws at --begin row column, height × width in cells:
-    // what this widget's cells hold. Built once per change and drawn from
-    // here: a crowded page repaints many boxes on each move.
-    m_look = TLook();
-    const int cols = qMax(1, m_model->Width / ColumnWidth);
-    const int rows = qMax(1, m_model->Height / RowHeight);
-    m_look.box = QRect(0, 0, cols * ColumnWidth, rows * RowHeight);
-    static const QFont plain = TScreenElementItem::cellFont();
-    static const int baseline = (RowHeight + QFontMetrics(plain).ascent() - QFontMetrics(plain).descent()) / 2;
-    auto textAt = [&](int row, int col, const QString &text, const QColor &pen, bool strong = false) {
-        const int room = cols - col - 1;
-        if (row < 0 || row >= rows || room <= 0 || text.isEmpty())
-            return;
-        QStaticText t(text.left(room));
-        t.setTextFormat(Qt::PlainText);
-        m_look.texts.push_back({QPoint(col * ColumnWidth, row * RowHeight + baseline - QFontMetrics(plain).ascent()),
-                                t, pen, strong,
-                                QRect(col * ColumnWidth, row * RowHeight, room * ColumnWidth, RowHeight)});
-    };
-    if (!m_model->Title.isEmpty()) {
-        const QString t = QLatin1Char(' ') + m_model->Title + QLatin1Char(' ');
-        textAt(0, qMax(1, (cols - int(t.size())) / 2), t, kTitle, true);
-    }
-    int row = 1;
-    for (const QString &line : m_model->DialogText)
-        textAt(row++, 2, line, kText);
-
-    if (m_model->hasItems()) {
-        const TDialogPreviewLayout layout = TDialogPreviewLayout::compute(*m_model);
-        const int listTop = qMax(row + 1, layout.listArea.top() / RowHeight);
-        const int listRows = qMax(1, layout.listArea.height() / RowHeight);
-        m_look.list = QRect(2 * ColumnWidth, (listTop - 1) * RowHeight + RowHeight / 2, (cols - 4) * ColumnWidth,
-                            (listRows + 1) * RowHeight);
-        for (int i = 0; i < m_model->Items.size() && i < listRows; ++i) {
-            QString mark;
-            const bool on = m_model->RChecked.value(i) == QLatin1String("1");
-            if (m_model->kind() == TDialogKind::CheckList)
-                mark = on ? QStringLiteral("[X] ") : QStringLiteral("[ ] ");
-            else if (m_model->kind() == TDialogKind::RadioBox)
-                mark = on ? QStringLiteral("(*) ") : QStringLiteral("( ) ");
-            const QString id = m_model->kind() == TDialogKind::Menu
-                                   ? m_model->Items_id.value(i).trimmed() + QLatin1Char(' ')
-                                   : QString();
-            // The first row is the one dialog shows chosen.
-            if (i == 0)
-                m_look.chosen = QRect(4 * ColumnWidth, listTop * RowHeight, (cols - 8) * ColumnWidth, RowHeight);
-            textAt(listTop + i, 4, mark + id + m_model->Items.value(i), i == 0 ? QColor(Qt::white) : kText);
-        }
-    }
-    const QString buttons = m_model->info().buttonBar.trimmed();
-    if (!buttons.isEmpty())
-        textAt(rows - 2, qMax(1, (cols - int(buttons.size())) / 2), buttons, kText, true);
+    // The box with its shadow at the corner of a grid of its own; the cells
+    // around it are never copied.
+    const QRect shadowed = DialogCells::shadowedCells(*m_model);
+    TCellGrid grid(qMax(1, shadowed.width()), qMax(1, shadowed.height()), DialogCells::Screen);
+    DialogCells::drawBoxAt(grid, *m_model, 0, 0);
+    m_look = cellPainter().paintGrid(grid, QRect(0, 0, grid.columns(), grid.rows()));
+    m_lookCells = QSize(ScreenGeometry::column(m_model->Width), ScreenGeometry::rows(m_model->Height));
     m_lookValid = true;
 }
 
@@ -331,12 +284,6 @@ void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     // a box above are not drawn.
     const QRect exposed = option->exposedRect.toAlignedRect();
     const QList<QRect> covers = boxesAbove(exposed);
-    static const QFont plain = TScreenElementItem::cellFont();
-    static const QFont bold = [] {
-        QFont f = TScreenElementItem::cellFont();
-        f.setBold(true);
-        return f;
-    }();
     // What boxes above leave of this one; nothing left, nothing to paint.
     QRect wanted = paintedBox();
     if (!m_model->No_shadow)
@@ -353,28 +300,6 @@ void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         return;
     painter->save();
     painter->setClipRegion(visible, Qt::IntersectClip);
-    // Only the column a position falls in reaches dialog.
-    const int shift = ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left;
-    painter->translate(shift, 0);
-    const QRect &box = m_look.box;
-    if (!m_model->No_shadow)
-        painter->fillRect(box.translated(2 * ColumnWidth, RowHeight), kShadow);
-    painter->fillRect(box, kBox);
-    painter->setPen(QPen(kBorder, 1));
-    painter->drawRect(box.adjusted(ColumnWidth / 2, RowHeight / 2, -ColumnWidth / 2, -RowHeight / 2));
-    if (!m_look.list.isNull()) {
-        painter->setPen(QPen(kText, 1));
-        painter->drawRect(m_look.list);
-    }
-    if (!m_look.chosen.isNull())
-        painter->fillRect(m_look.chosen, kSelected);
-    for (const TLookText &t : m_look.texts) {
-        const QRect cell = t.cell.translated(shift, 0);
-        if (std::any_of(covers.begin(), covers.end(), [&cell](const QRect &c) { return c.contains(cell); }))
-            continue;
-        painter->setFont(t.bold ? bold : plain);
-        painter->setPen(t.pen);
-        painter->drawStaticText(t.at, t.text);
-    }
+    painter->drawImage(paintedBox().topLeft(), m_look);
     painter->restore();
 }

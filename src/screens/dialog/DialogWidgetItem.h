@@ -4,11 +4,12 @@
 
 #include <QColor>
 #include <QFont>
-#include <QStaticText>
+#include <QImage>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+class TCellPainter;
 class TLinDialog;
 class TmPage;
 enum class TDialogKind;
@@ -126,6 +127,9 @@ public:
     int tag() const;
     void setTag(int tag);
 
+    // The cell painter of the designer's page: 10 × 18 pixel cells.
+    static TCellPainter &cellPainter();
+
     QSize minimumSize() const override { return QSize(60, 90); }
     // A box that leaves the page is one dialog cannot draw there.
     bool keepsInsideParent() const override { return true; }
@@ -141,22 +145,10 @@ protected:
     void nameUpdated() override;
 
 private:
-    struct TLookText {
-        QPoint at;
-        QStaticText text;
-        QColor pen;
-        bool bold = false;
-        QRect cell; // the cells the line stands in
-    };
-    struct TLook {
-        QRect box;
-        QRect list;
-        QRect chosen;
-        std::vector<TLookText> texts;
-    };
-
     void setUp();
     void changed();
+    // The box and shadow as dialog draws them, as pixels: made again only
+    // when the widget changes, so a move only copies it.
     void buildLook() const;
     // The box dialog draws, in this item's coordinates.
     QRect paintedBox() const;
@@ -170,6 +162,7 @@ private:
     TLinDialog *m_model;
     int m_color;
     QFont m_font;
-    mutable TLook m_look;
+    mutable QImage m_look;
+    mutable QSize m_lookCells;
     mutable bool m_lookValid = false;
 };

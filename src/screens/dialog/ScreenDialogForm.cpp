@@ -1,6 +1,8 @@
 #include "ScreenDialogForm.h"
 
 #include "DialogCode.h"
+#include "CellPainter.h"
+#include "DialogCells.h"
 #include "DialogItems.h"
 #include "DialogKind.h"
 #include "DialogLayout.h"
@@ -17,6 +19,7 @@
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
 #include "ScreenPageItem.h"
+#include "TerminalScreen.h"
 #include "Settings.h"
 #include "TextEditDialog.h"
 
@@ -119,9 +122,71 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
     connect(s, &TDsnStage::controlPasted, this, &TScreenDialogForm::DsnStagePControlPasted);
     connect(s, &TDsnStage::coverDblClick, this, &TScreenDialogForm::DsnStagePCoverDblClick);
     connect(inspector(), &TDsnInspector::buttonClicked, this, &TScreenDialogForm::DsnInspector1BtnClick);
+    pageItem()->setBackground([this](QPainter *painter, const QRect &exposed) { paintScreen(painter, exposed); });
+    connect(s, &TDsnStage::selectionChanged, this, &TScreenDialogForm::screenChanged);
+    connect(s, &TDsnStage::objectChanged, this, &TScreenDialogForm::screenChanged);
 }
 
-TScreenDialogForm::~TScreenDialogForm() = default;
+const TLinDialog *TScreenDialogForm::shownWidget() const
+{
+    const QList<TDesignItem *> &selected = stage()->selection();
+    if (selected.size() == 1) {
+        if (const auto *item = widgetOf(selected.first()); item && DialogKind::generatesCode(item->model()->kind()))
+            return item->model();
+    }
+    for (const TLinDialog *w : page().widgets()) {
+        if (DialogKind::generatesCode(w->kind()))
+            return w;
+    }
+    return nullptr;
+}
+
+QString TScreenDialogForm::shownBackTitle() const
+{
+    const TLinDialog *w = shownWidget();
+    return w ? w->MainTitle : QString();
+}
+
+QList<ScreenMatch::TDifference> TScreenDialogForm::designDifferences(const TTerminalScreen &screen) const
+{
+    const TLinDialog *w = shownWidget();
+    if (!w)
+        return {};
+    return ScreenMatch::compare(DialogCells::draw(*w, screen.columns(), screen.rows()), screen, w->Name);
+}
+
+void TScreenDialogForm::screenChanged()
+{
+    // Only a new back title repaints the page, and only its two rows: a
+    // drag changes the widget on every move.
+    const QString title = shownBackTitle();
+    if (title == m_shownTitle)
+        return;
+    m_shownTitle = title;
+    pageItem()->update(QRectF(0, 0, page().columns * ScreenGeometry::ColumnWidth, 2 * ScreenGeometry::RowHeight));
+}
+
+void TScreenDialogForm::paintScreen(QPainter *painter, const QRect &exposed)
+{
+    const QString title = shownBackTitle();
+    const QSize cells(page().columns, page().rows);
+    const QSize pixels(cells.width() * ScreenGeometry::ColumnWidth, cells.height() * ScreenGeometry::RowHeight);
+    if (m_screenLook.isNull() || m_screenLook.size() != pixels || title != m_screenTitle) {
+        TCellGrid grid(cells.width(), cells.height());
+        DialogCells::drawScreen(grid, title);
+        m_screenLook = TDialogWidgetItem::cellPainter().paintGrid(grid, QRect(QPoint(0, 0), cells));
+        m_screenTitle = title;
+    }
+    painter->drawImage(exposed.topLeft(), m_screenLook, exposed);
+}
+
+TScreenDialogForm::~TScreenDialogForm()
+{
+    // The base tears the stage and page down after this part is gone: they
+    // must not call back into it.
+    disconnect(stage(), nullptr, this, nullptr);
+    pageItem()->setBackground({});
+}
 
 TScreenDialogForm *TScreenDialogForm::OpenDialogScreen(const QString &boxName, TProjectForm *projectWindow,
                                                        TMainFrame *mainFrame)

@@ -2,8 +2,10 @@
 
 #include "ScreenWindow.h"
 
+#include <QImage>
 #include <memory>
 
+class QPainter;
 class TDialogPalette;
 class TDialogWidgetItem;
 class TLinDialog;
@@ -42,6 +44,7 @@ public:
 
 protected:
     QString previewWidget() const override;
+    QList<ScreenMatch::TDifference> designDifferences(const TTerminalScreen &screen) const override;
     void writeScreenCode() override;
     void storeLayout(TProfileFile &file) const override;
 
@@ -51,5 +54,18 @@ private:
     TDialogWidgetItem *addWidgetItem(TLinDialog *widget);
     void editDialogText(TDialogWidgetItem *item);
 
+    // The screen behind the widgets as dialog shows it: its colour, and the
+    // back title of the widget a preview shows (the one selected, else the
+    // first one the code calls).
+    QString shownBackTitle() const;
+    // The widget a preview shows first: the one selected, else the first
+    // one the code calls.
+    const TLinDialog *shownWidget() const;
+    void paintScreen(QPainter *painter, const QRect &exposed);
+    void screenChanged();
+
     std::unique_ptr<TDialogPalette> m_palette;
+    QImage m_screenLook;
+    QString m_screenTitle; // the one m_screenLook shows
+    QString m_shownTitle;
 };

@@ -1,0 +1,281 @@
+#include "DialogCells.h"
+
+#include "DialogWidget.h"
+#include "ScreenGeometry.h"
+#include "TextWidth.h"
+
+namespace DialogCells {
+
+namespace {
+
+// dialog's default colours: palette index, then bold.
+constexpr TCellLook Body{0, 7, false};
+constexpr TCellLook BorderLit{7, 7, true};   // top and left edges
+constexpr TCellLook BorderDark{0, 7, false}; // bottom and right edges
+constexpr TCellLook TitleLook{4, 7, true};
+constexpr TCellLook TagFirst{1, 7, false};
+constexpr TCellLook TagRest{4, 7, true};
+constexpr TCellLook ChosenTagFirst{1, 4, true};
+constexpr TCellLook ChosenTagRest{3, 4, true};
+constexpr TCellLook ChosenText{7, 4, true};
+constexpr TCellLook ChosenMark{7, 4, true};
+constexpr TCellLook Arrow{2, 7, true};
+constexpr TCellLook Percent{4, 7, true};
+constexpr TCellLook ButtonEdge{7, 4, true};
+constexpr TCellLook ButtonLabel{3, 4, true};
+constexpr TCellLook ButtonKey{7, 4, true};
+constexpr TCellLook IdleEdge{0, 7, false};
+constexpr TCellLook IdleLabel{0, 7, true};
+constexpr TCellLook IdleKey{1, 7, false};
+
+const QString H = QStringLiteral("\u2500");
+const QString V = QStringLiteral("\u2502");
+
+bool isList(TDialogKind k)
+{
+    return k == TDialogKind::Menu || k == TDialogKind::CheckList || k == TDialogKind::RadioBox;
+}
+
+// The button labels as dialog prints them between "<" and ">".
+QStringList buttonsOf(TDialogKind k)
+{
+    switch (k) {
+    case TDialogKind::Menu:
+    case TDialogKind::CheckList:
+    case TDialogKind::RadioBox:
+        return {QStringLiteral("  OK  "), QStringLiteral("Cancel")};
+    case TDialogKind::YesNo:
+        return {QStringLiteral(" Yes "), QStringLiteral(" No  ")};
+    case TDialogKind::Msg:
+        return {QStringLiteral("  OK  ")};
+    case TDialogKind::TextBox:
+        return {QStringLiteral(" EXIT ")};
+    default:
+        return {};
+    }
+}
+
+// A frame's edges: the top and left in one look, the bottom and right in
+// the other (a raised box, or a sunken list).
+void frame(TCellGrid &g, int top, int left, int height, int width, const TCellLook &lit, const TCellLook &dark)
+{
+    const int right = left + width - 1;
+    const int bottom = top + height - 1;
+    for (int x = left + 1; x < right; ++x) {
+        g.put(top, x, H, lit);
+        g.put(bottom, x, H, dark);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        g.put(y, left, V, lit);
+        g.put(y, right, V, dark);
+    }
+    g.put(top, left, QStringLiteral("\u250c"), lit);
+    g.put(top, right, QStringLiteral("\u2510"), dark);
+    g.put(bottom, left, QStringLiteral("\u2514"), lit);
+    g.put(bottom, right, QStringLiteral("\u2518"), dark);
+}
+
+// The buttons spread over the box: each as wide as the longest label, the
+// shorter ones centred, the first one chosen.
+void drawButtons(TCellGrid &g, int row, int left, int width, TDialogKind kind)
+{
+    const QStringList labels = buttonsOf(kind);
+    if (labels.isEmpty())
+        return;
+    int longest = 0;
+    for (const QString &l : labels)
+        longest = qMax(longest, TextWidth::cells(l));
+    const int n = int(labels.size());
+    const int each = longest + 2;
+    const int gap = qMax(0, (width - n * each) / (n + 3));
+    int x = left + qMax(1, 2 * gap);
+    const int edge = left + width - 1; // the right border
+    // A list widget's letters choose items, so its buttons show no key.
+    const bool keys = !isList(kind);
+    for (int i = 0; i < n; ++i) {
+        const bool chosen = i == 0;
+        const QString &label = labels[i];
+        auto room = [&](int at) { return qMax(0, edge - at); };
+        g.print(row, x, QStringLiteral("<"), chosen ? ButtonEdge : IdleEdge, room(x));
+        g.print(row, x + 1, label, chosen ? ButtonLabel : IdleLabel, room(x + 1));
+        // The key is the label's first letter.
+        const int key = int(label.indexOf(label.trimmed()));
+        if (keys)
+            g.print(row, x + 1 + key, label.mid(key, 1), chosen ? ButtonKey : IdleKey, room(x + 1 + key));
+        g.print(row, x + 1 + longest, QStringLiteral(">"), chosen ? ButtonEdge : IdleEdge, room(x + 1 + longest));
+        x += each + qMax(1, gap);
+    }
+}
+
+// The list of a menu, check list or radio list inside its sunken frame; the
+// first item is the chosen one.
+void drawList(TCellGrid &g, const TLinDialog &w, int top, int left, int height, int width)
+{
+    if (height < 2 || width < 2)
+        return;
+    frame(g, top, left, height, width, BorderDark, BorderLit);
+    const int innerLeft = left + 1;
+    const int inner = width - 2;
+    const int rows = height - 2;
+    const int items = int(w.Items_id.size());
+    const bool marks = w.kind() != TDialogKind::Menu;
+    int tagWidth = 0, textWidth = 0;
+    for (int i = 0; i < items; ++i) {
+        tagWidth = qMax(tagWidth, TextWidth::cells(w.Items_id[i]));
+        textWidth = qMax(textWidth, TextWidth::cells(w.Items.value(i)));
+    }
+    const int markWidth = marks ? 4 : 0;
+    const int content = markWidth + tagWidth + 2 + textWidth;
+    const int start = innerLeft + qMax(0, (inner - content) / 2);
+    const int edge = innerLeft + inner;
+    auto room = [&](int at) { return qMax(0, edge - at); };
+    for (int i = 0; i < items && i < rows; ++i) {
+        const int row = top + 1 + i;
+        const bool chosen = i == 0;
+        int x = start;
+        if (marks) {
+            const bool on = w.RChecked.value(i) == QLatin1String("1");
+            const QString mark = w.kind() == TDialogKind::CheckList
+                                     ? (on ? QStringLiteral("[*]") : QStringLiteral("[ ]"))
+                                     : (on ? QStringLiteral("(*)") : QStringLiteral("( )"));
+            g.print(row, x, mark, chosen ? ChosenMark : Body, room(x));
+            x += markWidth;
+        }
+        const QString tag = TextWidth::printable(w.Items_id[i]);
+        const QList<TextWidth::TCell> tagCells = TextWidth::layout(tag);
+        if (!tagCells.isEmpty()) {
+            const int firstWidth = g.print(row, x, tagCells.first().text, chosen ? ChosenTagFirst : TagFirst, room(x));
+            if (firstWidth > 0)
+                g.print(row, x + firstWidth, tag.mid(tagCells.first().text.size()), chosen ? ChosenTagRest : TagRest,
+                        room(x + firstWidth));
+        }
+        x += tagWidth + 2;
+        g.print(row, x, w.Items.value(i), chosen ? ChosenText : Body, room(x));
+    }
+    if (items > rows) {
+        // More below: an arrow and how much of the list shows.
+        const int bottom = top + height - 1;
+        // Under the tags of a check or radio list, near the left of a menu.
+        const int arrow = marks ? start + markWidth : innerLeft + 4;
+        g.print(bottom, arrow, QStringLiteral("\u2193(+)"), Arrow, qMax(0, left + width - 1 - arrow));
+        const QString percent = QString::number(100 * rows / items) + QLatin1Char('%');
+        const int at = left + width - 6 - TextWidth::cells(percent);
+        if (at > left)
+            g.print(bottom, at, percent, Percent, left + width - 1 - at);
+    }
+}
+
+} // namespace
+
+QRect boxCells(const TLinDialog &w)
+{
+    return QRect(ScreenGeometry::column(w.Left), ScreenGeometry::rows(w.Top), ScreenGeometry::column(w.Width),
+                 ScreenGeometry::rows(w.Height));
+}
+
+QRect shadowedCells(const TLinDialog &w)
+{
+    const QRect box = boxCells(w);
+    return w.No_shadow ? box : box.adjusted(0, 0, 2, 1);
+}
+
+QStringList wrap(const QStringList &text, int width)
+{
+    QStringList out;
+    for (const QString &typed : text) {
+        const QString line = TextWidth::printable(typed);
+        QString current;
+        bool started = false;
+        for (const QString &word : line.split(QLatin1Char(' '))) {
+            const QString candidate = started ? current + QLatin1Char(' ') + word : word;
+            if (!started || TextWidth::cells(candidate) <= width) {
+                current = candidate;
+                started = true;
+                continue;
+            }
+            out << current;
+            current = word;
+        }
+        out << current;
+    }
+    return out;
+}
+
+void drawScreen(TCellGrid &grid, const QString &backTitle)
+{
+    grid.fill(0, 0, grid.columns(), grid.rows(), Screen);
+    if (TLinDialog::isBlank(backTitle))
+        return;
+    grid.print(0, 1, backTitle, Screen, grid.columns() - 2);
+    for (int x = 1; x < grid.columns() - 1; ++x)
+        grid.put(1, x, H, Screen);
+}
+
+void drawBox(TCellGrid &grid, const TLinDialog &widget)
+{
+    const QRect box = boxCells(widget);
+    drawBoxAt(grid, widget, box.top(), box.left());
+}
+
+void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x)
+{
+    const QRect box = boxCells(w);
+    const int width = box.width(), height = box.height();
+    if (width < 1 || height < 1)
+        return;
+    if (!w.No_shadow) {
+        for (int row = y + 1; row <= y + height; ++row)
+            g.paint(row, x + width, 2, Shadow);
+        g.paint(y + height, x + 2, width, Shadow);
+    }
+    g.fill(y, x, width, height, Body);
+    frame(g, y, x, height, width, BorderLit, BorderDark);
+    if (!TLinDialog::isBlank(w.Title)) {
+        const int at = x + qMax(0, (width - TextWidth::cells(w.Title) - 2) / 2);
+        g.print(y, at, w.Title, TitleLook, x + width - at);
+    }
+
+    const TDialogKind kind = w.kind();
+    const bool buttons = !buttonsOf(kind).isEmpty();
+    // Rows of the text: under the top border down to the separator (or the
+    // bottom border where there are no buttons).
+    const int textEnd = buttons ? y + height - 3 : y + height - 1;
+    const int textWidth = qMax(1, width - 4);
+    QStringList lines;
+    if (kind == TDialogKind::TextBox) {
+        for (const QString &l : w.DialogText)
+            lines << TextWidth::printable(l);
+    } else {
+        lines = wrap(w.DialogText, textWidth);
+    }
+    // An empty text shows no row.
+    if (lines.size() == 1 && lines.first().isEmpty())
+        lines.clear();
+    int row = y + 1;
+    for (const QString &l : lines) {
+        if (row >= textEnd)
+            break;
+        g.print(row, x + 2, l, Body, qMax(0, width - 3));
+        ++row;
+    }
+    if (isList(kind))
+        drawList(g, w, row, x + 2, textEnd - row, width - 4);
+    if (buttons && height >= 3) {
+        const int sep = y + height - 3;
+        for (int c = x + 1; c < x + width - 1; ++c)
+            g.put(sep, c, H, BorderLit);
+        g.put(sep, x, QStringLiteral("\u251c"), BorderLit);
+        g.put(sep, x + width - 1, QStringLiteral("\u2524"), BorderDark);
+        drawButtons(g, y + height - 2, x, width, kind);
+    }
+}
+
+TCellGrid draw(const TLinDialog &widget, int columns, int rows)
+{
+    TCellGrid grid(columns, rows);
+    drawScreen(grid, widget.MainTitle);
+    drawBox(grid, widget);
+    return grid;
+}
+
+} // namespace DialogCells

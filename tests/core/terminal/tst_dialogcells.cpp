@@ -1,0 +1,274 @@
+#include "CliRunner.h"
+#include "DialogCells.h"
+#include "DialogLayout.h"
+#include "DialogWidget.h"
+#include "ColorText.h"
+#include "ScreenElement.h"
+#include "ScreenLayout.h"
+#include "ScreenPage.h"
+#include "ScreenPageFill.h"
+#include "TerminalScreen.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+// The dialog designer's cells against the real dialog's: `korvalen-cli
+// render` and `korvalen-cli preview` (no keys) of the same widget must show
+// the same characters in the same colours on every cell.
+class TstDialogCells : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    struct TCase {
+        const char *name;
+        const char *className;
+        std::function<void(TLinDialog &, const QString &folder)> setUp;
+    };
+
+    static void items(TLinDialog &w, const QStringList &ids, const QStringList &texts, const QStringList &on = {})
+    {
+        w.Items_id = ids;
+        w.Items = texts;
+        w.SAction = QStringList(ids.size(), QStringLiteral(":"));
+        if (w.hasChecked()) {
+            w.RChecked.clear();
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                w.RChecked << (on.value(i) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
+    // Position and size in cells.
+    static void place(TLinDialog &w, int row, int column, int rows, int columns)
+    {
+        w.Top = row * 18;
+        w.Left = column * 10 + 4; // a position inside the cell counts as its cell
+        w.Height = rows * 18 + 9;
+        w.Width = columns * 10 + 3;
+    }
+
+    static const QList<TCase> &cases()
+    {
+        static const QList<TCase> all = {
+            {"menu", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 2, 2, 14, 29);
+                 w.DialogText = {"Pick one"};
+                 items(w, {"full", "etc", "b"}, {"Full backup", "/etc configs", "Other"});
+             }},
+            {"menu wrapped text", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 10, 12, 24);
+                 w.Title = "Backups";
+                 w.DialogText = {"Pick one of these many things please now"};
+                 items(w, {"1", "2"}, {"One", "Two"});
+             }},
+            {"menu longer than its list", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 4, 4, 10, 30);
+                 items(w, {"a", "b", "c", "d", "e", "f"}, {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"});
+             }},
+            {"menu CJK", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 1, 0, 12, 36);
+                 w.Title = QString::fromUtf8("日本語");
+                 w.DialogText = {QString::fromUtf8("項目を選んでください")};
+                 items(w, {"jp", "en"}, {QString::fromUtf8("日本語の項目"), "English"});
+             }},
+            {"menu empty title", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 0, 30, 9, 40);
+                 w.Title.clear();
+                 w.MainTitle.clear();
+                 items(w, {"x"}, {"Only item"});
+             }},
+            {"menu item dialog cuts", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 2, 2, 10, 26);
+                 items(w, {"a", "b"}, {"An item text far too long for this box", "Short"});
+             }},
+            {"check list", "TCheckListDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 12, 30);
+                 w.DialogText = {"Pick"};
+                 items(w, {"etc", "home", "x"}, {"/etc configs", "Homes", "Third"}, {"1", "0", "1"});
+             }},
+            {"check list two lines", "TCheckListDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 1, 1, 10, 30);
+                 w.DialogText = {"one", "two"};
+                 items(w, {"a", "b", "c"}, {"x", "y", "z"}, {"1", "0", "0"});
+             }},
+            {"radio list", "TRadioBoxDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 1, 1, 9, 30);
+                 w.DialogText = {"Pick"};
+                 items(w, {"a", "b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"}, {"0", "1", "0", "0"});
+             }},
+            {"text box", "TTextBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 2, 6, 8, 30);
+                 w.Title = "T";
+                 const QString file = folder + "/shown.txt";
+                 if (!TestFiles::writeFile(file, "line one\nline two\n"))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             }},
+            {"yes/no", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 8, 30);
+                 w.DialogText = {"Sure?"};
+             }},
+            {"yes/no wide", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 10, 20, 7, 44);
+                 w.Title = QString::fromUtf8("確認");
+                 w.DialogText = {QString::fromUtf8("続けますか? Shall we go on with it")};
+             }},
+            {"message", "TMsgDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 5, 40, 9, 35);
+                 w.DialogText = {"A message long enough to be wrapped over several rows of the box"};
+             }},
+            {"message empty title", "TMsgDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 12, 0, 6, 20);
+                 w.Title.clear();
+                 w.DialogText = {"Hello"};
+             }},
+            {"info", "TInfoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 4, 8, 6, 28);
+                 w.DialogText = {"Working, please wait"};
+             }},
+        };
+        return all;
+    }
+
+    CliRunner::TRun cli(const QStringList &args)
+    {
+        return CliRunner::run(QStringLiteral(KORVALEN_CLI), args, m_dir.path(), m_dir.filePath(QStringLiteral("home")));
+    }
+
+    // The screen part of a `--ansi` print, back into cells.
+    static std::unique_ptr<TTerminalScreen> cells(const QString &printed, int columns, int rows)
+    {
+        auto screen = std::make_unique<TTerminalScreen>(columns, rows);
+        const QStringList lines = printed.split(QLatin1Char('\n'));
+        for (int row = 0; row < rows && row < lines.size(); ++row)
+            screen->feed(QStringLiteral("\x1b[%1;1H").arg(row + 1).toUtf8() + lines[row].toUtf8());
+        return screen;
+    }
+
+    // Where the two prints differ, cell by cell; empty when they agree.
+    static QString differ(const QString &render, const QString &preview, int columns, int rows)
+    {
+        const auto designed = cells(render, columns, rows);
+        const auto terminal = cells(preview, columns, rows);
+        QStringList differences;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const TTerminalCell d = designed->cell(row, column);
+                const TTerminalCell t = terminal->cell(row, column);
+                // A blank's foreground and boldness show nowhere.
+                const bool glyph = !t.text.trimmed().isEmpty() || !d.text.trimmed().isEmpty();
+                if (d.text != t.text || d.backgroundIndex != t.backgroundIndex || d.reverse != t.reverse
+                    || (glyph && (d.foregroundIndex != t.foregroundIndex || d.bold != t.bold)))
+                    differences << QStringLiteral("row %1 column %2: designed '%3' %4/%5%6, shown '%7' %8/%9%10")
+                                       .arg(row)
+                                       .arg(column)
+                                       .arg(d.text)
+                                       .arg(d.foregroundIndex)
+                                       .arg(d.backgroundIndex)
+                                       .arg(d.bold ? "b" : "")
+                                       .arg(t.text)
+                                       .arg(t.foregroundIndex)
+                                       .arg(t.backgroundIndex)
+                                       .arg(t.bold ? "b" : "");
+            }
+        }
+        if (differences.isEmpty())
+            return QString();
+        return QStringLiteral("%1 cells differ:\n").arg(differences.size())
+               + differences.mid(0, 12).join(QLatin1Char('\n')) + QStringLiteral("\n--- shown:\n")
+               + terminal->textSnapshot().join(QLatin1Char('\n')) + QStringLiteral("\n--- designed:\n")
+               + designed->textSnapshot().join(QLatin1Char('\n'));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("home"));
+        const CliRunner::TRun made = cli({"new", "P.krv", "dialog"});
+        QCOMPARE(made.code, 0);
+        TmPage page;
+        for (const TCase &c : cases())
+            c.setUp(ScreenPageFill::addWidget(page, QLatin1String(c.className)), m_dir.path());
+        DialogLayout::SaveDialogLayout(m_dir.filePath(QStringLiteral("P.krv")), QStringLiteral("ScreenDialogPP1"), page);
+    }
+
+    void renderMatchesDialog_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        TmPage names;
+        for (const TCase &c : cases()) {
+            const QString name = ScreenPageFill::addWidget(names, QLatin1String(c.className)).Name;
+            QTest::addRow("%s 80x24", c.name) << name << 80 << 24;
+            QTest::addRow("%s 100x30", c.name) << name << 100 << 30;
+        }
+    }
+    void renderMatchesDialog()
+    {
+        QFETCH(QString, widget);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const QStringList common{"P.krv", "ScreenDialogPP1", widget, "--ansi", "--size",
+                                 QStringLiteral("%1x%2").arg(columns).arg(rows)};
+        const CliRunner::TRun rendered = cli(QStringList{"render"} + common);
+        QCOMPARE(rendered.err, QString());
+        QCOMPARE(rendered.code, 0);
+        const CliRunner::TRun shown = cli(QStringList{"preview"} + common);
+        QCOMPARE(shown.code, 0);
+        QVERIFY2(shown.out.contains(QStringLiteral("\n--\n")), qPrintable(shown.out));
+
+        const QString differences = differ(rendered.out, shown.out, columns, rows);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    }
+
+    // A text screen: its labels as the shell prints them while the screen
+    // waits for its read field.
+    void textScreenMatches()
+    {
+        QCOMPARE(cli({"new", "T.krv", "screen"}).code, 0);
+        TmPage page;
+        TmText *texts[] = {
+            ScreenPageFill::addText(page, 0, 0, 300, QStringLiteral("KORVALEN")),
+            ScreenPageFill::addText(page, 0, 36, 20, QString::fromUtf8("名前:")),
+            ScreenPageFill::addText(page, 1, 36, 100, QStringLiteral("NAME")),
+        };
+        for (TmText *t : texts)
+            t->initNewElement();
+        page.texts()[1]->fontColor = Colors::clYellow;
+        page.texts()[1]->Color = Colors::clBlue;
+        ScreenLayout::SaveScreenLayout(m_dir.filePath(QStringLiteral("T.krv")), QStringLiteral("ScreenPP1"), page);
+        const QStringList common{"T.krv", "ScreenPP1", "--ansi"};
+        const CliRunner::TRun rendered = cli(QStringList{"render"} + common);
+        QCOMPARE(rendered.code, 0);
+        const CliRunner::TRun shown = cli(QStringList{"preview"} + common);
+        QCOMPARE(shown.code, 0);
+        const QString differences = differ(rendered.out, shown.out, 80, 24);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+        QVERIFY(rendered.out.contains(QStringLiteral("KORVALEN")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDialogCells)
+#include "tst_dialogcells.moc"
