@@ -38,7 +38,7 @@ public:
     void DsnStagePControlCreate(TDesignItem *object);
     void DsnStagePControlPasted(TDesignItem *object);
     void DsnStagePCoverDblClick(TDesignItem *object);
-    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QVariant *value);
 
 protected:
     QString previewWidget() const override;
@@ -49,7 +49,8 @@ private:
     void loadLayout();
     void adopt(TDialogWidgetItem *item);
     TDialogWidgetItem *addWidgetItem(TLinDialog *widget);
-    void editDialogText(TDialogWidgetItem *item);
+    // The text dialog over the widget's text; false on Cancel.
+    bool editDialogText(TDialogWidgetItem *item, QStringList *lines);
 
     std::unique_ptr<TDialogPalette> m_palette;
 };
