@@ -115,6 +115,8 @@ void TWindowMainForm::updateUndoActions()
 
 TWindowMainForm::~TWindowMainForm()
 {
+    // Stacks leaving the group as their windows go must not update menus half gone.
+    disconnect(m_undoGroup, nullptr, this, nullptr);
     // QWidget's destructor closes and deletes the child windows after this
     // part of the window is gone; their signals must not reach it then.
     disconnect(m_mdi, nullptr, this, nullptr);

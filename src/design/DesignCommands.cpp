@@ -231,7 +231,7 @@ private:
             return;
         for (Entry &e : m_entries) {
             if (m_keeper.takeOut)
-                e.putBack = m_keeper.takeOut(e.item);
+                e.putBack = m_keeper.takeOut(e.item, m_added);
             e.at = m_stage->takeObject(e.item);
         }
         m_out = true;

@@ -21,8 +21,8 @@ struct TDsnGeometryChange {
 // What a window's model does when objects leave its stage or come back.
 struct TDsnKeeper {
     // Takes the object's data out of the model; calling what it returns puts
-    // the data back where it was.
-    std::function<std::function<void()>(TDesignItem *item)> takeOut;
+    // the data back where it was. `added`: the step undone made the object.
+    std::function<std::function<void()>(TDesignItem *item, bool added)> takeOut;
     // After objects left or came back: whatever follows the model catches up.
     std::function<void()> settled;
 };

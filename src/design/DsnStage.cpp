@@ -150,7 +150,8 @@ void TDsnStage::addObject(TDesignItem *item, TDesignItem *parent, int at)
         item->setParentItem(parent);
     else
         m_scene->addItem(item);
-    if (above)
+    // Only a sibling in the scene stacks (a diagram's layered links keep out of it).
+    if (above && above->scene() == item->scene() && above->parentItem() == item->parentItem())
         item->stackBefore(above);
     track(item);
     if (at >= 0 && at < int(m_objects.size())) {

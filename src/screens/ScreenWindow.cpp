@@ -71,7 +71,7 @@ TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame,
     m_stage->setPasteContainer(m_pageItem);
     m_stage->setUndoStack(m_undo);
     TDsnKeeper keeper;
-    keeper.takeOut = [this](TDesignItem *item) -> std::function<void()> {
+    keeper.takeOut = [this](TDesignItem *item, bool) -> std::function<void()> {
         TScreenControl *control = m_controls.value(item);
         const int index = m_page.indexOf(control);
         if (index < 0)

@@ -66,7 +66,7 @@ private:
     void drag(TDsnStage *stage, const QPointF &from, const QPointF &to);
     void trigger(const char *action) { m_fixture->trigger(action); }
     QAction *action(const char *name) const;
-    QString diagramState(TProjectForm *form) const;
+    QStringList diagramState(TProjectForm *form) const;
     QString screenState(TScreenWindow *screen) const;
     QByteArray savedFile(TProjectForm *form);
 
@@ -125,7 +125,7 @@ void TstUndo::drag(TDsnStage *stage, const QPointF &from, const QPointF &to)
 
 // Boxes, links, pages with their text, the source, the deleted screens and
 // the box items on the stage.
-QString TstUndo::diagramState(TProjectForm *form) const
+QStringList TstUndo::diagramState(TProjectForm *form) const
 {
     const TProject &p = form->project();
     QStringList out;
@@ -151,7 +151,7 @@ QString TstUndo::diagramState(TProjectForm *form) const
     for (const TDesignItem *item : diagramOf(form)->stage()->objects())
         items << item->name() + QLatin1Char(' ') + QString::number(item->geometry().left());
     out << QStringLiteral("items ") + items.join(QLatin1Char(','));
-    return out.join(QLatin1Char('\n'));
+    return out;
 }
 
 // The layout as the project would hold it, the page size and the objects.
@@ -204,7 +204,7 @@ void TstUndo::diagramStep()
     TDsnStage *stage = diagram->stage();
     TBoxItem *box = diagram->boxItem(QStringLiteral("ScreenPP1"));
     QVERIFY(box);
-    box->items(); // the box is bound
+    QVERIFY(box->isBound());
     form->project().findBox(QStringLiteral("ScreenPP1"))->items = {QStringLiteral("one"), QStringLiteral("two")};
     if (edit == QLatin1String("delete function")) {
         QVERIFY(placeBox(form, QStringLiteral("TFunctionPP"), QPoint(500, 300)));
@@ -213,9 +213,10 @@ void TstUndo::diagramStep()
     if (edit == QLatin1String("link")) {
         form->project().removeLink(QStringLiteral("ScreenPP1_Ln"));
         diagram->reload();
+        box = diagram->boxItem(QStringLiteral("ScreenPP1"));
     }
     QUndoStack *stack = diagram->undoStack();
-    const QString before = diagramState(form);
+    const QStringList before = diagramState(form);
     const int steps = stack->count();
 
     const std::map<QString, std::function<void()>> edits = {
@@ -240,8 +241,10 @@ void TstUndo::diagramStep()
              trigger("DeleteMenu");
          }},
         {"link", [&] {
+             // As a click on the box makes it the one the link menu acts on.
+             TDsnSelectAnswer answer;
+             diagram->DsnStagePSelectQuery(box, &answer);
              stage->selectOne(box);
-             diagram->DsnStagePSelectQuery(box, new TDsnSelectAnswer);
              trigger("CreateLink2");
          }},
         {"link index", [&] {
@@ -262,7 +265,7 @@ void TstUndo::diagramStep()
     edits.at(edit)();
     if (QTest::currentTestFailed())
         return;
-    const QString after = diagramState(form);
+    const QStringList after = diagramState(form);
     QVERIFY(after != before);
     QCOMPARE(stack->count(), steps + 1);
     QCOMPARE(stack->undoText(), step);
@@ -285,14 +288,17 @@ void TstUndo::screenStep_data()
     QTest::addColumn<QString>("step");
     for (bool dialog : {false, true}) {
         const char *designer = dialog ? "dialog" : "text";
-        const QString first = dialog ? QStringLiteral("MenuDialog1") : QStringLiteral("Label1");
-        QTest::addRow("%s: create", designer) << dialog << "create" << (dialog ? "Create MenuDialog2" : "Create Label2");
+        const QString first = dialog ? QStringLiteral("MenuDialog1") : QStringLiteral("mText1");
+        QTest::addRow("%s: create", designer) << dialog << "create" << (dialog ? "Create MenuDialog2" : "Create mText2");
         QTest::addRow("%s: drag", designer) << dialog << "drag" << "Move " + first;
         QTest::addRow("%s: arrow key", designer) << dialog << "nudge" << "Move " + first;
-        QTest::addRow("%s: inspector", designer) << dialog << "inspector" << "Change Title of " + first;
-        QTest::addRow("%s: colour swatch", designer) << dialog << "colour" << "Change Color of " + first;
+        QTest::addRow("%s: inspector", designer) << dialog << "inspector"
+                                                 << (dialog ? "Change Title of " : "Change Caption of ") + first;
+        // A dialog widget's colour is the designer's own, not stored: its pause is.
+        QTest::addRow("%s: swatch or number", designer) << dialog << "colour"
+                                                        << (dialog ? "Change Sleep of " : "Change Color of ") + first;
         QTest::addRow("%s: delete", designer) << dialog << "delete" << "Delete " + first;
-        QTest::addRow("%s: paste", designer) << dialog << "paste" << (dialog ? "Paste MenuDialog2" : "Paste Label2");
+        QTest::addRow("%s: paste", designer) << dialog << "paste" << (dialog ? "Paste MenuDialog2" : "Paste mText2");
         QTest::addRow("%s: cut", designer) << dialog << "cut" << "Cut " + first;
         QTest::addRow("%s: screen size", designer) << dialog << "size" << "Screen Size 100 x 30";
         QTest::addRow("%s: text dialog", designer) << dialog << "text" << (dialog ? "Change DialogText of " + first : "Edit Text of " + first);
@@ -322,7 +328,7 @@ void TstUndo::screenStep()
 
     const std::map<QString, std::function<void()>> edits = {
         {"create", [&] { QVERIFY(m_fixture->place(screen, palette, button, QPointF(403, 220))); }},
-        {"drag", [&] { drag(stage, item->sceneGeometry().topLeft() + QPointF(3, 3), QPointF(303, 201)); }},
+        {"drag", [&] { drag(stage, item->sceneGeometry().center(), item->sceneGeometry().center() + QPointF(300, 162)); }},
         {"nudge", [&] {
              stage->selectOne(item);
              stage->setFocus();
@@ -336,7 +342,10 @@ void TstUndo::screenStep()
          }},
         {"colour", [&] {
              stage->selectOne(item);
-             QVERIFY(screen->inspector()->setValueText(QStringLiteral("Color"), QStringLiteral("clBlue")));
+             if (dialog)
+                 QVERIFY(screen->inspector()->setValueText(QStringLiteral("Sleep"), QStringLiteral("7")));
+             else
+                 QVERIFY(screen->inspector()->setValueText(QStringLiteral("Color"), QStringLiteral("clBlue")));
          }},
         {"delete", [&] {
              stage->selectOne(item);
@@ -427,7 +436,7 @@ void TstUndo::dragsAndRepeatedEditsMerge()
     TBoxItem *other = placeBox(form, QStringLiteral("TFunctionPP"), QPoint(500, 300));
     QVERIFY(box && other);
     diagram->undoStack()->clear();
-    const QString before = diagramState(form);
+    const QStringList before = diagramState(form);
     TDsnInspector *inspector = diagram->inspector();
     const auto grab = [&](TBoxItem *b) { return b->sceneGeometry().topLeft() + QPointF(40, 5); };
     if (edit == QLatin1String("drag")) {
@@ -495,7 +504,7 @@ void TstUndo::groupFollowsTheActiveWindow()
     QVERIFY(screen);
     QCOMPARE(group->activeStack(), screen->undoStack());
     QVERIFY(m_fixture->place(screen, TMainFrame::TPalette::TextScreen, QStringLiteral("TmTextButton"), QPointF(23, 40)));
-    QCOMPARE(action("UndoMenu")->text(), QStringLiteral("Undo Create Label1"));
+    QCOMPARE(action("UndoMenu")->text(), QStringLiteral("Undo Create mText1"));
     // Back in the project window: its diagram's steps, the designer's kept.
     m_fixture->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
     QCOMPARE(group->activeStack(), diagram->undoStack());
@@ -516,25 +525,37 @@ void TstUndo::groupFollowsTheActiveWindow()
 
 // The round a new user tries: two boxes made, one moved, a title edited, a
 // box deleted; five undos give the saved file of before back byte for byte,
-// five redos the one of after.
+// five redos the one of after. "After" comes from the same edits in a fresh
+// main window: a save in between would leave its keys in the held file.
 void TstUndo::diagramRoundGivesTheSavedFileBack()
 {
+    const auto edits = [this](TProjectForm *form) {
+        TDiagramEditor *diagram = diagramOf(form);
+        TBoxItem *a = placeBox(form, QStringLiteral("TScreenPP"), QPoint(500, 40));
+        TBoxItem *b = placeBox(form, QStringLiteral("TFunctionPP"), QPoint(500, 300));
+        QVERIFY(a && b);
+        drag(diagram->stage(), a->sceneGeometry().topLeft() + QPointF(40, 5), QPointF(700, 100));
+        diagram->stage()->selectOne(b);
+        QVERIFY(diagram->inspector()->setValueText(QStringLiteral("Title"), QStringLiteral("Helper")));
+        diagram->stage()->selectOne(diagram->boxItem(QStringLiteral("ScreenPP1")));
+        trigger("DeleteMenu");
+        QCOMPARE(diagram->undoStack()->count(), 5);
+    };
     TProjectForm *form = project();
     QVERIFY(form);
-    TDiagramEditor *diagram = diagramOf(form);
-    const QByteArray start = savedFile(form);
-    QVERIFY(!start.isEmpty());
-    TBoxItem *a = placeBox(form, QStringLiteral("TScreenPP"), QPoint(500, 40));
-    TBoxItem *b = placeBox(form, QStringLiteral("TFunctionPP"), QPoint(500, 300));
-    QVERIFY(a && b);
-    drag(diagram->stage(), a->sceneGeometry().topLeft() + QPointF(40, 5), QPointF(700, 100));
-    diagram->stage()->selectOne(b);
-    QVERIFY(diagram->inspector()->setValueText(QStringLiteral("Title"), QStringLiteral("Helper")));
-    diagram->stage()->selectOne(diagram->boxItem(QStringLiteral("ScreenPP1")));
-    trigger("DeleteMenu");
-    QCOMPARE(diagram->undoStack()->count(), 5);
+    QVERIFY(!savedFile(form).isEmpty());
+    edits(form);
     const QByteArray end = savedFile(form);
-    QVERIFY(end != start);
+
+    m_fixture.reset();
+    init();
+    form = project();
+    QVERIFY(form);
+    const QByteArray start = savedFile(form);
+    QVERIFY(start != end);
+    edits(form);
+    if (QTest::currentTestFailed())
+        return;
     for (int i = 0; i < 5; ++i)
         trigger("UndoMenu");
     QCOMPARE(savedFile(form), start);
@@ -555,40 +576,62 @@ void TstUndo::designerRoundGivesTheSavedFileBack_data()
 void TstUndo::designerRoundGivesTheSavedFileBack()
 {
     QFETCH(bool, dialog);
-    TProjectForm *form = project(dialog ? TBoxKind::ScreenDialog : TBoxKind::Screen);
-    QVERIFY(form);
-    auto *screen = m_fixture->openDesigner(form, dialog ? QStringLiteral("ScreenDialogPP1") : QStringLiteral("ScreenPP1"),
-                                           QSize(900, 700));
-    QVERIFY(screen);
     const auto palette = dialog ? TMainFrame::TPalette::DialogScreen : TMainFrame::TPalette::TextScreen;
     const QString button = dialog ? QStringLiteral("TMenuDialogButton") : QStringLiteral("TmTextButton");
+    TScreenWindow *screen = nullptr;
+    TProjectForm *form = nullptr;
+    const auto open = [&] {
+        form = project(dialog ? TBoxKind::ScreenDialog : TBoxKind::Screen);
+        screen = m_fixture->openDesigner(form, dialog ? QStringLiteral("ScreenDialogPP1") : QStringLiteral("ScreenPP1"),
+                                         QSize(900, 700));
+        QVERIFY(screen);
+    };
     const auto save = [&] {
         screen->saveScreen();
         return TestFiles::readFile(form->projectPath());
     };
-    const QByteArray start = save();
-    TDesignItem *a = m_fixture->place(screen, palette, button, QPointF(23, 40));
-    TDesignItem *b = m_fixture->place(screen, palette, button, QPointF(403, 300));
-    QVERIFY(a && b);
-    drag(screen->stage(), a->sceneGeometry().topLeft() + QPointF(3, 3), QPointF(103, 93));
-    screen->stage()->selectOne(b);
-    QVERIFY(screen->inspector()->setValueText(dialog ? QStringLiteral("Title") : QStringLiteral("Caption"),
-                                              QStringLiteral("Chosen")));
-    int steps = 4;
-    if (dialog) {
-        m_fixture->answers().push(TModalAnswerer::acceptAfter([](QWidget *m) {
-            if (auto *editor = qobject_cast<TItemsEditForm *>(m))
-                editor->addRow(QStringLiteral("Start"), QStringLiteral("MenuItemD1"), QStringLiteral("echo"), false);
-        }));
-        QVERIFY(static_cast<TScreenDialogForm *>(screen)->editItems(qobject_cast<TDialogWidgetItem *>(b)));
+    int steps = 0;
+    const auto edits = [&] {
+        TDesignItem *a = m_fixture->place(screen, palette, button, QPointF(23, 40));
+        TDesignItem *b = m_fixture->place(screen, palette, button, QPointF(403, 300));
+        QVERIFY(a && b);
+        drag(screen->stage(), a->sceneGeometry().center(), a->sceneGeometry().center() + QPointF(100, 54));
+        screen->stage()->selectOne(b);
+        QVERIFY(screen->inspector()->setValueText(dialog ? QStringLiteral("Title") : QStringLiteral("Caption"),
+                                                  QStringLiteral("Chosen")));
+        steps = 4;
+        if (dialog) {
+            m_fixture->answers().push(TModalAnswerer::acceptAfter([](QWidget *m) {
+                if (auto *editor = qobject_cast<TItemsEditForm *>(m))
+                    editor->addRow(QStringLiteral("Start"), QStringLiteral("MenuItemD1"), QStringLiteral("echo"), false);
+            }));
+            QVERIFY(static_cast<TScreenDialogForm *>(screen)->editItems(qobject_cast<TDialogWidgetItem *>(b)));
+            ++steps;
+        }
+        screen->stage()->selectOne(a);
+        screen->deleteSelection();
         ++steps;
-    }
-    screen->stage()->selectOne(a);
-    screen->deleteSelection();
-    ++steps;
-    QCOMPARE(screen->undoStack()->count(), steps);
+        QCOMPARE(screen->undoStack()->count(), steps);
+    };
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    save();
+    edits();
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray end = save();
-    QVERIFY(end != start);
+
+    m_fixture.reset();
+    init();
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray start = save();
+    QVERIFY(start != end);
+    edits();
+    if (QTest::currentTestFailed())
+        return;
     for (int i = 0; i < steps; ++i)
         trigger("UndoMenu");
     QCOMPARE(save(), start);

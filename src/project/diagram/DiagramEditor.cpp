@@ -52,7 +52,8 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
     m_stage->setBackgroundLayer([this](QPainter *p, const QRectF &r) { paintLinks(p, r); });
     connect(m_stage, &TDsnStage::dragFinished, this, &TDiagramEditor::dragFinished);
     m_stage->setUndoStack(m_undo);
-    m_stage->setKeeper(TDsnKeeper{[this](TDesignItem *item) { return takeOut(item); }, [this] { settled(); }});
+    m_stage->setKeeper(TDsnKeeper{[this](TDesignItem *item, bool added) { return takeOut(item, added); },
+                                  [this] { settled(); }});
     connect(m_undo, &QUndoStack::indexChanged, this, [this] {
         if (!m_undo->isClean())
             m_host->setModified();
@@ -90,6 +91,7 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
 TDiagramEditor::~TDiagramEditor()
 {
     // Steps own the boxes they took out.
+    disconnect(m_undo, nullptr, this, nullptr);
     delete m_undo;
     m_undo = nullptr;
     m_stage->setBackgroundLayer({});
@@ -187,7 +189,19 @@ void TDiagramEditor::markClean()
     m_undo->setClean();
 }
 
-std::function<void()> TDiagramEditor::takeOut(TDesignItem *item)
+bool TDiagramEditor::sourceBeforeCreation(const QString &box, const QStringList &now, QStringList *before) const
+{
+    const auto found = m_createdText.constFind(box);
+    if (found == m_createdText.cend())
+        return false;
+    const ProjectEdit::TLinesRemoved &inserted = found->inserted;
+    if (now.mid(inserted.at, inserted.lines.size()) != inserted.lines)
+        return false;
+    *before = now.mid(0, inserted.at) + found->replaced + now.mid(inserted.at + inserted.lines.size());
+    return true;
+}
+
+std::function<void()> TDiagramEditor::takeOut(TDesignItem *item, bool added)
 {
     auto *box = qobject_cast<TBoxItem *>(item);
     if (!box || !box->isBound())
@@ -195,11 +209,28 @@ std::function<void()> TDiagramEditor::takeOut(TDesignItem *item)
     const QString name = box->name();
     TProject &project = m_host->project();
     auto removal = std::make_shared<ProjectEdit::TBoxRemoval>();
+    const QStringList now = added ? project.source().lines() : QStringList();
+    QStringList before;
+    const bool whole = added && sourceBeforeCreation(name, now, &before);
     try {
         *removal = ProjectEdit::TakeBox(project, name);
     } catch (const TKrvError &e) {
         showMessage(e.message());
         return {};
+    }
+    // A box never designed that goes with the undoing of its making was
+    // never deleted either.
+    if (added)
+        project.setDeletedScreens(removal->deletedScreens);
+    if (whole) {
+        // Deleting leaves the comment lines of a function behind; undoing
+        // its making leaves the source as it was before.
+        TLineBuffer &source = project.source();
+        const ProjectEdit::TLinesRemoved left = ProjectEdit::LinesRemoved(source.lines(), before);
+        if (!left.lines.isEmpty())
+            source.removeLines(left.at, left.at + int(left.lines.size()) - 1);
+        source.insertLines(left.at, before.mid(left.at, left.keptCount));
+        removal->source = ProjectEdit::LinesRemoved(now, before);
     }
     m_boxes.remove(name);
     m_boxByModel.remove(box->model());
@@ -323,8 +354,13 @@ void TDiagramEditor::DsnStagePControlCreate(TDesignItem *object)
     m_host->setModified();
     TProject &project = m_host->project();
     try {
+        const QStringList sourceBefore = project.source().lines();
         TMTableBox &model = ProjectEdit::CreateBox(project, item->kind(), item->left(), item->top(),
-                                                     Settings::program().keys, Settings::readLinks());
+                                                   Settings::program().keys, Settings::readLinks());
+        const QStringList sourceAfter = project.source().lines();
+        const ProjectEdit::TLinesRemoved inserted = ProjectEdit::LinesRemoved(sourceAfter, sourceBefore);
+        m_createdText.insert(model.name,
+                             TCreatedText{inserted, sourceBefore.mid(inserted.at, inserted.keptCount)});
         item->bind(&project, &model);
         m_boxes.insert(model.name, item);
         m_boxByModel.insert(&model, item);

@@ -2,6 +2,7 @@
 
 #include "DiagramHooks.h"
 #include "DsnStage.h"
+#include "ProjectEdit.h"
 #include "ProjectModel.h"
 
 #include <QHash>
@@ -84,7 +85,9 @@ private:
     void dragFinished();
     void showMessage(const QString &text);
     // Takes a box out of the project as deleting it does; the function returned puts it back.
-    std::function<void()> takeOut(TDesignItem *item);
+    std::function<void()> takeOut(TDesignItem *item, bool added);
+    // The source as it was before the box was made; false when it changed since.
+    bool sourceBeforeCreation(const QString &box, const QStringList &now, QStringList *before) const;
     void settled();
     void watch(TBoxItem *item);
     bool confirm(const QString &text, const QString &caption);
@@ -102,4 +105,10 @@ private:
     QPointer<TDesignItem> m_selected;
     bool m_linkEdit = false;
     QList<QPointer<TLinkItem>> m_liveLinks;
+    // What making a box did to the source: undoing it takes it all back.
+    struct TCreatedText {
+        ProjectEdit::TLinesRemoved inserted;
+        QStringList replaced;
+    };
+    QHash<QString, TCreatedText> m_createdText;
 };

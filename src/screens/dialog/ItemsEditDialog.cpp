@@ -94,7 +94,7 @@ TItemsEditForm::TItemsEditForm(QWidget *parent)
     m_stage->setPasteContainer(m_box);
     m_stage->setUndoStack(m_undo);
     TDsnKeeper keeper;
-    keeper.takeOut = [this](TDesignItem *item) -> std::function<void()> {
+    keeper.takeOut = [this](TDesignItem *item, bool) -> std::function<void()> {
         TItemRowItem *row = rowOf(item);
         const int at = int(m_rows.indexOf(row));
         if (at < 0)
