@@ -93,8 +93,9 @@ void TWindowMainForm::followUndoStack()
 
 void TWindowMainForm::updateUndoActions()
 {
-    auto *undo = findChild<QAction *>(QStringLiteral("UndoMenu"));
-    auto *redo = findChild<QAction *>(QStringLiteral("RedoMenu"));
+    // Called while child windows go: no search through the children here.
+    QAction *undo = m_undoAction;
+    QAction *redo = m_redoAction;
     if (!undo || !redo)
         return;
     if (activeSourceEditor()) {

@@ -224,4 +224,6 @@ private:
     TTerminalDock *m_terminalDock = nullptr;
     QUndoGroup *m_undoGroup = nullptr;
     QDockWidget *m_undoHistory = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
 };

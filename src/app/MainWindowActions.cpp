@@ -141,7 +141,9 @@ void TWindowMainForm::createMenus()
     }
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TWindowMainForm::fillWindowMenu);
     // Ctrl+Y redoes too, as many editors have it.
-    QAction *redo = findChild<QAction *>(QStringLiteral("RedoMenu"));
+    m_undoAction = findChild<QAction *>(QStringLiteral("UndoMenu"));
+    m_redoAction = findChild<QAction *>(QStringLiteral("RedoMenu"));
+    QAction *redo = m_redoAction;
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     // Reopen follows Open Script Project.
     QAction *open = findChild<QAction *>(QStringLiteral("Otwrz1"));

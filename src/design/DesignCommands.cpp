@@ -85,16 +85,25 @@ private:
     bool m_repeating = false;
 };
 
-class TPropertyCommand : public QUndoCommand
+// A property set on objects. Undone, the property and every stored property
+// of each object go back: a computed property (a row in cells) or a side
+// effect (a width fitted to a caption) leaves nothing behind.
+class TPropertyCommand : public TDoneCommand
 {
 public:
+    struct State {
+        QVariant value;
+        TDesignItem::PropertyList stored;
+    };
+
     TPropertyCommand(TDsnStage *stage, const QStringList &names, const QString &property, const QVariant &value,
-                     QList<QVariant> before)
+                     QList<State> before, QList<State> after)
         : m_stage(stage)
         , m_names(names)
         , m_property(property)
         , m_value(value)
         , m_before(std::move(before))
+        , m_after(std::move(after))
     {
         setText(DesignCommands::describe(QStringLiteral("Change %1 of").arg(property), names));
     }
@@ -107,42 +116,36 @@ public:
         if (o->m_property != m_property || o->m_names != m_names)
             return false;
         m_value = o->m_value;
+        m_after = o->m_after;
         // Typed back to what it was: no step at all.
-        setObsolete(m_before.size() == 1 && m_before.first() == m_value);
+        bool same = true;
+        for (qsizetype i = 0; i < m_before.size() && same; ++i)
+            same = m_before[i].value == m_after.value(i).value && m_before[i].stored == m_after.value(i).stored;
+        setObsolete(same);
         return true;
     }
 
-    void redo() override
+protected:
+    void apply(bool forward) override
     {
-        const bool ok = write(nullptr);
-        if (m_report)
-            *std::exchange(m_report, nullptr) = ok;
-    }
-    void undo() override { write(&m_before); }
-    // Where the first redo tells whether every object took the value.
-    void reportTo(bool *ok) { m_report = ok; }
-
-private:
-    bool write(const QList<QVariant> *values)
-    {
-        bool ok = true;
         const QByteArray name = m_property.toLatin1();
         for (qsizetype i = 0; i < m_names.size(); ++i) {
             TDesignItem *item = m_stage ? m_stage->findObject(m_names[i]) : nullptr;
             if (!item)
                 continue;
-            const QVariant v = values ? values->value(i) : m_value;
-            ok = item->setProperty(name.constData(), v) && ok;
+            const State &state = forward ? m_after.value(i) : m_before.value(i);
+            item->setProperty(name.constData(), state.value);
+            item->applyProperties(state.stored);
         }
-        return ok;
     }
 
+private:
     QPointer<TDsnStage> m_stage;
     QStringList m_names;
     QString m_property;
     QVariant m_value;
-    QList<QVariant> m_before;
-    bool *m_report = nullptr;
+    QList<State> m_before;
+    QList<State> m_after;
 };
 
 class TPropertiesCommand : public TDoneCommand
@@ -316,28 +319,29 @@ bool setProperty(QUndoStack *stack, TDsnStage *stage, const QList<TDesignItem *>
                  const QVariant &value)
 {
     const QByteArray name = property.toLatin1();
-    if (!stack || !stage) {
-        bool ok = !items.isEmpty();
-        for (TDesignItem *item : items)
-            ok = item->setProperty(name.constData(), value) && ok;
-        return ok;
-    }
+    const auto stateOf = [&name](const TDesignItem *item) {
+        return TPropertyCommand::State{item->property(name.constData()), item->storedProperties()};
+    };
     QStringList names;
-    QList<QVariant> before;
-    bool changes = false;
+    QList<TPropertyCommand::State> before;
     for (TDesignItem *item : items) {
         names << item->name();
-        before << item->property(name.constData());
-        changes = changes || before.last() != value;
+        if (stack)
+            before << stateOf(item);
     }
-    if (items.isEmpty())
-        return false;
-    if (!changes)
-        return true;
-    bool ok = true;
-    auto *command = new TPropertyCommand(stage, names, property, value, before);
-    command->reportTo(&ok);
-    stack->push(command);
+    bool ok = !items.isEmpty();
+    for (TDesignItem *item : items)
+        ok = item->setProperty(name.constData(), value) && ok;
+    if (!stack || !stage || items.isEmpty())
+        return ok;
+    QList<TPropertyCommand::State> after;
+    bool changed = false;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        after << stateOf(items[i]);
+        changed = changed || after[i].value != before[i].value || after[i].stored != before[i].stored;
+    }
+    if (changed)
+        stack->push(new TPropertyCommand(stage, names, property, value, before, after));
     return ok;
 }
 

@@ -393,11 +393,12 @@ void TDiagramEditor::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer 
 
 void TDiagramEditor::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
 {
+    m_host->setModified();
     *allow = false;
     auto *box = qobject_cast<TBoxItem *>(object);
     if (object->name() == ProjectNames::MainBox) {
         showMessage(ProjectEdit::CannotDeleteMain);
-    } else if (box && box->isBound() && confirm(DeleteQuestion, DeleteCaption)) {
+    } else if (confirm(DeleteQuestion, DeleteCaption) && box && box->isBound()) {
         // The box leaves the project as a step (see takeOut).
         m_host->showPage(ProjectNames::DiagramPage);
         *allow = true;
