@@ -371,7 +371,7 @@ void TstDiagramWindow::mainBoxAndObjectListCommands()
     TProjectForm *form = open(QStringLiteral("CMD.krv"));
     place(form, QStringLiteral("TScreenPP"), QPoint(300, 40));
     click(form, QPointF(40, 60));
-    m_gui->answers().push(TModalAnswerer::press(QStringLiteral("Cancel")));
+    m_gui->answers().push([](QWidget *d) { TModalAnswerer::cancel(d); });
     m_gui->trigger("DeleteMenu");
     QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Can not delete Main Function !")});
     QVERIFY(form->project().findBox(QStringLiteral("__MainTable")));
