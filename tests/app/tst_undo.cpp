@@ -69,6 +69,9 @@ private:
     QStringList diagramState(TProjectForm *form) const;
     QString screenState(TScreenWindow *screen) const;
     QByteArray savedFile(TProjectForm *form);
+    // With KRV_UNDO_SHOTS naming a folder (a run under Xvfb), the main
+    // window's picture at a point of a round.
+    void shoot(const QString &name);
 
     std::unique_ptr<TDesignerFixture> m_fixture;
 };
@@ -167,6 +170,15 @@ QString TstUndo::screenState(TScreenWindow *screen) const
         items << item->name();
     return QString::fromUtf8(file.toBytes())
            + QStringLiteral("size %1x%2\nitems %3").arg(screen->page().columns).arg(screen->page().rows).arg(items.join(QLatin1Char(',')));
+}
+
+void TstUndo::shoot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KRV_UNDO_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(50);
+    QVERIFY(m_fixture->main().grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 QByteArray TstUndo::savedFile(TProjectForm *form)
@@ -521,6 +533,7 @@ void TstUndo::groupFollowsTheActiveWindow()
     auto *view = m_fixture->main().findChild<QWidget *>(QStringLiteral("UndoHistoryView"));
     QVERIFY(view && view->isVisible());
     QVERIFY(!view->accessibleName().isEmpty());
+    shoot(QStringLiteral("undo-history"));
 }
 
 // The round a new user tries: two boxes made, one moved, a title edited, a
@@ -556,11 +569,14 @@ void TstUndo::diagramRoundGivesTheSavedFileBack()
     edits(form);
     if (QTest::currentTestFailed())
         return;
+    shoot(QStringLiteral("diagram-edited"));
     for (int i = 0; i < 5; ++i)
         trigger("UndoMenu");
+    shoot(QStringLiteral("diagram-undone"));
     QCOMPARE(savedFile(form), start);
     for (int i = 0; i < 5; ++i)
         trigger("RedoMenu");
+    shoot(QStringLiteral("diagram-redone"));
     QCOMPARE(savedFile(form), end);
 }
 
@@ -632,11 +648,15 @@ void TstUndo::designerRoundGivesTheSavedFileBack()
     edits();
     if (QTest::currentTestFailed())
         return;
+    const QString kind = dialog ? QStringLiteral("dialog") : QStringLiteral("text");
+    shoot(kind + QStringLiteral("-edited"));
     for (int i = 0; i < steps; ++i)
         trigger("UndoMenu");
+    shoot(kind + QStringLiteral("-undone"));
     QCOMPARE(save(), start);
     for (int i = 0; i < steps; ++i)
         trigger("RedoMenu");
+    shoot(kind + QStringLiteral("-redone"));
     QCOMPARE(save(), end);
 }
 
