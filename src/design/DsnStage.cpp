@@ -401,6 +401,11 @@ void TDsnStage::followFrames()
 
 void TDsnStage::deleteSelection()
 {
+    removeSelection(QStringLiteral("Delete"));
+}
+
+void TDsnStage::removeSelection(const QString &verb)
+{
     QList<QPointer<TDesignItem>> targets;
     for (TDesignItem *item : selectionRoots())
         targets.append(item);
@@ -422,7 +427,7 @@ void TDsnStage::deleteSelection()
             removeObject(item);
         return;
     }
-    DesignCommands::removeObjects(m_undo, this, allowed, m_keeper, DesignCommands::describe(QStringLiteral("Delete"), names));
+    DesignCommands::removeObjects(m_undo, this, allowed, m_keeper, DesignCommands::describe(verb, names));
 }
 
 void TDsnStage::copySelection()
@@ -442,16 +447,8 @@ void TDsnStage::copySelection()
 void TDsnStage::cutSelection()
 {
     copySelection();
-    if (m_undo)
-        m_undo->beginMacro(DesignCommands::describe(QStringLiteral("Cut"), [this] {
-            QStringList names;
-            for (const TDesignItem *item : selectionRoots())
-                names << item->name();
-            return names;
-        }()));
-    deleteSelection();
-    if (m_undo)
-        m_undo->endMacro();
+    // One step, and none when nothing could be deleted.
+    removeSelection(QStringLiteral("Cut"));
 }
 
 void TDsnStage::pasteSelection()

@@ -167,6 +167,8 @@ private:
 
     void track(TDesignItem *item);
     QList<TDesignItem *> detach(TDesignItem *item);
+    // The selection's deletable objects taken off as one step named by the verb.
+    void removeSelection(const QString &verb);
     void forget(QObject *object);
     void setSelectionList(const QList<TDesignItem *> &items);
     QList<TDesignItem *> selectionRoots() const;

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void designerRoundGivesTheSavedFileBack_data();
     void designerRoundGivesTheSavedFileBack();
     void undoingToTheSavedStateClearsTheMark();
+    void refusedDeleteIsNoStep_data();
+    void refusedDeleteIsNoStep();
 
 private:
     TProjectForm *project(TBoxKind kind = TBoxKind::Screen);
@@ -679,6 +681,35 @@ void TstUndo::undoingToTheSavedStateClearsTheMark()
     form->setModified();
     trigger("UndoMenu");
     QVERIFY(form->isModified());
+}
+
+void TstUndo::refusedDeleteIsNoStep_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("delete the main box") << "DeleteMenu" << "__MainTable" << "Can not delete Main Function !";
+    QTest::newRow("cut the main box") << "CutMenu" << "__MainTable" << "Can not delete Main Function !";
+    QTest::newRow("delete cancelled") << "DeleteMenu" << "ScreenPP1" << "Delete object ?";
+}
+
+void TstUndo::refusedDeleteIsNoStep()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    TProjectForm *form = project();
+    QVERIFY(form);
+    TDiagramEditor *diagram = diagramOf(form);
+    const QStringList before = diagramState(form);
+    diagram->stage()->selectOne(diagram->boxItem(box));
+    m_fixture->answers().push(TModalAnswerer::press(message.startsWith(QLatin1String("Delete")) ? QStringLiteral("Cancel")
+                                                                                             : QStringLiteral("OK")));
+    trigger(action.toLatin1().constData());
+    QCOMPARE(m_fixture->answers().messages(), QStringList{message});
+    QCOMPARE(diagramState(form), before);
+    QCOMPARE(diagram->undoStack()->count(), 0);
+    QVERIFY(!this->action("UndoMenu")->isEnabled());
 }
 
 QTEST_MAIN(TstUndo)
