@@ -177,7 +177,7 @@ static TMoveRig *moveRig(const QPoint &boxAt)
     rig->viewport->installEventFilter(&rig->counter);
     const QPointF grip = QPointF(boxAt) + QPointF(20, 40);
     rig->start = stage->mapFromScene(grip);
-    auto *box = qobject_cast<Diagram::TMTableBox *>(stage->objectAt(grip));
+    auto *box = qobject_cast<TBoxItem *>(stage->objectAt(grip));
     if (!box || !rig->editor->linkItem(box->name() + QStringLiteral("_Ln")))
         return nullptr;
     mouse(rig->viewport, QEvent::MouseButtonPress, rig->start, Qt::LeftButton);

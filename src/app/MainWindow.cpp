@@ -23,7 +23,10 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 TWindowMainForm::TWindowMainForm(QWidget *parent)
     : QMainWindow(parent)
@@ -35,6 +38,7 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
     setCentralWidget(m_mdi);
     setAcceptDrops(true);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TWindowMainForm::subWindowActivated);
+    m_undoGroup = new QUndoGroup(this);
     createMenus();
     createPopupMenus();
     assignF9(false);
@@ -53,10 +57,67 @@ TWindowMainForm::TWindowMainForm(QWidget *parent)
         QTimer::singleShot(0, this, [this, warnings] { Messages::show(this, warnings.join(QLatin1Char('\n'))); });
     applyStoredPlacement();
     connect(this, &TWindowMainForm::objectExplorerRequested, this, &TWindowMainForm::objectExplorer);
+    for (auto signal : {&QUndoGroup::canUndoChanged, &QUndoGroup::canRedoChanged})
+        connect(m_undoGroup, signal, this, &TWindowMainForm::updateUndoActions);
+    for (auto signal : {&QUndoGroup::undoTextChanged, &QUndoGroup::redoTextChanged})
+        connect(m_undoGroup, signal, this, &TWindowMainForm::updateUndoActions);
+    updateUndoActions();
+}
+
+QUndoStack *TWindowMainForm::activeUndoStack() const
+{
+    if (TScreenWindow *screen = activeScreenWindow())
+        return screen->undoStack();
+    TProjectForm *form = activeProjectForm();
+    if (form && form->diagramPageShown() && form->diagram())
+        return form->diagram()->undoStack();
+    return nullptr;
+}
+
+TSourceEditor *TWindowMainForm::activeSourceEditor() const
+{
+    if (activeScreenWindow())
+        return nullptr;
+    TProjectForm *form = activeProjectForm();
+    return form && !form->diagramPageShown() ? form->activePageEditor() : nullptr;
+}
+
+void TWindowMainForm::followUndoStack()
+{
+    QUndoStack *stack = activeUndoStack();
+    if (stack && !m_undoGroup->stacks().contains(stack))
+        m_undoGroup->addStack(stack);
+    m_undoGroup->setActiveStack(stack);
+    updateUndoActions();
+}
+
+void TWindowMainForm::updateUndoActions()
+{
+    // Called while child windows go: no search through the children here.
+    QAction *undo = m_undoAction;
+    QAction *redo = m_redoAction;
+    if (!undo || !redo)
+        return;
+    if (activeSourceEditor()) {
+        undo->setText(QStringLiteral("Undo"));
+        redo->setText(QStringLiteral("Redo"));
+        undo->setEnabled(true);
+        redo->setEnabled(true);
+        return;
+    }
+    const auto join = [](const QString &verb, const QString &what) {
+        return what.isEmpty() ? verb : verb + QLatin1Char(' ') + what;
+    };
+    undo->setText(join(QStringLiteral("Undo"), m_undoGroup->undoText()));
+    redo->setText(join(QStringLiteral("Redo"), m_undoGroup->redoText()));
+    undo->setEnabled(m_undoGroup->canUndo());
+    redo->setEnabled(m_undoGroup->canRedo());
 }
 
 TWindowMainForm::~TWindowMainForm()
 {
+    // Stacks leaving the group as their windows go must not update menus half gone.
+    disconnect(m_undoGroup, nullptr, this, nullptr);
     // QWidget's destructor closes and deletes the child windows after this
     // part of the window is gone; their signals must not reach it then.
     disconnect(m_mdi, nullptr, this, nullptr);
@@ -164,6 +225,9 @@ QMdiSubWindow *TWindowMainForm::addChildWindow(QWidget *w)
     sub->installEventFilter(this);
     sub->setWindowIcon(Icons::icon(qobject_cast<TProjectForm *>(w) ? Icons::TPicture::Project
                                                                     : Icons::TPicture::Document));
+    // Between the diagram and a source page Undo changes what it acts on.
+    if (auto *form = qobject_cast<TProjectForm *>(w))
+        connect(form->pageControl(), &QTabWidget::currentChanged, this, &TWindowMainForm::followUndoStack);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
     return sub;
@@ -235,6 +299,7 @@ void TWindowMainForm::followModifiedMark()
 void TWindowMainForm::subWindowActivated(QMdiSubWindow *sub)
 {
     followModifiedMark();
+    followUndoStack();
     if (!sub || sub == m_lastActive)
         return;
     m_lastActive = sub;

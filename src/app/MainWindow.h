@@ -12,6 +12,9 @@
 
 class QAbstractButton;
 class QActionGroup;
+class QDockWidget;
+class QUndoGroup;
+class QUndoStack;
 class QButtonGroup;
 class QLabel;
 class QMdiArea;
@@ -24,6 +27,7 @@ class TDiagramHooks;
 class TProjectForm;
 class TScreenWindow;
 class TScriptCheckCommand;
+class TSourceEditor;
 class TTerminalDock;
 
 // TWindowMainForm: the main window, the frame of every child window, its menus, tool bars,
@@ -80,6 +84,8 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     // "Compile Script", its Problems dock and marks.
     TScriptCheckCommand *scriptCheck() const { return m_scriptCheck; }
+    // Every design window's undo stack; the active one is the active window's.
+    QUndoGroup *undoGroup() const { return m_undoGroup; }
 
     QMenu *popupMenuRaport() const override { return m_popupRaport; }
     QMenu *popupMenuEditor() const override { return m_popupEditor; }
@@ -119,6 +125,8 @@ private Q_SLOTS:
     void WriteUNIXFileMenuClick();
     void Zakocz1Click();
     void UndoMenuClick();
+    void RedoMenuClick();
+    void UndoHistoryMenuClick();
     void CutMenuClick();
     void CopyMenuClick();
     void PasteMenuClick();
@@ -170,6 +178,12 @@ private:
     // Names Qt's own tool-bar and menu-bar buttons, which assistive technology reads as blank.
     void nameToolBarExtensions();
     void subWindowActivated(QMdiSubWindow *sub);
+    // The undo group follows the active window: a designer's or the shown
+    // diagram's stack; none on a source page, whose editor undoes itself.
+    void followUndoStack();
+    void updateUndoActions();
+    QUndoStack *activeUndoStack() const;
+    TSourceEditor *activeSourceEditor() const;
     // F9 previews in a screen designer and generates the text files elsewhere.
     void assignF9(bool screenDesigner);
     // The designer of the project window's box, made and shown.
@@ -211,4 +225,8 @@ private:
     QString m_optionsPageHint;
     TDiagramMaker m_diagramMaker;
     TTerminalDock *m_terminalDock = nullptr;
+    QUndoGroup *m_undoGroup = nullptr;
+    QDockWidget *m_undoHistory = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
 };

@@ -86,7 +86,8 @@ void TWindowMainForm::createMenus()
         {"&File", "Save File As...", nullptr, "WriteTextFileAsMenu", &W::WriteTextFileAsMenuClick, false, false},
         {"&File", "Save As UNIX File", "Ctrl+U", "WriteUNIXFileMenu", &W::WriteUNIXFileMenuClick, true, false},
         {"&File", "E&xit", "Alt+F4", "Zakocz1", &W::Zakocz1Click, false, false},
-        {"&Edit", "Undo", "Ctrl+Z", "UndoMenu", &W::UndoMenuClick, true, false},
+        {"&Edit", "Undo", "Ctrl+Z", "UndoMenu", &W::UndoMenuClick, false, false},
+        {"&Edit", "Redo", "Ctrl+Shift+Z", "RedoMenu", &W::RedoMenuClick, true, false},
         {"&Edit", "Cut", "Ctrl+X", "CutMenu", &W::CutMenuClick, false, false},
         {"&Edit", "Copy", "Ctrl+C", "CopyMenu", &W::CopyMenuClick, false, false},
         {"&Edit", "Paste", "Ctrl+V", "PasteMenu", &W::PasteMenuClick, false, false},
@@ -109,6 +110,7 @@ void TWindowMainForm::createMenus()
         {"&Window", "Window Tile Horizontal", nullptr, "WindowTileHorizontalMenu", &W::WindowTileHorizontalMenuClick, false, false},
         {"&Window", "Window Tile Vertical", nullptr, "WindowTileVerticalMenu", &W::WindowTileVerticalMenuClick, true, false},
         {"&Window", "Object Inspector", nullptr, "ObjectInspectorMenu", &W::ObjectInspectorMenuClick, false, false},
+        {"&Window", "Undo History", nullptr, "UndoHistoryMenu", &W::UndoHistoryMenuClick, false, false},
         {"&Tools", "Text Editor", nullptr, "TextEditorMenu", &W::TextEditorMenuClick, false, false},
         {"&Tools", "Terminal Emulator", nullptr, "TerminalEmulatorMenu", &W::TerminalEmulatorMenuClick, false, false},
         {"Help", "Index", nullptr, "IndexMenu", &W::IndexMenuClick, true, false},
@@ -139,6 +141,11 @@ void TWindowMainForm::createMenus()
         m_menuActions.append(a);
     }
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TWindowMainForm::fillWindowMenu);
+    // Ctrl+Y redoes too, as many editors have it.
+    m_undoAction = findChild<QAction *>(QStringLiteral("UndoMenu"));
+    m_redoAction = findChild<QAction *>(QStringLiteral("RedoMenu"));
+    QAction *redo = m_redoAction;
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     // Reopen follows Open Script Project.
     QAction *open = findChild<QAction *>(QStringLiteral("Otwrz1"));
     QMenu *file = qobject_cast<QMenu *>(open->parent());
@@ -161,6 +168,7 @@ void TWindowMainForm::createPopupMenus()
     // Undo to Find are the Edit menu's own commands, shortcuts included.
     auto addEditItems = [&](QMenu *menu) {
         menu->addAction(action("UndoMenu"));
+        menu->addAction(action("RedoMenu"));
         menu->addSeparator();
         for (const char *name : {"CutMenu", "CopyMenu", "PasteMenu", "DeleteMenu"})
             menu->addAction(action(name));

@@ -29,8 +29,11 @@
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QDockWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUndoGroup>
+#include <QUndoView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -140,10 +143,35 @@ void TWindowMainForm::Zakocz1Click()
 
 void TWindowMainForm::UndoMenuClick()
 {
-    if (auto *form = activeProjectForm()) {
-        if (TSourceEditor *e = form->activePageEditor())
-            e->undo();
+    if (TSourceEditor *e = activeSourceEditor())
+        e->undo();
+    else
+        m_undoGroup->undo();
+}
+
+void TWindowMainForm::RedoMenuClick()
+{
+    if (TSourceEditor *e = activeSourceEditor())
+        e->redo();
+    else
+        m_undoGroup->redo();
+}
+
+void TWindowMainForm::UndoHistoryMenuClick()
+{
+    if (!m_undoHistory) {
+        m_undoHistory = new QDockWidget(QStringLiteral("Undo History"), this);
+        m_undoHistory->setObjectName(QStringLiteral("UndoHistory"));
+        m_undoHistory->setAccessibleName(QStringLiteral("Undo History"));
+        auto *view = new QUndoView(m_undoGroup, m_undoHistory);
+        view->setObjectName(QStringLiteral("UndoHistoryView"));
+        view->setAccessibleName(QStringLiteral("Undo steps"));
+        view->setEmptyLabel(QStringLiteral("<opened>"));
+        m_undoHistory->setWidget(view);
+        addDockWidget(Qt::RightDockWidgetArea, m_undoHistory);
     }
+    m_undoHistory->show();
+    m_undoHistory->raise();
 }
 
 void TWindowMainForm::CutMenuClick()

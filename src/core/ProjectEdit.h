@@ -27,4 +27,36 @@ void DeleteBox(TProject &project, const QString &name);
 // there is one.
 TMTableLink &CreateLink(TProject &project, const QString &boxName);
 
+// What a change did to a text, as the one stretch where before and after
+// differ: from line `at`, `lines` became `keptCount` other lines. Putting
+// `lines` back there makes the text what it was.
+struct TLinesRemoved {
+    int at = 0;
+    QStringList lines;
+    int keptCount = 0;
+};
+TLinesRemoved LinesRemoved(const QStringList &before, const QStringList &after);
+
+// Everything DeleteBox takes out of a project, kept whole so that PutBack
+// makes the project what it was: the box, its page's text, its include line
+// or function text, its link, the ends of other links that named it and the
+// deleted-screens record. Its layout sections never leave the held file.
+struct TBoxRemoval {
+    std::unique_ptr<TMTableBox> box;
+    int boxIndex = -1;
+    TProjectPage page;
+    int pageIndex = -1;
+    QStringList pageLines;
+    QByteArray pagePacked;
+    TLinesRemoved source;
+    std::unique_ptr<TMTableLink> link;
+    int linkIndex = -1;
+    QList<std::pair<QString, int>> otherEnds; // link name, 1 first end, 2 second, 3 both
+    QStringList deletedScreens;
+    bool modified = false;
+};
+// DeleteBox, keeping what it removes; raises as DeleteBox does.
+TBoxRemoval TakeBox(TProject &project, const QString &name);
+void PutBack(TProject &project, TBoxRemoval &removal);
+
 } // namespace ProjectEdit

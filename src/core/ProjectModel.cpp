@@ -164,6 +164,71 @@ void TProject::removeBox(const QString &name)
     }
 }
 
+namespace {
+
+template <typename T>
+std::unique_ptr<T> takeNamed(std::vector<std::unique_ptr<T>> &list, const QString &name, int *index)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->name != name)
+            continue;
+        std::unique_ptr<T> out = std::move(list[i]);
+        list.erase(list.begin() + qsizetype(i));
+        if (index)
+            *index = int(i);
+        return out;
+    }
+    if (index)
+        *index = -1;
+    return nullptr;
+}
+
+template <typename T>
+void insertAt(std::vector<T> &list, T item, int index)
+{
+    const qsizetype at = qBound(qsizetype(0), qsizetype(index), qsizetype(list.size()));
+    list.insert(list.begin() + at, std::move(item));
+}
+
+} // namespace
+
+std::unique_ptr<TMTableBox> TProject::takeBox(const QString &name, int *index)
+{
+    return takeNamed(m_boxes, name, index);
+}
+
+void TProject::insertBox(std::unique_ptr<TMTableBox> box, int index)
+{
+    insertAt(m_boxes, std::move(box), index);
+}
+
+std::unique_ptr<TMTableLink> TProject::takeLink(const QString &name, int *index)
+{
+    return takeNamed(m_links, name, index);
+}
+
+void TProject::insertLink(std::unique_ptr<TMTableLink> link, int index)
+{
+    insertAt(m_links, std::move(link), index);
+}
+
+TProjectPage TProject::takePage(const QString &name, int *index)
+{
+    const int i = pageIndex(name);
+    if (index)
+        *index = i > 1 ? i : -1;
+    if (i <= 1)
+        return TProjectPage();
+    TProjectPage out = std::move(m_pages[size_t(i)]);
+    m_pages.erase(m_pages.begin() + i);
+    return out;
+}
+
+void TProject::insertPage(TProjectPage page, int index)
+{
+    insertAt(m_pages, std::move(page), qMax(2, index));
+}
+
 TMTableLink &TProject::addLink(const QString &name, const QString &first, const QString &second)
 {
     auto link = std::make_unique<TMTableLink>();

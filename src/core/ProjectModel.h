@@ -180,6 +180,15 @@ public:
     void removeBox(const QString &name);
     TMTableLink &addLink(const QString &name, const QString &first, const QString &second);
     void removeLink(const QString &name);
+    // Take a box, link or page out whole with its index (null or a nameless
+    // page when there is none); the insert functions put it back there.
+    // Taking a box leaves the links that refer to it as they are.
+    std::unique_ptr<TMTableBox> takeBox(const QString &name, int *index);
+    void insertBox(std::unique_ptr<TMTableBox> box, int index);
+    std::unique_ptr<TMTableLink> takeLink(const QString &name, int *index);
+    void insertLink(std::unique_ptr<TMTableLink> link, int index);
+    TProjectPage takePage(const QString &name, int *index);
+    void insertPage(TProjectPage page, int index);
     // A page at the end with an editor named "SourceEditor" + page count,
     // counting up while that name is taken.
     TProjectPage &addPage(const QString &name, const QString &caption);
@@ -195,6 +204,7 @@ public:
     bool screenDeleted(const QString &name) const { return m_deletedScreens.contains(name); }
     void forgetDeletedScreen(const QString &name) { m_deletedScreens.removeAll(name); }
     void clearDeletedScreens() { m_deletedScreens.clear(); }
+    void setDeletedScreens(const QStringList &names) { m_deletedScreens = names; }
 
     // The project file's sections as last read or saved: the screens'
     // layouts and every section the model does not hold. Designers store

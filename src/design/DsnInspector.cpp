@@ -1,6 +1,7 @@
 #include "DsnInspector.h"
 
 #include "ColorText.h"
+#include "DesignCommands.h"
 #include "DesignItem.h"
 #include "DsnStage.h"
 
@@ -498,18 +499,34 @@ bool TDsnInspector::commit(const QString &property, const QString &text)
     if (m_updating)
         return false;
     const QList<TDesignItem *> sel = selection();
+    QVariant value;
     bool ok = !sel.isEmpty();
+    for (const TDesignItem *item : sel)
+        ok = ok && valueOf(*item, property, text, &value);
+    if (!ok) {
+        updateValues(nullptr);
+        return false;
+    }
+    return commitValue(property, value);
+}
+
+bool TDsnInspector::commitValue(const QString &property, const QVariant &value)
+{
+    const QList<TDesignItem *> sel = selection();
+    if (sel.isEmpty())
+        return false;
     // One object's refusal stops the change for all of them.
-    for (TDesignItem *item : sel) {
-        const QString reason = item->refusal(property, text);
-        if (!reason.isEmpty()) {
-            updateValues(nullptr);
-            Q_EMIT refused(reason);
-            return false;
+    if (value.metaType().id() == QMetaType::QString) {
+        for (TDesignItem *item : sel) {
+            const QString reason = item->refusal(property, value.toString());
+            if (!reason.isEmpty()) {
+                updateValues(nullptr);
+                Q_EMIT refused(reason);
+                return false;
+            }
         }
     }
-    for (TDesignItem *item : sel)
-        ok = applyText(*item, property, text) && ok;
+    const bool ok = DesignCommands::setProperty(m_stage ? m_stage->undoStack() : nullptr, m_stage, sel, property, value);
     // Refused or adjusted values (a size below the minimum) show what holds.
     updateValues(nullptr);
     return ok;
@@ -520,11 +537,13 @@ void TDsnInspector::buttonPressed(const QString &property)
     const QList<TDesignItem *> sel = selection();
     if (sel.isEmpty())
         return;
-    const QString before = textOf(*sel.first(), property);
-    QString value = before;
+    const QByteArray name = property.toLatin1();
+    const QVariant before = sel.first()->property(name.constData());
+    QVariant value = before;
     Q_EMIT buttonClicked(sel, property, &value);
-    if (value != before && textEditable(typeOf(*sel.first(), property)))
-        commit(property, value);
+    // The handler's dialog may have changed the selection meanwhile.
+    if (value != before && value.isValid() && selection() == sel && writable(*sel.first(), property))
+        commitValue(property, value);
     else
         updateValues(nullptr);
 }
@@ -550,7 +569,12 @@ QString TDsnInspector::textOf(const TDesignItem &item, const QString &property)
 
 bool TDsnInspector::applyText(TDesignItem &item, const QString &property, const QString &text)
 {
-    const QByteArray name = property.toLatin1();
+    QVariant value;
+    return valueOf(item, property, text, &value) && item.setProperty(property.toLatin1().constData(), value);
+}
+
+bool TDsnInspector::valueOf(const TDesignItem &item, const QString &property, const QString &text, QVariant *value)
+{
     const bool position = property == QLatin1String("Left") || property == QLatin1String("Top")
                           || property == QLatin1String("Row") || property == QLatin1String("Column");
     const bool size = property == QLatin1String("Width") || property == QLatin1String("Height")
@@ -559,26 +583,29 @@ bool TDsnInspector::applyText(TDesignItem &item, const QString &property, const 
         return false;
     switch (typeOf(item, property).id()) {
     case QMetaType::Int: {
-        int value = 0;
+        int v = 0;
         bool ok = false;
         if (item.colorProperties().contains(property)) {
             TColor c = 0;
             ok = ColorText::TryStringToColor(text.trimmed(), &c);
-            value = c;
+            v = c;
         } else {
-            value = text.trimmed().toInt(&ok);
+            v = text.trimmed().toInt(&ok);
         }
-        return ok && item.setProperty(name.constData(), value);
+        *value = v;
+        return ok;
     }
     case QMetaType::Bool: {
         const QString t = text.trimmed();
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0
             && t.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
             return false;
-        return item.setProperty(name.constData(), t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+        *value = t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        return true;
     }
     case QMetaType::QString:
-        return item.setProperty(name.constData(), text);
+        *value = text;
+        return true;
     default:
         return false;
     }

@@ -35,8 +35,9 @@ struct TDsnPropertyRow {
 // The object inspector: a window with a two-column property grid for the
 // selection of one stage. Rows are the properties its designer asks for that
 // every selected object has; values are edited in place, and a row's "..."
-// button raises buttonClicked with the property name and the value text,
-// which the handler may change (the new text is then applied).
+// button raises buttonClicked with the property name and its value, which
+// the handler may change. Every new value, typed or chosen, takes one path:
+// a step on the stage's undo stack.
 //
 // It floats above the other windows and, once shown for a designer inside the
 // main window, docks at the main window's left or right side. The owner still
@@ -91,9 +92,12 @@ public:
     // The text a value is shown as, and the value a text stands for.
     static QString textOf(const TDesignItem &item, const QString &property);
     static bool applyText(TDesignItem &item, const QString &property, const QString &text);
+    // The value a text stands for in the property; false when it stands for none
+    // or the object may not take it (position or size of a fixed object).
+    static bool valueOf(const TDesignItem &item, const QString &property, const QString &text, QVariant *value);
 
 Q_SIGNALS:
-    void buttonClicked(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+    void buttonClicked(const QList<TDesignItem *> &selection, const QString &property, QVariant *value);
     // A value an object refused, with its reason; the value shown is the old one.
     void refused(const QString &reason);
 
@@ -112,6 +116,7 @@ private:
     void updateValues(TDesignItem *changed);
     const Row *findRow(const QString &property) const;
     bool commit(const QString &property, const QString &text);
+    bool commitValue(const QString &property, const QVariant &value);
     void buttonPressed(const QString &property);
     void adopt();
     void standAlone();

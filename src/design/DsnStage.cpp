@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSet>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 namespace {
@@ -136,14 +137,27 @@ QPoint TDsnStage::cellAt(const QPointF &point) const
     return QPoint(down(point.x(), m_grid.width()), down(point.y(), m_grid.height()));
 }
 
-void TDsnStage::addObject(TDesignItem *item, TDesignItem *parent)
+void TDsnStage::addObject(TDesignItem *item, TDesignItem *parent, int at)
 {
     endStillLayer();
+    // The sibling it stood under before it was taken, if any.
+    TDesignItem *above = nullptr;
+    for (int i = at; i >= 0 && i < int(m_objects.size()) && !above; ++i) {
+        if (m_objects[i]->designParent() == parent)
+            above = m_objects[i];
+    }
     if (parent)
         item->setParentItem(parent);
     else
         m_scene->addItem(item);
+    // Only a sibling in the scene stacks (a diagram's layered links keep out of it).
+    if (above && above->scene() == item->scene() && above->parentItem() == item->parentItem())
+        item->stackBefore(above);
     track(item);
+    if (at >= 0 && at < int(m_objects.size())) {
+        m_objects.removeLast();
+        m_objects.insert(at, item);
+    }
     for (TDesignItem *child : item->designChildren()) {
         if (!m_objects.contains(child))
             track(child);
@@ -186,9 +200,26 @@ void TDsnStage::forget(QObject *object)
 
 void TDsnStage::removeObject(TDesignItem *item)
 {
-    endStillLayer();
     if (!item)
         return;
+    detach(item);
+    delete item;
+}
+
+int TDsnStage::takeObject(TDesignItem *item)
+{
+    const int at = int(m_objects.indexOf(item));
+    detach(item);
+    if (item->parentItem())
+        item->setParentItem(nullptr);
+    if (item->scene())
+        item->scene()->removeItem(item);
+    return at;
+}
+
+QList<TDesignItem *> TDsnStage::detach(TDesignItem *item)
+{
+    endStillLayer();
     QList<TDesignItem *> gone{item};
     for (int i = 0; i < gone.size(); ++i)
         gone += gone[i]->designChildren();
@@ -201,12 +232,12 @@ void TDsnStage::removeObject(TDesignItem *item)
             deselected = true;
         }
     }
-    delete item;
     if (deselected) {
         for (TDsnHandleFrame *f : std::as_const(m_frames))
             f->setMulti(m_selection.size() > 1);
         Q_EMIT selectionChanged();
     }
+    return gone;
 }
 
 TDesignItem *TDsnStage::findObject(const QString &name) const
@@ -295,7 +326,10 @@ TDesignItem *TDsnStage::insertCopy(const TDesignItem &prototype, TDesignItem *co
 
 void TDsnStage::notifyCreated(TDesignItem *item)
 {
+    const QPointer<TDesignItem> created(item);
     Q_EMIT controlCreated(item);
+    if (created && m_objects.contains(item))
+        DesignCommands::objectsAdded(m_undo, this, {item}, m_keeper, QStringLiteral("Create ") + item->name());
 }
 
 bool TDsnStage::isSelected(const TDesignItem *item) const
@@ -367,17 +401,33 @@ void TDsnStage::followFrames()
 
 void TDsnStage::deleteSelection()
 {
+    removeSelection(QStringLiteral("Delete"));
+}
+
+void TDsnStage::removeSelection(const QString &verb)
+{
     QList<QPointer<TDesignItem>> targets;
     for (TDesignItem *item : selectionRoots())
         targets.append(item);
+    QList<TDesignItem *> allowed;
+    QStringList names;
     for (const QPointer<TDesignItem> &item : targets) {
         if (!item)
             continue;
         bool allow = true;
         Q_EMIT deleteQuery(item, &allow);
-        if (allow && item)
-            removeObject(item);
+        if (allow && item) {
+            allowed.append(item);
+            names.append(item->name());
+        }
     }
+    // Without a keeper the model does not know the objects: they just go.
+    if (!m_keeper.takeOut) {
+        for (TDesignItem *item : std::as_const(allowed))
+            removeObject(item);
+        return;
+    }
+    DesignCommands::removeObjects(m_undo, this, allowed, m_keeper, DesignCommands::describe(verb, names));
 }
 
 void TDsnStage::copySelection()
@@ -397,7 +447,8 @@ void TDsnStage::copySelection()
 void TDsnStage::cutSelection()
 {
     copySelection();
-    deleteSelection();
+    // One step, and none when nothing could be deleted.
+    removeSelection(QStringLiteral("Cut"));
 }
 
 void TDsnStage::pasteSelection()
@@ -443,11 +494,15 @@ void TDsnStage::pasteSelection()
     }
     updateSceneRect();
     QList<TDesignItem *> alive;
+    QStringList names;
     for (TDesignItem *item : std::as_const(pasted)) {
-        if (m_objects.contains(item))
+        if (m_objects.contains(item)) {
             alive.append(item);
+            names.append(item->name());
+        }
     }
     setSelectionList(alive);
+    DesignCommands::objectsAdded(m_undo, this, alive, m_keeper, DesignCommands::describe(QStringLiteral("Paste"), names));
 }
 
 void TDsnStage::setBackgroundLayer(BackgroundPainter painter)

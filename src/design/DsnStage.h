@@ -12,7 +12,9 @@
 
 class QGraphicsRectItem;
 #include <QMenu>
+#include "DesignCommands.h"
 #include "DesignItem.h"
+#include <QUndoStack>
 class TDsnHandleFrame;
 
 // The answer of a select query: whether the object can be selected, and
@@ -53,9 +55,21 @@ public:
     void setRubberBandPen(const QPen &pen) { m_bandPen = pen; }
 
     // The stage's scene owns what is added; a parent of null is the surface.
-    void addObject(TDesignItem *item, TDesignItem *parent = nullptr);
+    // `at` is its place among the objects (and its siblings); -1: last.
+    void addObject(TDesignItem *item, TDesignItem *parent = nullptr, int at = -1);
     // Deletes the object with its children.
     void removeObject(TDesignItem *item);
+    // Takes the object with its children off the stage without deleting it:
+    // the caller owns it then. Returns its place among the objects.
+    int takeObject(TDesignItem *item);
+
+    // Where the stage's own edits go as steps (drags, deletes, pastes, new
+    // objects); none: they are simply done. The keeper takes objects out of
+    // the window's model and puts them back.
+    void setUndoStack(QUndoStack *stack) { m_undo = stack; }
+    QUndoStack *undoStack() const { return m_undo; }
+    void setKeeper(const TDsnKeeper &keeper) { m_keeper = keeper; }
+    const TDsnKeeper &keeper() const { return m_keeper; }
     // Every object, in the order added (children after their parents).
     const QList<TDesignItem *> &objects() const { return m_objects; }
     TDesignItem *findObject(const QString &name) const;
@@ -77,7 +91,8 @@ public:
     // A named copy of the prototype placed at the point inside the container;
     // no event is raised (see notifyCreated).
     TDesignItem *insertCopy(const TDesignItem &prototype, TDesignItem *container, const QPointF &scenePos);
-    // Raises controlCreated once creation is complete.
+    // Raises controlCreated once creation is complete; the object still on
+    // the stage then is one step.
     void notifyCreated(TDesignItem *item);
 
     const QList<TDesignItem *> &selection() const { return m_selection; }
@@ -151,6 +166,9 @@ private:
     };
 
     void track(TDesignItem *item);
+    QList<TDesignItem *> detach(TDesignItem *item);
+    // The selection's deletable objects taken off as one step named by the verb.
+    void removeSelection(const QString &verb);
     void forget(QObject *object);
     void setSelectionList(const QList<TDesignItem *> &items);
     QList<TDesignItem *> selectionRoots() const;
@@ -180,6 +198,8 @@ private:
     QHash<const TDesignItem *, TDsnHandleFrame *> m_frames;
     QPointer<TDesignItem> m_pasteContainer;
     QPointer<QMenu> m_popup;
+    QPointer<QUndoStack> m_undo;
+    TDsnKeeper m_keeper;
     BackgroundPainter m_backgroundLayer;
     struct TStillLayer {
         QPixmap picture;

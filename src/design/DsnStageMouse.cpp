@@ -302,7 +302,16 @@ void TDsnStage::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT surfaceClick(sp);
     if (drag == Drag::Move || drag == Drag::Size) {
         updateSceneRect();
+        QList<TDsnGeometryChange> changes;
+        for (const Start &s : std::as_const(m_start)) {
+            if (s.item)
+                changes.append({s.item->name(), s.geometry, s.item->geometry()});
+        }
+        // The drag is one step, the stage's and its owner's work after it done.
         Q_EMIT dragFinished();
+        DesignCommands::geometryChanged(m_undo, this, changes,
+                                        drag == Drag::Size ? DesignCommands::TGeometryKind::Size
+                                                           : DesignCommands::TGeometryKind::Move);
     }
     m_start.clear();
 }

@@ -277,8 +277,22 @@ void TProjectForm::showPage(const QString &pageName)
 
 void TProjectForm::setModified()
 {
+    m_changedBesideDiagram = true;
+    setDiagramModified();
+}
+
+void TProjectForm::setDiagramModified()
+{
     m_project->modified = true;
     setWindowModified(true);
+}
+
+void TProjectForm::diagramUnmodified()
+{
+    if (m_changedBesideDiagram)
+        return;
+    m_project->modified = false;
+    updateModifiedMark();
 }
 
 void TProjectForm::updateModifiedMark()
@@ -477,6 +491,7 @@ bool TProjectForm::openProject(const QString &path, TOpenMode mode)
         m_hooks->reload();
     forgetUndo();
     m_project->modified = false;
+    m_changedBesideDiagram = false;
     updateModifiedMark();
     if (m_mainForm)
         m_mainForm->endProgress();
@@ -545,6 +560,9 @@ bool TProjectForm::saveProject()
         return false;
     }
     m_project->modified = false;
+    m_changedBesideDiagram = false;
+    if (m_hooks)
+        m_hooks->markClean();
     updateModifiedMark();
     if (m_mainForm)
         m_mainForm->showStatusMessage(QStringLiteral("Saved ") + m_project->projectPath);

@@ -40,6 +40,10 @@ public:
     void syncPages();
     void showPage(const QString &pageName);
     void setModified();
+    // The diagram's own changes: undone back to the saved state they leave
+    // the project unmodified unless something else changed meanwhile.
+    void setDiagramModified();
+    void diagramUnmodified();
     bool isModified() const;
     // The caption shows the modified mark the way Qt programs do.
     void updateModifiedMark();
@@ -134,4 +138,5 @@ private:
     QHash<QString, QPointer<QWidget>> m_designers;
     bool m_designMode = false;
     bool m_fromFile = false;
+    bool m_changedBesideDiagram = false;
 };

@@ -33,7 +33,12 @@ void TProjectWindowHost::showPage(const QString &pageName)
 
 void TProjectWindowHost::setModified()
 {
-    m_form.setModified();
+    m_form.setDiagramModified();
+}
+
+void TProjectWindowHost::diagramUnmodified()
+{
+    m_form.diagramUnmodified();
 }
 
 void TProjectWindowHost::gotoFunction(const QString &title)

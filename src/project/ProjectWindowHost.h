@@ -17,6 +17,7 @@ public:
     void syncPages() override;
     void showPage(const QString &pageName) override;
     void setModified() override;
+    void diagramUnmodified() override;
     void gotoFunction(const QString &title) override;
     void showChildWindow(QWidget *window) override;
     void openDesigner(const QString &boxName) override;

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,6 +44,7 @@ TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame,
     , m_boxName(boxName)
     , m_stage(new TDsnStage(this))
     , m_switch(new TDsnSwitch(this))
+    , m_undo(new QUndoStack(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
@@ -67,6 +69,20 @@ TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame,
     m_pageItem = new TScreenPageItem(&m_page);
     m_stage->addObject(m_pageItem);
     m_stage->setPasteContainer(m_pageItem);
+    m_stage->setUndoStack(m_undo);
+    TDsnKeeper keeper;
+    keeper.takeOut = [this](TDesignItem *item, bool) -> std::function<void()> {
+        TScreenControl *control = m_controls.value(item);
+        const int index = m_page.indexOf(control);
+        if (index < 0)
+            return {};
+        auto held = std::make_shared<std::unique_ptr<TScreenControl>>(m_page.take(control));
+        return [this, held, index] { m_page.insert(std::move(*held), index); };
+    };
+    keeper.settled = [this] { scheduleModifiedCheck(); };
+    m_stage->setKeeper(keeper);
+    // Undone and redone steps change the page as edits do.
+    connect(m_undo, &QUndoStack::indexChanged, this, &TScreenWindow::scheduleModifiedCheck);
     // Every edit of the page goes through the stage: the mark follows it.
     m_modifiedCheck = new QTimer(this);
     m_modifiedCheck->setSingleShot(true);
@@ -88,6 +104,8 @@ TScreenWindow::~TScreenWindow()
 {
     // The items go while the page they show still exists.
     m_tearingDown = true;
+    // Steps own the objects they took off the page.
+    m_undo->clear();
     delete m_pageItem;
     m_switch->switchOff();
     delete m_inspector.data();
@@ -169,6 +187,7 @@ bool TScreenWindow::storeInProject()
         return false;
     }
     m_storedLayout = now;
+    m_undo->setClean();
     updateModifiedMark();
     return true;
 }
@@ -262,8 +281,16 @@ void TScreenWindow::editScreenSize()
     TScreenSizeDialog dialog(this);
     dialog.setSize(m_page.columns, m_page.rows);
     int columns = 0, rows = 0;
-    if (dialog.exec() == QDialog::Accepted && dialog.size(&columns, &rows))
-        setPageSize(columns, rows);
+    if (dialog.exec() != QDialog::Accepted || !dialog.size(&columns, &rows))
+        return;
+    const QSize before(m_page.columns, m_page.rows);
+    if (before == QSize(columns, rows))
+        return;
+    setPageSize(columns, rows);
+    DesignCommands::done(
+        m_undo, QStringLiteral("Screen Size %1 x %2").arg(columns).arg(rows),
+        [this, before] { setPageSize(before.width(), before.height()); },
+        [this, columns, rows] { setPageSize(columns, rows); });
 }
 
 bool TScreenWindow::previewScreen()
@@ -382,12 +409,15 @@ void TScreenWindow::keepOnPage(TDesignItem *item, TScreenControl *control)
         g.moveTopLeft(QPoint(qMax(0, int(at.x())), qMax(0, int(at.y()))));
         item->setGeometry(g);
     }
-    connect(item, &QObject::destroyed, this, [this, control] {
-        if (!m_tearingDown) {
-            m_page.remove(control);
-            scheduleModifiedCheck();
-        }
-    });
+    m_controls.insert(item, control);
+    connect(item, &QObject::destroyed, this, [this, item] { m_controls.remove(item); });
+}
+
+void TScreenWindow::noteEdited(TDesignItem *item, const TDesignItem::PropertyList &before, const QString &verb)
+{
+    DesignCommands::propertiesChanged(m_undo, m_stage, item->name(), before, item->storedProperties(),
+                                      verb + QLatin1Char(' ') + item->name());
+    scheduleModifiedCheck();
 }
 
 void TScreenWindow::cutSelection()
@@ -471,16 +501,16 @@ bool TScreenWindow::stageKey(QKeyEvent *event)
         deleteSelection();
         return true;
     case Qt::Key_Left:
-        moveSelection(-step.width(), 0, shift);
+        moveSelection(-step.width(), 0, shift, event->isAutoRepeat());
         return true;
     case Qt::Key_Right:
-        moveSelection(step.width(), 0, shift);
+        moveSelection(step.width(), 0, shift, event->isAutoRepeat());
         return true;
     case Qt::Key_Up:
-        moveSelection(0, -step.height(), shift);
+        moveSelection(0, -step.height(), shift, event->isAutoRepeat());
         return true;
     case Qt::Key_Down:
-        moveSelection(0, step.height(), shift);
+        moveSelection(0, step.height(), shift, event->isAutoRepeat());
         return true;
     case Qt::Key_Escape:
         if (m_mainFrame)
@@ -497,8 +527,9 @@ bool TScreenWindow::stageKey(QKeyEvent *event)
     }
 }
 
-void TScreenWindow::moveSelection(int dx, int dy, bool size)
+void TScreenWindow::moveSelection(int dx, int dy, bool size, bool repeating)
 {
+    QList<TDsnGeometryChange> changes;
     for (TDesignItem *item : m_stage->selection()) {
         bool allow = size ? item->canSize() : item->canMove();
         if (allow)
@@ -510,8 +541,13 @@ void TScreenWindow::moveSelection(int dx, int dy, bool size)
             g.setSize(QSize(qMax(1, g.width() + dx), qMax(1, g.height() + dy)));
         else
             g.translate(qMax(-g.left(), dx), qMax(-g.top(), dy));
+        const QRect before = item->geometry();
         item->setGeometry(g);
+        changes.append({item->name(), before, item->geometry()});
     }
+    DesignCommands::geometryChanged(m_undo, m_stage, changes,
+                                    size ? DesignCommands::TGeometryKind::SizeNudge : DesignCommands::TGeometryKind::Nudge,
+                                    repeating);
 }
 
 void TScreenWindow::showCellAt(const QPoint &viewPos)

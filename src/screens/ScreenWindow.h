@@ -6,12 +6,14 @@
 #include "ProjectWindow.h"
 #include "ScreenMatch.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class QCloseEvent;
+class QUndoStack;
 class TDsnRegister;
 class TDsnSwitch;
 class TMainFrame;
@@ -72,6 +74,8 @@ public:
     TDsnStage *stage() const { return m_stage; }
     TDsnInspector *inspector() const { return m_inspector; }
     TDsnSwitch *designSwitch() const { return m_switch; }
+    // Every edit of the page is a step here.
+    QUndoStack *undoStack() const { return m_undo; }
     // False once the box was deleted: the window then closes without writing.
     bool boxExists() const;
 
@@ -94,8 +98,11 @@ protected:
     // Builds the register once the subclass has its palette.
     void attachRegister(class TDsnPalette *palette);
     // The item shows the page's control: it goes on the page (where it was
-    // made when made beside it) and the control leaves the page with it.
+    // made when made beside it); taking it off the stage as a step takes the
+    // control off the page, and undoing that puts both back.
     void keepOnPage(TDesignItem *item, TScreenControl *control);
+    // A dialog changed the object's stored properties: one step from before.
+    void noteEdited(TDesignItem *item, const QList<QPair<QString, QVariant>> &before, const QString &verb);
     // The screen-size dialog over the page.
     void editScreenSize();
     // Reads the box's stored layout into the page (not a deleted box's, not
@@ -147,7 +154,7 @@ private:
     bool stageKey(class QKeyEvent *event);
     // The status strip names the cell under the pointer.
     void showCellAt(const QPoint &viewPos);
-    void moveSelection(int dx, int dy, bool size);
+    void moveSelection(int dx, int dy, bool size, bool repeating);
     void selectNext(bool backwards);
 
     TmPage m_page;
@@ -160,6 +167,8 @@ private:
     TDsnSwitch *m_switch;
     QPointer<TDsnInspector> m_inspector;
     TDsnRegister *m_register = nullptr;
+    QUndoStack *m_undo;
+    QHash<const TDesignItem *, TScreenControl *> m_controls;
     bool m_closed = false;
     QPoint m_cellShown = QPoint(-1, -1);
     QString m_unreadable; // why the stored layout could not be read whole

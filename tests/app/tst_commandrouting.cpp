@@ -59,6 +59,8 @@ const TRoute kRoutes[] = {
     {"Zakocz1", "main closed", PROJECT(kExitProject), SCREENS(kExitScreen)},
     // Edit menu
     {"UndoMenu", "", "", "text changed", "text changed", SCREENS("")},
+    // Nothing was undone: nothing to redo.
+    {"RedoMenu", ALL("")},
     {"CutMenu", "", "diagram:cut", "text changed;clipboard=beta", "text changed;clipboard=beta", SCREENS("screen:cut")},
     {"CopyMenu", "", "diagram:copy", "clipboard=beta", "clipboard=beta", SCREENS("screen:copy")},
     {"PasteMenu", "", "diagram:paste", "text changed", "text changed", SCREENS("screen:paste")},
@@ -86,6 +88,7 @@ const TRoute kRoutes[] = {
     {"WindowTileHorizontalMenu", "", PROJECT("arranged"), SCREENS("arranged")},
     {"WindowTileVerticalMenu", "", PROJECT("arranged"), SCREENS("arranged")},
     {"ObjectInspectorMenu", ALL("")},
+    {"UndoHistoryMenu", ALL("")},
     {"TextEditorMenu", ALL("ERROR. Cannot open Editor Program.")},
     {"TerminalEmulatorMenu", ALL("ERROR. Cannot open Telnet Program.")},
     {"IndexMenu", ALL("")},

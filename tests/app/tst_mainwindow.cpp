@@ -116,7 +116,7 @@ void TstMainWindow::menus_data()
                                          "-", "Save File [Ctrl+T]", "Save File As...", "Save As UNIX File [Ctrl+U]",
                                          "-", "E&xit [Alt+F4]"};
     QTest::newRow("Edit") << "&Edit"
-                          << QStringList{"Undo [Ctrl+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]",
+                          << QStringList{"Undo [Ctrl+Z]", "Redo [Ctrl+Shift+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]",
                                          "Delete [Ctrl+Del]", "-", "Find [Ctrl+F]"};
     QTest::newRow("Project") << "P&roject"
                              << QStringList{"Toggle Form/Source [F12]", "Reload Project [F5] (hidden)", "-",
@@ -126,7 +126,7 @@ void TstMainWindow::menus_data()
                                             "Setup"};
     QTest::newRow("Window") << "&Window"
                             << QStringList{"Window Cascade", "Window Tile Horizontal", "Window Tile Vertical", "-",
-                                          "Object Inspector"};
+                                          "Object Inspector", "Undo History"};
     QTest::newRow("Tools") << "&Tools" << QStringList{"Text Editor", "Terminal Emulator"};
     QTest::newRow("Help") << "Help" << QStringList{"Index", "-", "About..."};
 }
@@ -246,11 +246,11 @@ void TstMainWindow::contextMenus()
 {
     TWindowMainForm w;
     QCOMPARE(describe(w.popupMenuRaport()),
-             (QStringList{"Undo [Ctrl+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]", "Delete [Ctrl+Del]",
+             (QStringList{"Undo [Ctrl+Z]", "Redo [Ctrl+Shift+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]", "Delete [Ctrl+Del]",
                           "-", "Find [Ctrl+F]", "-", "Setup", "Preview Screen", "-",
                           "Links {Edit Link, Create Link}"}));
     QCOMPARE(describe(w.popupMenuEditor()),
-             (QStringList{"Undo [Ctrl+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]", "Delete [Ctrl+Del]",
+             (QStringList{"Undo [Ctrl+Z]", "Redo [Ctrl+Shift+Z]", "-", "Cut [Ctrl+X]", "Copy [Ctrl+C]", "Paste [Ctrl+V]", "Delete [Ctrl+Del]",
                           "-", "Find [Ctrl+F]", "-", "Setup"}));
     // The same commands as the Edit menu.
     QCOMPARE(w.popupMenuEditor()->actions().constFirst(), w.findChild<QAction *>(QStringLiteral("UndoMenu")));
@@ -344,7 +344,7 @@ void TstMainWindow::windowListAndTiling()
     QCOMPARE(w.activeProjectForm(), first);
     // The list is built afresh each time.
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(menu->actions().size(), 3 + 1 + 1 + 1 + 2);
+    QCOMPARE(menu->actions().size(), 3 + 1 + 1 + 1 + 1 + 2);
 
     const QRect area = w.mdiArea()->viewport()->rect();
     QWidget *a = first->parentWidget();

@@ -157,43 +157,46 @@ void TestDsnInspector::typedTextThroughTheEditor()
 void TestDsnInspector::buttonEvent_data()
 {
     QTest::addColumn<QString>("property");
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("expectedIn");
+    QTest::addColumn<QVariant>("answer");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("colour chosen as a decimal number") << "Color" << "16711680" << "clRed" << "clBlue";
-    QTest::newRow("value left as it was") << "Color" << QString() << "clRed" << "clRed";
-    QTest::newRow("items changed by the handler") << "Items" << QString() << "(TStrings)" << "(TStrings)";
+    QTest::newRow("colour chosen") << "Color" << QVariant(16711680) << "clBlue";
+    QTest::newRow("value left as it was") << "Color" << QVariant() << "clRed";
+    QTest::newRow("items returned by the handler") << "Items" << QVariant(QStringList{QStringLiteral("edited")})
+                                                   << "(TStrings)";
 }
 
+// The handler gets the value and returns the new one, which goes to the
+// whole selection through the inspector's own commit.
 void TestDsnInspector::buttonEvent()
 {
     QFETCH(QString, property);
-    QFETCH(QString, answer);
-    QFETCH(QString, expectedIn);
+    QFETCH(QVariant, answer);
     QFETCH(QString, shown);
 
     m_stage->setSelection({m_a, m_b});
+    const QByteArray name = property.toLatin1();
+    const QVariant before = m_a->property(name.constData());
     QList<TDesignItem *> gotSelection;
     QString gotProperty;
-    QString gotValue;
+    QVariant gotValue;
     connect(m_inspector, &TDsnInspector::buttonClicked, this,
-            [&](const QList<TDesignItem *> &sel, const QString &p, QString *value) {
+            [&](const QList<TDesignItem *> &sel, const QString &p, QVariant *value) {
                 gotSelection = sel;
                 gotProperty = p;
                 gotValue = *value;
-                if (!answer.isEmpty())
+                if (answer.isValid())
                     *value = answer;
-                if (p == QLatin1String("Items"))
-                    m_a->setItems({QStringLiteral("edited")});
             });
     QVERIFY(m_inspector->pressButton(property));
     QCOMPARE(gotProperty, property);
-    QCOMPARE(gotValue, expectedIn);
+    QCOMPARE(gotValue, before);
     QCOMPARE(gotSelection, (QList<TDesignItem *>{m_a, m_b}));
     QCOMPARE(m_inspector->valueText(property), shown);
-    if (!answer.isEmpty())
-        QCOMPARE(TDsnInspector::textOf(*m_b, property), shown);
+    const QVariant expected = answer.isValid() ? answer : before;
+    QCOMPARE(m_a->property(name.constData()), expected);
+    if (answer.isValid())
+        QCOMPARE(m_b->property(name.constData()), answer);
     // A row without a button has none to press.
     QVERIFY(!m_inspector->pressButton(QStringLiteral("Left")));
 }

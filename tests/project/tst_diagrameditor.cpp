@@ -51,7 +51,7 @@ private Q_SLOTS:
     void explorerFollowsWhenOpen();
 
 private:
-    Diagram::TMTableBox *place(const QString &cls, const QPoint &at);
+    TBoxItem *place(const QString &cls, const QPoint &at);
     void click(const QPointF &p);
     QStringList boxNames() const;
     QStringList pageNames() const;
@@ -92,11 +92,11 @@ void TestDiagramEditor::click(const QPointF &p)
     QTest::mouseClick(m_stage->viewport(), Qt::LeftButton, Qt::NoModifier, m_stage->mapFromScene(p));
 }
 
-Diagram::TMTableBox *TestDiagramEditor::place(const QString &cls, const QPoint &at)
+TBoxItem *TestDiagramEditor::place(const QString &cls, const QPoint &at)
 {
     m_host->pressed = cls;
     click(at);
-    return qobject_cast<Diagram::TMTableBox *>(m_stage->selection().value(0));
+    return qobject_cast<TBoxItem *>(m_stage->selection().value(0));
 }
 
 QStringList TestDiagramEditor::boxNames() const
@@ -117,10 +117,10 @@ QStringList TestDiagramEditor::pageNames() const
 
 void TestDiagramEditor::paletteCreatesBoxes()
 {
-    Diagram::TMTableBox *s1 = place(QStringLiteral("TScreenPP"), QPoint(200, 40));
-    Diagram::TMTableBox *s2 = place(QStringLiteral("TScreenPP"), QPoint(200, 200));
-    Diagram::TMTableBox *f1 = place(QStringLiteral("TFunctionPP"), QPoint(400, 40));
-    Diagram::TMTableBox *d1 = place(QStringLiteral("TScreenDialogPP"), QPoint(400, 200));
+    TBoxItem *s1 = place(QStringLiteral("TScreenPP"), QPoint(200, 40));
+    TBoxItem *s2 = place(QStringLiteral("TScreenPP"), QPoint(200, 200));
+    TBoxItem *f1 = place(QStringLiteral("TFunctionPP"), QPoint(400, 40));
+    TBoxItem *d1 = place(QStringLiteral("TScreenDialogPP"), QPoint(400, 200));
     QVERIFY(s1 && s2 && f1 && d1);
     QCOMPARE(boxNames(), (QStringList{QStringLiteral("__MainTable"), QStringLiteral("ScreenPP1"),
                                       QStringLiteral("ScreenPP2"), QStringLiteral("FunctionPP1"),
@@ -138,7 +138,7 @@ void TestDiagramEditor::paletteCreatesBoxes()
     QCOMPARE(f1->tag(), 0);
     for (const QString &name : {QStringLiteral("ScreenPP1"), QStringLiteral("ScreenPP2"), QStringLiteral("FunctionPP1"),
                                 QStringLiteral("ScreenDialogPP1")}) {
-        Diagram::TMTableLink *link = m_editor->linkItem(name + QStringLiteral("_Ln"));
+        TLinkItem *link = m_editor->linkItem(name + QStringLiteral("_Ln"));
         QVERIFY2(link, qPrintable(name));
         QVERIFY(link->isVisible());
         QCOMPARE(link->firstTableBox(), m_editor->boxItem(QStringLiteral("__MainTable")));
@@ -165,7 +165,7 @@ void TestDiagramEditor::paletteCreatesBoxes()
 void TestDiagramEditor::linksOptionOff()
 {
     m_gui->home().writeSettings("[Options]\nLinks=0\n");
-    Diagram::TMTableBox *box = place(QStringLiteral("TScreenPP"), QPoint(300, 300));
+    TBoxItem *box = place(QStringLiteral("TScreenPP"), QPoint(300, 300));
     QVERIFY(m_host->project().links().empty());
     m_host->modified = false;
     m_editor->createLink();
@@ -228,7 +228,7 @@ void TestDiagramEditor::deleteQuery()
 
     TDesignItem *object = m_stage->findObject(target);
     QVERIFY(object);
-    if (qobject_cast<Diagram::TMTableLink *>(object)) {
+    if (qobject_cast<TLinkItem *>(object)) {
         m_editor->editLink();
     }
     m_stage->selectOne(object);
@@ -244,7 +244,7 @@ void TestDiagramEditor::deleteQuery()
         QCOMPARE(answers.records().first().title, caption);
     QVERIFY(m_host->modified);
     QCOMPARE(m_stage->findObject(target) == nullptr, deleted);
-    const ::TMTableBox *box = project.findBox(target);
+    const TMTableBox *box = project.findBox(target);
     if (!deleted) {
         QCOMPARE(project.source().lines(), sourceBefore);
         QCOMPARE(pageNames(), pagesBefore);
@@ -275,7 +275,7 @@ void TestDiagramEditor::deletingABoxHidesOtherLinksToIt()
     TProject &project = m_host->project();
     project.addLink(QStringLiteral("Other_Ln"), ProjectNames::MainBox, QStringLiteral("ScreenPP1"));
     m_editor->reload();
-    Diagram::TMTableLink *other = m_editor->linkItem(QStringLiteral("Other_Ln"));
+    TLinkItem *other = m_editor->linkItem(QStringLiteral("Other_Ln"));
     QVERIFY(other && other->isVisible());
     m_stage->selectOne(m_editor->boxItem(QStringLiteral("ScreenPP1")));
     TModalAnswerer &answers = m_gui->answers();
@@ -299,12 +299,12 @@ void TestDiagramEditor::namesStayUniqueAfterDeletions()
     m_editor->deleteSelection();
     // The first free number comes back; the editor name that the page count
     // gives (SourceEditor4) is taken, so the next free one is used.
-    Diagram::TMTableBox *again = place(QStringLiteral("TScreenPP"), QPoint(500, 40));
+    TBoxItem *again = place(QStringLiteral("TScreenPP"), QPoint(500, 40));
     QCOMPARE(again->name(), QStringLiteral("ScreenPP1"));
     QCOMPARE(pageNames(), (QStringList{QStringLiteral("FormEdit/"), QStringLiteral("SourceEdit/SourceEditor"),
                                        QStringLiteral("ScreenPP2Tab/SourceEditor4"),
                                        QStringLiteral("ScreenPP1Tab/SourceEditor5")}));
-    Diagram::TMTableBox *third = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
+    TBoxItem *third = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
     QCOMPARE(third->name(), QStringLiteral("ScreenPP3"));
     QSet<QString> names;
     for (const auto &p : m_host->project().pages())
@@ -317,9 +317,9 @@ void TestDiagramEditor::namesStayUniqueAfterDeletions()
 
 void TestDiagramEditor::linkEditMode()
 {
-    Diagram::TMTableBox *box = place(QStringLiteral("TScreenPP"), QPoint(301, 5));
+    TBoxItem *box = place(QStringLiteral("TScreenPP"), QPoint(301, 5));
     box->setItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    Diagram::TMTableLink *link = m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
+    TLinkItem *link = m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
     const QPointF onStub = link->mapToScene(QPointF(link->model()->points[0] + QPoint(8, 0)));
     m_stage->clearSelection();
     click(onStub);
@@ -383,8 +383,8 @@ void TestDiagramEditor::doubleClick()
 
 void TestDiagramEditor::moveAndClicks()
 {
-    Diagram::TMTableBox *box = place(QStringLiteral("TScreenPP"), QPoint(300, 300));
-    Diagram::TMTableLink *link = m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
+    TBoxItem *box = place(QStringLiteral("TScreenPP"), QPoint(300, 300));
+    TLinkItem *link = m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
     m_host->modified = false;
     click(QPointF(340, 350));
     QVERIFY(!m_host->modified);
@@ -409,7 +409,7 @@ void TestDiagramEditor::moveAndClicks()
 void TestDiagramEditor::linksArePainted()
 {
     place(QStringLiteral("TScreenPP"), QPoint(301, 5));
-    Diagram::TMTableLink *link = m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
+    TLinkItem *link = m_editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
     // Whether the link's colour is on the picture next to a surface point.
     auto inked = [this](const QPointF &p) {
         QCoreApplication::processEvents();
@@ -460,8 +460,8 @@ void TestDiagramEditor::linksArePainted()
 
 void TestDiagramEditor::inspectorButtons()
 {
-    Diagram::TMTableBox *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
-    Diagram::TMTableBox *b = place(QStringLiteral("TFunctionPP"), QPoint(300, 200));
+    TBoxItem *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
+    TBoxItem *b = place(QStringLiteral("TFunctionPP"), QPoint(300, 200));
     TDsnInspector *inspector = m_editor->inspector();
     TModalAnswerer &answers = m_gui->answers();
 
@@ -511,7 +511,7 @@ void TestDiagramEditor::inspectorButtons()
 
 void TestDiagramEditor::itemsDialogCancelled()
 {
-    Diagram::TMTableBox *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
+    TBoxItem *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
     a->setItems({QStringLiteral("kept")});
     m_host->textAnswer.reset();
     QVERIFY(m_editor->inspector()->pressButton(QStringLiteral("Items")));
@@ -537,9 +537,9 @@ void TestDiagramEditor::viewObjectList()
 
     place(QStringLiteral("TScreenPP"), QPoint(300, 40))->setTitle(QStringLiteral("Zeta"));
     place(QStringLiteral("TFunctionPP"), QPoint(300, 200))->setTitle(QStringLiteral("Alpha"));
-    Diagram::TMTableBox *t1 = place(QStringLiteral("TScreenDialogPP"), QPoint(500, 40));
+    TBoxItem *t1 = place(QStringLiteral("TScreenDialogPP"), QPoint(500, 40));
     t1->setTitle(QStringLiteral("Twin"));
-    Diagram::TMTableBox *t2 = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
+    TBoxItem *t2 = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
     t2->setTitle(QStringLiteral("Twin"));
     m_stage->clearSelection();
     m_host->shownPage.clear();
@@ -574,9 +574,9 @@ void TestDiagramEditor::viewObjectList()
 
 void TestDiagramEditor::twinTitlesSelectTheirOwnBoxes()
 {
-    Diagram::TMTableBox *t1 = place(QStringLiteral("TScreenDialogPP"), QPoint(500, 40));
+    TBoxItem *t1 = place(QStringLiteral("TScreenDialogPP"), QPoint(500, 40));
     t1->setTitle(QStringLiteral("Twin"));
-    Diagram::TMTableBox *t2 = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
+    TBoxItem *t2 = place(QStringLiteral("TScreenPP"), QPoint(500, 200));
     t2->setTitle(QStringLiteral("Twin"));
     TModalAnswerer &answers = m_gui->answers();
     QList<TDesignItem *> twins;
@@ -604,7 +604,7 @@ void TestDiagramEditor::inspectorRefusesTitleThatIsNoName()
 {
     QFETCH(QString, cls);
     QFETCH(QString, title);
-    Diagram::TMTableBox *box = place(cls, QPoint(300, 40));
+    TBoxItem *box = place(cls, QPoint(300, 40));
     const QString before = box->title();
     TDsnInspector *inspector = m_editor->inspector();
     m_stage->setSelection({box});
@@ -623,13 +623,13 @@ void TestDiagramEditor::inspectorRefusesTitleThatIsNoName()
 
 void TestDiagramEditor::pasteGoesThroughTheProject()
 {
-    Diagram::TMTableBox *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
+    TBoxItem *a = place(QStringLiteral("TScreenPP"), QPoint(300, 40));
     a->setItems({QStringLiteral("copied")});
     a->setColor(Colors::clYellow);
     m_editor->copySelection();
     m_editor->pasteSelection();
     TProject &project = m_host->project();
-    ::TMTableBox *copy = project.findBox(QStringLiteral("ScreenPP2"));
+    TMTableBox *copy = project.findBox(QStringLiteral("ScreenPP2"));
     QVERIFY(copy);
     QCOMPARE(copy->items, QStringList{QStringLiteral("copied")});
     QCOMPARE(copy->color, Colors::clYellow);

@@ -34,14 +34,14 @@ private Q_SLOTS:
     void deletedBoxLeavesLinkWithoutEnd();
 
 private:
-    Diagram::TMTableBox *addBox(const QString &name, TBoxKind kind, const QRect &rect);
-    Diagram::TMTableLink *addLink(const QString &name, Diagram::TMTableBox *first, Diagram::TMTableBox *second);
+    TBoxItem *addBox(const QString &name, TBoxKind kind, const QRect &rect);
+    TLinkItem *addLink(const QString &name, TBoxItem *first, TBoxItem *second);
     QPoint at(const QPointF &scenePos) const { return m_stage->mapFromScene(scenePos); }
 
     std::unique_ptr<TProject> m_project;
     TDsnStage *m_stage = nullptr;
-    Diagram::TMTableBox *m_main = nullptr;
-    QHash<const ::TMTableBox *, Diagram::TMTableBox *> m_items;
+    TBoxItem *m_main = nullptr;
+    QHash<const TMTableBox *, TBoxItem *> m_items;
 };
 
 void TestDiagramItems::init()
@@ -49,12 +49,12 @@ void TestDiagramItems::init()
     m_project = std::make_unique<TProject>();
     m_stage = new TDsnStage;
     m_stage->resize(900, 700);
-    m_project->setMetricsProvider([this](const ::TMTableBox &b) {
-        const Diagram::TMTableBox *item = m_items.value(&b);
+    m_project->setMetricsProvider([this](const TMTableBox &b) {
+        const TBoxItem *item = m_items.value(&b);
         return item ? item->listMetrics() : LinkGeometry::defaultMetrics(b);
     });
     m_items.clear();
-    m_main = new Diagram::TMTableBox(m_project.get(), m_project->mainBox());
+    m_main = new TBoxItem(m_project.get(), m_project->mainBox());
     m_items.insert(m_project->mainBox(), m_main);
     m_stage->addObject(m_main);
     m_stage->show();
@@ -68,22 +68,22 @@ void TestDiagramItems::cleanup()
     m_project.reset();
 }
 
-Diagram::TMTableBox *TestDiagramItems::addBox(const QString &name, TBoxKind kind, const QRect &rect)
+TBoxItem *TestDiagramItems::addBox(const QString &name, TBoxKind kind, const QRect &rect)
 {
-    ::TMTableBox &model = m_project->addBox(name, kind);
+    TMTableBox &model = m_project->addBox(name, kind);
     model.title = name;
-    auto *item = new Diagram::TMTableBox(m_project.get(), &model);
+    auto *item = new TBoxItem(m_project.get(), &model);
     item->setGeometry(rect);
     m_items.insert(&model, item);
     m_stage->addObject(item);
     return item;
 }
 
-Diagram::TMTableLink *TestDiagramItems::addLink(const QString &name, Diagram::TMTableBox *first,
-                                                Diagram::TMTableBox *second)
+TLinkItem *TestDiagramItems::addLink(const QString &name, TBoxItem *first,
+                                                TBoxItem *second)
 {
-    ::TMTableLink &model = m_project->addLink(name, first->name(), second->name());
-    auto *item = new Diagram::TMTableLink(m_project.get(), &model);
+    TMTableLink &model = m_project->addLink(name, first->name(), second->name());
+    auto *item = new TLinkItem(m_project.get(), &model);
     m_stage->addObject(item);
     item->setFirstTableBox(first);
     item->setSecondTableBox(second);
@@ -103,7 +103,7 @@ void TestDiagramItems::sizeIsRaisedToTheMinimum()
 {
     QFETCH(QSize, requested);
     QFETCH(QSize, expected);
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(QPoint(300, 300), requested));
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(QPoint(300, 300), requested));
     QCOMPARE(box->geometry().size(), expected);
     // The model is what holds it.
     QCOMPARE(box->model()->rect(), QRect(QPoint(300, 300), expected));
@@ -114,7 +114,7 @@ void TestDiagramItems::sizeIsRaisedToTheMinimum()
 
 void TestDiagramItems::framePainting()
 {
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(300, 300, 120, 90));
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(300, 300, 120, 90));
     QImage image(box->width(), box->height(), QImage::Format_RGB32);
     image.fill(Qt::magenta);
     {
@@ -175,8 +175,8 @@ void TestDiagramItems::linkPoints()
     QFETCH(QPoint, p2);
     QFETCH(QPoint, p3);
 
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(QPoint(300, 600), QSize(112, 112)));
-    Diagram::TMTableLink *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(QPoint(300, 600), QSize(112, 112)));
+    TLinkItem *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
     // The link follows every move of either box.
     m_main->setGeometry(QRect(mainAt, m_main->geometry().size()));
     box->setGeometry(QRect(boxAt, box->geometry().size()));
@@ -189,18 +189,18 @@ void TestDiagramItems::linkPoints()
     QCOMPARE(origin + p[2], p2);
     QCOMPARE(origin + p[3], p3);
     QCOMPARE(link->boundingRect().size(), QSizeF(link->model()->bounds.size()));
-    QCOMPARE(m_main->links(), QList<Diagram::TMTableLink *>{link});
+    QCOMPARE(m_main->links(), QList<TLinkItem *>{link});
 }
 
 void TestDiagramItems::linkEndFollowsRows()
 {
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(400, 100, 120, 150));
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(400, 100, 120, 150));
     QStringList items;
     for (int i = 0; i < 30; ++i)
         items.append(QStringLiteral("row %1").arg(i));
     box->setItems(items);
     QVERIFY(box->hasScrollBar());
-    Diagram::TMTableLink *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
+    TLinkItem *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
     auto endY = [&] { return link->pos().toPoint().y() + link->model()->points[3].y() - box->top(); };
     const int ih = box->itemHeight();
     const int clientTop = box->listClientRect().top();
@@ -257,8 +257,8 @@ void TestDiagramItems::linkHitTest()
     QFETCH(QPoint, point);
     QFETCH(QString, expected);
 
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(boxAt, QSize(112, 112)));
-    Diagram::TMTableLink *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(boxAt, QSize(112, 112)));
+    TLinkItem *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
     m_stage->setDesignMode(true);
     QString offered = QStringLiteral("none");
     connect(m_stage, &TDsnStage::selectQuery, this, [&](TDesignItem *o, TDsnSelectAnswer *) {
@@ -282,8 +282,8 @@ void TestDiagramItems::markers()
 {
     QFETCH(QPoint, boxAt);
     m_main->setGeometry(QRect(200, 5, 112, 112));
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(boxAt, QSize(112, 112)));
-    Diagram::TMTableLink *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(boxAt, QSize(112, 112)));
+    TLinkItem *link = addLink(QStringLiteral("ScreenPP1_Ln"), m_main, box);
     link->setFirstType(ltJoin);
     link->setFirstSign(lsUnit);
     link->setSecondType(ltJoin);
@@ -375,9 +375,9 @@ void TestDiagramItems::ownMouseHandling()
     QFETCH(QRect, expected);
     QFETCH(bool, moved);
 
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(QPoint(300, 200), size));
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(QPoint(300, 200), size));
     m_stage->setDesignMode(false);
-    QSignalSpy movedSpy(box, &Diagram::TMTableBox::moved);
+    QSignalSpy movedSpy(box, &TBoxItem::moved);
     const QPointF start = box->mapToScene(press);
     QWidget *vp = m_stage->viewport();
     QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at(start));
@@ -390,7 +390,7 @@ void TestDiagramItems::ownMouseHandling()
 
 void TestDiagramItems::zoneCursors()
 {
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(300, 200, 150, 100));
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(300, 200, 150, 100));
     QCOMPARE(box->zoneAt(QPoint(2, 2)), 1);
     QCOMPARE(box->zoneAt(QPoint(5, 50)), 4);
     QCOMPARE(box->zoneAt(QPoint(6, 50)), 5);
@@ -398,12 +398,12 @@ void TestDiagramItems::zoneCursors()
     QCOMPARE(box->zoneAt(QPoint(144, 94)), 5);
     QCOMPARE(box->zoneAt(QPoint(144, 95)), 8);
     QCOMPARE(box->zoneAt(QPoint(149, 99)), 9);
-    QCOMPARE(Diagram::TMTableBox::zoneCursor(1), Qt::SizeFDiagCursor);
-    QCOMPARE(Diagram::TMTableBox::zoneCursor(9), Qt::SizeFDiagCursor);
-    QCOMPARE(Diagram::TMTableBox::zoneCursor(2), Qt::SizeVerCursor);
-    QCOMPARE(Diagram::TMTableBox::zoneCursor(3), Qt::SizeBDiagCursor);
-    QCOMPARE(Diagram::TMTableBox::zoneCursor(7), Qt::SizeBDiagCursor);
-    QCOMPARE(Diagram::TMTableBox::zoneCursor(5), Qt::SizeHorCursor);
+    QCOMPARE(TBoxItem::zoneCursor(1), Qt::SizeFDiagCursor);
+    QCOMPARE(TBoxItem::zoneCursor(9), Qt::SizeFDiagCursor);
+    QCOMPARE(TBoxItem::zoneCursor(2), Qt::SizeVerCursor);
+    QCOMPARE(TBoxItem::zoneCursor(3), Qt::SizeBDiagCursor);
+    QCOMPARE(TBoxItem::zoneCursor(7), Qt::SizeBDiagCursor);
+    QCOMPARE(TBoxItem::zoneCursor(5), Qt::SizeHorCursor);
 
     // Hovering the rim shows its zone's cursor; the list keeps the plain one.
     m_stage->setDesignMode(false);
@@ -417,8 +417,8 @@ void TestDiagramItems::zoneCursors()
 
 void TestDiagramItems::deletedBoxLeavesLinkWithoutEnd()
 {
-    Diagram::TMTableBox *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(300, 200, 112, 112));
-    Diagram::TMTableLink *link = addLink(QStringLiteral("Other_Ln"), m_main, box);
+    TBoxItem *box = addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QRect(300, 200, 112, 112));
+    TLinkItem *link = addLink(QStringLiteral("Other_Ln"), m_main, box);
     QVERIFY(link->isVisible());
     m_items.remove(box->model());
     box->unbind();

@@ -56,7 +56,7 @@ private:
     TDsnStage *stageOf(TProjectForm *form) const;
     TDiagramEditor *editorOf(TProjectForm *form) const;
     void pressPalette(const QString &cls);
-    Diagram::TMTableBox *place(TProjectForm *form, const QString &cls, const QPoint &at);
+    TBoxItem *place(TProjectForm *form, const QString &cls, const QPoint &at);
     void click(TProjectForm *form, const QPointF &p);
     void drag(TProjectForm *form, const QPointF &from, const QPointF &to);
     QStringList pages(TProjectForm *form) const;
@@ -124,11 +124,11 @@ void TstDiagramWindow::drag(TProjectForm *form, const QPointF &from, const QPoin
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(to));
 }
 
-Diagram::TMTableBox *TstDiagramWindow::place(TProjectForm *form, const QString &cls, const QPoint &at)
+TBoxItem *TstDiagramWindow::place(TProjectForm *form, const QString &cls, const QPoint &at)
 {
     pressPalette(cls);
     click(form, at);
-    return qobject_cast<Diagram::TMTableBox *>(stageOf(form)->selection().value(0));
+    return qobject_cast<TBoxItem *>(stageOf(form)->selection().value(0));
 }
 
 QStringList TstDiagramWindow::pages(TProjectForm *form) const
@@ -190,11 +190,11 @@ void TstDiagramWindow::newUserRound()
 
     // Delete: cancelled keeps ScreenPP2, confirmed removes a further box.
     click(form, QPointF(240, 260));
-    m_gui->answers().push([](QWidget *d) { TModalAnswerer::cancel(d); });
+    m_gui->answers().push(TModalAnswerer::press(QStringLiteral("Cancel")));
     m_gui->trigger("DeleteMenu");
     QCOMPARE(m_gui->answers().messages(), QStringList{QStringLiteral("Delete object ?")});
     QVERIFY(form->project().findBox(QStringLiteral("ScreenPP2")));
-    Diagram::TMTableBox *extra = place(form, QStringLiteral("TScreenDialogPP"), QPoint(420, 220));
+    TBoxItem *extra = place(form, QStringLiteral("TScreenDialogPP"), QPoint(420, 220));
     QCOMPARE(extra->name(), QStringLiteral("ScreenDialogPP1"));
     m_gui->answers().push([](QWidget *d) {
         auto *box = qobject_cast<QMessageBox *>(d);
@@ -251,7 +251,7 @@ void TstDiagramWindow::newUserRound()
              (QStringList{QStringLiteral("first item"), QStringLiteral("second item")}));
     QCOMPARE(editor->boxItem(QStringLiteral("ScreenPP2"))->geometry(), QRect(200, 220, 135, 120));
     for (const QString &name : {QStringLiteral("ScreenPP1"), QStringLiteral("ScreenPP2"), QStringLiteral("FunctionPP1")}) {
-        Diagram::TMTableLink *link = editor->linkItem(name + QStringLiteral("_Ln"));
+        TLinkItem *link = editor->linkItem(name + QStringLiteral("_Ln"));
         QVERIFY(link && link->isVisible());
         QCOMPARE(link->secondTableBox(), editor->boxItem(name));
     }
@@ -292,7 +292,7 @@ void TstDiagramWindow::linkEditEndsOnActivation()
     TProjectForm *second = open(QStringLiteral("TWO.krv"));
     m_gui->main().mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     TDiagramEditor *editor = editorOf(first);
-    Diagram::TMTableLink *link = editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
+    TLinkItem *link = editor->linkItem(QStringLiteral("ScreenPP1_Ln"));
     const QPointF stub = link->mapToScene(QPointF(link->model()->points[0] + QPoint(8, 0)));
     stageOf(first)->clearSelection();
     click(first, stub);

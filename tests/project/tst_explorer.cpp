@@ -53,7 +53,7 @@ void TestExplorer::addBoxes(TProject &project, const QStringList &titles)
 {
     int n = 0;
     for (const QString &title : titles) {
-        ::TMTableBox &box = project.addBox(QStringLiteral("Box%1").arg(++n), TBoxKind::Screen);
+        TMTableBox &box = project.addBox(QStringLiteral("Box%1").arg(++n), TBoxKind::Screen);
         box.title = title;
     }
 }
@@ -191,20 +191,20 @@ void TestExplorer::objectListRows()
     TProject project;
     TDsnStage stage;
     auto add = [&](const QString &name, TBoxKind kind, const QString &title) {
-        ::TMTableBox &model = project.addBox(name, kind);
+        TMTableBox &model = project.addBox(name, kind);
         model.title = title;
-        auto *item = new Diagram::TMTableBox(&project, &model);
+        auto *item = new TBoxItem(&project, &model);
         stage.addObject(item);
         return item;
     };
-    auto *main = new Diagram::TMTableBox(&project, project.mainBox());
+    auto *main = new TBoxItem(&project, project.mainBox());
     stage.addObject(main);
     auto *s = add(QStringLiteral("ScreenPP1"), TBoxKind::Screen, QStringLiteral("Menu"));
     add(QStringLiteral("FunctionPP1"), TBoxKind::Function, QStringLiteral("Cleanup"));
     add(QStringLiteral("ScreenDialogPP1"), TBoxKind::ScreenDialog, QStringLiteral("Ask"));
     add(QStringLiteral("Plain"), TBoxKind::Table, QStringLiteral("Not listed"));
-    ::TMTableLink &model = project.addLink(QStringLiteral("ScreenPP1_Ln"), project.mainBox()->name, s->name());
-    auto *link = new Diagram::TMTableLink(&project, &model);
+    TMTableLink &model = project.addLink(QStringLiteral("ScreenPP1_Ln"), project.mainBox()->name, s->name());
+    auto *link = new TLinkItem(&project, &model);
     stage.addObject(link);
 
     TObjListForm form;
@@ -235,9 +235,9 @@ void TestExplorer::objectListKeys()
     QFETCH(QString, how);
     QFETCH(bool, chosen);
     TProject project;
-    ::TMTableBox &model = project.addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen);
+    TMTableBox &model = project.addBox(QStringLiteral("ScreenPP1"), TBoxKind::Screen);
     model.title = QStringLiteral("Only");
-    Diagram::TMTableBox box(&project, &model);
+    TBoxItem box(&project, &model);
     TObjListForm form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Objects"));
     form.setRows({{QStringLiteral("Only"), &box}});

@@ -9,7 +9,7 @@
 #include "DsnStage.h"
 #include "ItemsEditDialog.h"
 #include "MainWindow.h"
-#include "MainWindowFixture.h"
+#include "DesignerFixture.h"
 #include "ObjectListDialog.h"
 #include "ProjectEdit.h"
 #include "ProjectWindow.h"
@@ -86,14 +86,14 @@ private:
     void doubleClick(TScreenDialogForm *screen, const QPointF &scenePos);
     const TProjectPage *boxPage(TProjectForm *form) const;
 
-    std::unique_ptr<TMainWindowFixture> m_fixture;
+    std::unique_ptr<TDesignerFixture> m_fixture;
     TWindowMainForm *m_main = nullptr;
     TModalAnswerer *m_answers = nullptr;
 };
 
 void TstScreenDialogForm::init()
 {
-    m_fixture = std::make_unique<TMainWindowFixture>(QByteArray(), QSize(1200, 900));
+    m_fixture = std::make_unique<TDesignerFixture>();
     m_main = &m_fixture->main();
     m_answers = &m_fixture->answers();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
@@ -106,40 +106,20 @@ void TstScreenDialogForm::cleanup()
 
 TProjectForm *TstScreenDialogForm::newProject(const QString &name)
 {
-    TProjectForm *form = m_main->openProjectWindow(m_fixture->home().file(name), TOpenMode::Project);
-    if (!form)
-        return nullptr;
-    ProjectEdit::CreateBox(form->project(), TBoxKind::ScreenDialog, 300, 40, Settings::program().keys, true);
-    form->syncPages();
-    form->diagram()->reload();
-    return form;
+    return m_fixture->newProject(name, TBoxKind::ScreenDialog);
 }
 
 TScreenDialogForm *TstScreenDialogForm::openDesigner(TProjectForm *form)
 {
-    const QString box = QStringLiteral("ScreenDialogPP1");
-    form->openDesigner(box);
-    for (int i = 0; i < 50 && !form->designerOf(box); ++i)
-        QTest::qWait(10);
-    auto *screen = qobject_cast<TScreenDialogForm *>(form->designerOf(box));
-    if (screen) {
-        // Room for every point the tests click.
-        qobject_cast<QMdiSubWindow *>(screen->parentWidget())->resize(900, 700);
-        QTest::qWait(1);
-    }
-    return screen;
+    // Room for every point the tests click.
+    return qobject_cast<TScreenDialogForm *>(
+        m_fixture->openDesigner(form, QStringLiteral("ScreenDialogPP1"), QSize(900, 700)));
 }
 
 TDialogWidgetItem *TstScreenDialogForm::place(TScreenDialogForm *screen, const QString &button, const QPoint &at)
 {
-    QToolBar *bar = m_main->paletteBar(TMainFrame::TPalette::DialogScreen);
-    auto *b = bar->findChild<QToolButton *>(button);
-    if (!b || !bar->isEnabled())
-        return nullptr;
-    b->click();
-    TDsnStage *stage = screen->stage();
-    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(QPointF(at)));
-    return qobject_cast<TDialogWidgetItem *>(stage->selection().value(0));
+    return qobject_cast<TDialogWidgetItem *>(
+        m_fixture->place(screen, TMainFrame::TPalette::DialogScreen, button, QPointF(at)));
 }
 
 void TstScreenDialogForm::doubleClick(TScreenDialogForm *screen, const QPointF &scenePos)

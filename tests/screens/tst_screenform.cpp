@@ -2,7 +2,7 @@
 #include "DsnInspector.h"
 #include "DsnStage.h"
 #include "FontAttributeDialog.h"
-#include "MainWindowFixture.h"
+#include "DesignerFixture.h"
 #include "MainWindow.h"
 #include "ObjectListDialog.h"
 #include "ProfileFile.h"
@@ -100,14 +100,14 @@ private:
     void key(TScreenForm *screen, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier);
     void trigger(const char *action);
 
-    std::unique_ptr<TMainWindowFixture> m_fixture;
+    std::unique_ptr<TDesignerFixture> m_fixture;
     TWindowMainForm *m_main = nullptr;
     TModalAnswerer *m_answers = nullptr;
 };
 
 void TstScreenForm::init()
 {
-    m_fixture = std::make_unique<TMainWindowFixture>(QByteArray(), QSize(1200, 900));
+    m_fixture = std::make_unique<TDesignerFixture>();
     m_main = &m_fixture->main();
     m_answers = &m_fixture->answers();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
@@ -120,27 +120,12 @@ void TstScreenForm::cleanup()
 
 TProjectForm *TstScreenForm::newProject(const QString &name)
 {
-    TProjectForm *form = m_main->openProjectWindow(m_fixture->home().file(name), TOpenMode::Project);
-    if (!form)
-        return nullptr;
-    ProjectEdit::CreateBox(form->project(), TBoxKind::Screen, 300, 40, Settings::program().keys, true);
-    form->syncPages();
-    form->diagram()->reload();
-    return form;
+    return m_fixture->newProject(name, TBoxKind::Screen);
 }
 
 TScreenForm *TstScreenForm::openDesigner(TProjectForm *form, const QString &box)
 {
-    form->openDesigner(box);
-    // The designer comes from the event loop, as after a double-click.
-    for (int i = 0; i < 50 && !form->designerOf(box); ++i)
-        QTest::qWait(10);
-    auto *screen = qobject_cast<TScreenForm *>(form->designerOf(box));
-    if (screen) {
-        qobject_cast<QMdiSubWindow *>(screen->parentWidget())->resize(700, 600);
-        QTest::qWait(1);
-    }
-    return screen;
+    return qobject_cast<TScreenForm *>(m_fixture->openDesigner(form, box, QSize(700, 600)));
 }
 
 void TstScreenForm::click(TScreenForm *screen, const QPointF &scenePos, Qt::KeyboardModifiers mods)
@@ -165,14 +150,9 @@ void TstScreenForm::key(TScreenForm *screen, Qt::Key k, Qt::KeyboardModifiers mo
 
 TScreenElementItem *TstScreenForm::place(TScreenForm *screen, const QString &button, const QPoint &cell)
 {
-    QToolBar *bar = m_main->paletteBar(TMainFrame::TPalette::TextScreen);
-    auto *b = bar->findChild<QToolButton *>(button);
-    if (!b || !bar->isEnabled())
-        return nullptr;
-    b->click();
     // A little inside the cell: placing snaps to it.
-    click(screen, QPointF(cell.x() * 10 + 3, cell.y() * 18 + 4));
-    return qobject_cast<TScreenElementItem *>(screen->stage()->selection().value(0));
+    return qobject_cast<TScreenElementItem *>(m_fixture->place(screen, TMainFrame::TPalette::TextScreen, button,
+                                                               QPointF(cell.x() * 10 + 3, cell.y() * 18 + 4)));
 }
 
 void TstScreenForm::trigger(const char *action)

@@ -25,14 +25,29 @@ TmText *TmPage::addText(const QString &name)
     return static_cast<TmText *>(add(std::move(text)));
 }
 
-void TmPage::remove(const TScreenControl *control)
+int TmPage::indexOf(const TScreenControl *control) const
 {
-    for (auto it = m_children.begin(); it != m_children.end(); ++it) {
-        if (it->get() == control) {
-            m_children.erase(it);
-            return;
-        }
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i].get() == control)
+            return int(i);
     }
+    return -1;
+}
+
+std::unique_ptr<TScreenControl> TmPage::take(const TScreenControl *control)
+{
+    const int i = indexOf(control);
+    if (i < 0)
+        return nullptr;
+    std::unique_ptr<TScreenControl> out = std::move(m_children[size_t(i)]);
+    m_children.erase(m_children.begin() + i);
+    return out;
+}
+
+TScreenControl *TmPage::insert(std::unique_ptr<TScreenControl> control, int index)
+{
+    const int at = qBound(0, index, count());
+    return m_children.insert(m_children.begin() + at, std::move(control))->get();
 }
 
 std::vector<TmText *> TmPage::texts() const

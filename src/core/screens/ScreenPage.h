@@ -40,7 +40,13 @@ public:
     // Takes ownership and puts the control last.
     TScreenControl *add(std::unique_ptr<TScreenControl> control);
     TmText *addText(const QString &name);
-    void remove(const TScreenControl *control);
+    // The control's place in creation order; -1 when it is not on the page.
+    int indexOf(const TScreenControl *control) const;
+    // Takes the control off the page whole (null when it is not on it);
+    // insert() puts it back at its index, so the page is as it was.
+    std::unique_ptr<TScreenControl> take(const TScreenControl *control);
+    TScreenControl *insert(std::unique_ptr<TScreenControl> control, int index);
+    void remove(const TScreenControl *control) { take(control); }
     void clear() { m_children.clear(); }
 
     std::vector<TmText *> texts() const;

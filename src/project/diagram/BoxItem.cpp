@@ -11,8 +11,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
-namespace Diagram {
-
 namespace {
 
 QColor paintColor(TColor c)
@@ -27,20 +25,20 @@ QFont smallFont()
     return f;
 }
 
-constexpr int kBorder = ::TMTableBox::BorderWidth;
-constexpr int kTitleHeight = ::TMTableBox::TitleHeight;
-constexpr int kListTop = kBorder + kTitleHeight + ::TMTableBox::SpacerHeight;
+constexpr int kBorder = TMTableBox::BorderWidth;
+constexpr int kTitleHeight = TMTableBox::TitleHeight;
+constexpr int kListTop = kBorder + kTitleHeight + TMTableBox::SpacerHeight;
 
 } // namespace
 
-TMTableBox::TMTableBox(TBoxKind kind)
-    : m_own(std::make_unique<::TMTableBox>(QString(), kind))
+TBoxItem::TBoxItem(TBoxKind kind)
+    : m_own(std::make_unique<TMTableBox>(QString(), kind))
 {
     m_model = m_own.get();
     setUp();
 }
 
-TMTableBox::TMTableBox(TProject *project, ::TMTableBox *model)
+TBoxItem::TBoxItem(TProject *project, TMTableBox *model)
     : m_project(project)
     , m_model(model)
 {
@@ -48,7 +46,7 @@ TMTableBox::TMTableBox(TProject *project, ::TMTableBox *model)
     setUp();
 }
 
-void TMTableBox::setUp()
+void TBoxItem::setUp()
 {
     m_titleFont = smallFont();
     m_font = smallFont();
@@ -60,21 +58,21 @@ void TMTableBox::setUp()
     syncGeometry();
 }
 
-TMTableBox::~TMTableBox()
+TBoxItem::~TBoxItem()
 {
     // Links that end here drop the reference (their model ends stay as the
     // project has them).
-    const QList<TMTableLink *> links = m_links;
-    for (TMTableLink *link : links)
+    const QList<TLinkItem *> links = m_links;
+    for (TLinkItem *link : links)
         link->boxRemoved(this);
 }
 
-QString TMTableBox::className() const
+QString TBoxItem::className() const
 {
     return BoxClass::name(m_model->kind);
 }
 
-void TMTableBox::bind(TProject *project, ::TMTableBox *model)
+void TBoxItem::bind(TProject *project, TMTableBox *model)
 {
     model->color = m_model->color;
     model->titleColor = m_model->titleColor;
@@ -88,20 +86,20 @@ void TMTableBox::bind(TProject *project, ::TMTableBox *model)
     invalidate();
 }
 
-void TMTableBox::unbind()
+void TBoxItem::unbind()
 {
-    m_own = std::make_unique<::TMTableBox>(*m_model);
+    m_own = std::make_unique<TMTableBox>(*m_model);
     m_model = m_own.get();
     m_project = nullptr;
 }
 
-void TMTableBox::nameUpdated()
+void TBoxItem::nameUpdated()
 {
     if (m_own)
         m_own->name = name();
 }
 
-void TMTableBox::setTitle(const QString &title)
+void TBoxItem::setTitle(const QString &title)
 {
     // The title becomes a file name, an include line and a function name.
     if (PageCaption::TitleIsName(kind()) && title != m_model->title) {
@@ -116,7 +114,7 @@ void TMTableBox::setTitle(const QString &title)
     notifyChanged();
 }
 
-void TMTableBox::setItems(const QStringList &items)
+void TBoxItem::setItems(const QStringList &items)
 {
     m_model->items = items;
     m_topRow = qMin(m_topRow, maxTopRow());
@@ -124,25 +122,25 @@ void TMTableBox::setItems(const QStringList &items)
     Q_EMIT propertiesChanged();
 }
 
-void TMTableBox::setTitleColor(int color)
+void TBoxItem::setTitleColor(int color)
 {
     m_model->titleColor = color;
     notifyChanged();
 }
 
-void TMTableBox::setTitleFont(const QFont &font)
+void TBoxItem::setTitleFont(const QFont &font)
 {
     m_titleFont = font;
     notifyChanged();
 }
 
-void TMTableBox::setColor(int color)
+void TBoxItem::setColor(int color)
 {
     m_model->color = color;
     notifyChanged();
 }
 
-void TMTableBox::setFont(const QFont &font)
+void TBoxItem::setFont(const QFont &font)
 {
     m_font = font;
     m_itemHeight = qMax(1, QFontMetrics(m_font).height());
@@ -151,35 +149,35 @@ void TMTableBox::setFont(const QFont &font)
     Q_EMIT propertiesChanged();
 }
 
-void TMTableBox::setTag(int tag)
+void TBoxItem::setTag(int tag)
 {
     m_model->tag = tag;
     Q_EMIT propertiesChanged();
 }
 
-QString TMTableBox::caption() const
+QString TBoxItem::caption() const
 {
     return m_captionSet ? m_caption : name();
 }
 
-void TMTableBox::setCaption(const QString &caption)
+void TBoxItem::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_captionSet = true;
     Q_EMIT propertiesChanged();
 }
 
-QSize TMTableBox::minimumSize() const
+QSize TBoxItem::minimumSize() const
 {
-    return QSize(::TMTableBox::MinWidth, ::TMTableBox::MinHeight);
+    return QSize(TMTableBox::MinWidth, TMTableBox::MinHeight);
 }
 
-QStringList TMTableBox::colorProperties() const
+QStringList TBoxItem::colorProperties() const
 {
     return {QStringLiteral("Color"), QStringLiteral("TitleColor")};
 }
 
-void TMTableBox::writeGeometry(const QRect &rect)
+void TBoxItem::writeGeometry(const QRect &rect)
 {
     m_model->left = rect.left();
     m_model->top = rect.top();
@@ -187,60 +185,60 @@ void TMTableBox::writeGeometry(const QRect &rect)
     m_model->setHeight(rect.height());
 }
 
-void TMTableBox::geometryUpdated()
+void TBoxItem::geometryUpdated()
 {
     m_topRow = qMin(m_topRow, maxTopRow());
     // A move keeps the cached picture; only the links follow.
-    for (TMTableLink *link : std::as_const(m_links))
+    for (TLinkItem *link : std::as_const(m_links))
         link->recompute();
 }
 
-void TMTableBox::addLink(TMTableLink *link)
+void TBoxItem::addLink(TLinkItem *link)
 {
     if (!m_links.contains(link))
         m_links.append(link);
     link->recompute();
 }
 
-void TMTableBox::removeLink(TMTableLink *link)
+void TBoxItem::removeLink(TLinkItem *link)
 {
     m_links.removeOne(link);
 }
 
-void TMTableBox::invalidate()
+void TBoxItem::invalidate()
 {
-    for (TMTableLink *link : std::as_const(m_links))
+    for (TLinkItem *link : std::as_const(m_links))
         link->recompute();
     update();
 }
 
-QRect TMTableBox::titleRect() const
+QRect TBoxItem::titleRect() const
 {
     return QRect(kBorder, kBorder, qMax(0, width() - 2 * kBorder), kTitleHeight);
 }
 
-QRect TMTableBox::listRect() const
+QRect TBoxItem::listRect() const
 {
     return QRect(kBorder, kListTop, qMax(0, width() - 2 * kBorder), qMax(0, height() - kListTop - kBorder));
 }
 
-QRect TMTableBox::listClientRect() const
+QRect TBoxItem::listClientRect() const
 {
     return listRect().adjusted(1, 1, -1, -1);
 }
 
-bool TMTableBox::hasScrollBar() const
+bool TBoxItem::hasScrollBar() const
 {
     return m_model->items.size() * m_itemHeight > listClientRect().height();
 }
 
-int TMTableBox::maxTopRow() const
+int TBoxItem::maxTopRow() const
 {
     const int fit = qMax(1, listClientRect().height() / m_itemHeight);
     return qMax(0, int(m_model->items.size()) - fit);
 }
 
-void TMTableBox::setTopRow(int row)
+void TBoxItem::setTopRow(int row)
 {
     row = qBound(0, row, maxTopRow());
     if (row == m_topRow)
@@ -249,7 +247,7 @@ void TMTableBox::setTopRow(int row)
     invalidate();
 }
 
-TBoxListMetrics TMTableBox::listMetrics() const
+TBoxListMetrics TBoxItem::listMetrics() const
 {
     TBoxListMetrics m;
     m.titleTop = kBorder;
@@ -261,14 +259,14 @@ TBoxListMetrics TMTableBox::listMetrics() const
     return m;
 }
 
-int TMTableBox::zoneAt(const QPoint &p) const
+int TBoxItem::zoneAt(const QPoint &p) const
 {
     const int column = p.x() <= 5 ? 1 : (p.x() < width() - 5 ? 2 : 3);
     const int row = p.y() < 6 ? 0 : (p.y() < height() - 5 ? 3 : 6);
     return column + row;
 }
 
-Qt::CursorShape TMTableBox::zoneCursor(int zone)
+Qt::CursorShape TBoxItem::zoneCursor(int zone)
 {
     switch (zone) {
     case 1:
@@ -285,7 +283,7 @@ Qt::CursorShape TMTableBox::zoneCursor(int zone)
     }
 }
 
-void TMTableBox::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void TBoxItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const int w = width();
     const int h = height();
@@ -313,7 +311,7 @@ void TMTableBox::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->drawLine(1, h - 2, w - 2, h - 2);
 }
 
-void TMTableBox::paintList(QPainter *painter) const
+void TBoxItem::paintList(QPainter *painter) const
 {
     const QRect list = listRect();
     if (list.height() < 2 || list.width() < 2)
@@ -369,7 +367,7 @@ void TMTableBox::paintList(QPainter *painter) const
     painter->drawLine(cd.x(), cd.y() + 1, cd.x() + 2, cd.y() - 1);
 }
 
-void TMTableBox::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+void TBoxItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     const QPoint p = mapFromScene(event->scenePos()).toPoint();
     // The title strip and the item list are controls of their own with the
@@ -380,7 +378,7 @@ void TMTableBox::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
         setCursor(zoneCursor(zoneAt(p)));
 }
 
-void TMTableBox::scrollBarPress(const QPoint &point)
+void TBoxItem::scrollBarPress(const QPoint &point)
 {
     const QRect client = listClientRect();
     const int arrow = qMin(ScrollBarWidth, client.height() / 2);
@@ -395,7 +393,7 @@ void TMTableBox::scrollBarPress(const QPoint &point)
         setTopRow(m_topRow + fit);
 }
 
-void TMTableBox::mousePressEvent(QGraphicsSceneMouseEvent *event)
+void TBoxItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -410,7 +408,7 @@ void TMTableBox::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     m_pressPoint = p;
     // The links paint themselves while the box may move under the mouse.
-    for (TMTableLink *link : std::as_const(m_links))
+    for (TLinkItem *link : std::as_const(m_links))
         link->setLive(true);
     if (titleRect().contains(p)) {
         m_press = Press::Title;
@@ -420,7 +418,7 @@ void TMTableBox::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
-void TMTableBox::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+void TBoxItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     // The event's own item position can lag behind a move made by the
     // previous event; map the scene position afresh.
@@ -439,13 +437,13 @@ void TMTableBox::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     QRect g = geometry();
     const int column = (m_zone - 1) % 3;
     const int row = (m_zone - 1) / 3;
-    if (column == 0 && !(dx > 0 && g.width() <= ::TMTableBox::MinWidth))
+    if (column == 0 && !(dx > 0 && g.width() <= TMTableBox::MinWidth))
         g = QRect(g.left() + dx, g.top(), g.width() - dx, g.height());
     if (column == 2) {
         g.setWidth(g.width() + dx);
         m_pressPoint.setX(p.x());
     }
-    if (row == 0 && (dy < 0 || g.height() > ::TMTableBox::MinHeight))
+    if (row == 0 && (dy < 0 || g.height() > TMTableBox::MinHeight))
         g = QRect(g.left(), g.top() + dy, g.width(), g.height() - dy);
     if (row == 2) {
         g.setHeight(g.height() + dy);
@@ -457,14 +455,14 @@ void TMTableBox::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
 }
 
-void TMTableBox::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
+void TBoxItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *)
 {
     m_press = Press::None;
-    for (TMTableLink *link : std::as_const(m_links))
+    for (TLinkItem *link : std::as_const(m_links))
         link->setLive(false);
 }
 
-void TMTableBox::wheelEvent(QGraphicsSceneWheelEvent *event)
+void TBoxItem::wheelEvent(QGraphicsSceneWheelEvent *event)
 {
     if (!listRect().contains(mapFromScene(event->scenePos()).toPoint()) || !hasScrollBar()) {
         event->ignore();
@@ -473,4 +471,3 @@ void TMTableBox::wheelEvent(QGraphicsSceneWheelEvent *event)
     setTopRow(m_topRow + (event->delta() > 0 ? -3 : 3));
 }
 
-} // namespace Diagram

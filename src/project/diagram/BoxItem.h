@@ -6,15 +6,13 @@
 #include <QFont>
 #include <memory>
 
-namespace Diagram {
+class TLinkItem;
 
-class TMTableLink;
-
-// Diagram::TMTableBox: a box on the diagram, the view of one box of the project model, which
+// TBoxItem: a box on the diagram, the view of one box of the project model, which
 // keeps its name, title, items, colours, place, size and tag. A box made
 // from a prototype carries data of its own until bind() hands it to the
 // project. The class name is the kind ("TScreenPP", ...).
-class TMTableBox : public TDesignItem
+class TBoxItem : public TDesignItem
 {
     Q_OBJECT
     Q_PROPERTY(QString Title READ title WRITE setTitle)
@@ -31,19 +29,19 @@ class TMTableBox : public TDesignItem
 public:
     static constexpr int ScrollBarWidth = 12;
 
-    explicit TMTableBox(TBoxKind kind);
-    TMTableBox(TProject *project, ::TMTableBox *model);
-    ~TMTableBox() override;
+    explicit TBoxItem(TBoxKind kind);
+    TBoxItem(TProject *project, TMTableBox *model);
+    ~TBoxItem() override;
 
     QString className() const override;
     TBoxKind kind() const { return m_model->kind; }
-    ::TMTableBox *model() const { return m_model; }
+    TMTableBox *model() const { return m_model; }
     TProject *project() const { return m_project; }
     bool isBound() const { return m_project != nullptr; }
     bool isMain() const { return m_model->isMain(); }
     // Becomes the view of the project's box. Name, title, place, size and tag
     // are the project's; colours and items carried so far are given to it.
-    void bind(TProject *project, ::TMTableBox *model);
+    void bind(TProject *project, TMTableBox *model);
     // The project's box is gone: the item keeps a copy until it is deleted.
     void unbind();
 
@@ -67,9 +65,9 @@ public:
     QSize minimumSize() const override;
     QStringList colorProperties() const override;
 
-    void addLink(TMTableLink *link);
-    void removeLink(TMTableLink *link);
-    const QList<TMTableLink *> &links() const { return m_links; }
+    void addLink(TLinkItem *link);
+    void removeLink(TLinkItem *link);
+    const QList<TLinkItem *> &links() const { return m_links; }
     // Recomputes every attached link, then repaints.
     void invalidate();
 
@@ -116,18 +114,17 @@ private:
     void scrollBarPress(const QPoint &point);
 
     TProject *m_project = nullptr;
-    ::TMTableBox *m_model = nullptr;
-    std::unique_ptr<::TMTableBox> m_own;
+    TMTableBox *m_model = nullptr;
+    std::unique_ptr<TMTableBox> m_own;
     QString m_caption;
     bool m_captionSet = false;
     QFont m_titleFont;
     QFont m_font;
     int m_itemHeight = 13;
     int m_topRow = 0;
-    QList<TMTableLink *> m_links;
+    QList<TLinkItem *> m_links;
     Press m_press = Press::None;
     int m_zone = 0;
     QPoint m_pressPoint;
 };
 
-} // namespace Diagram

@@ -9,7 +9,7 @@ void registerClasses()
 {
     for (TBoxKind kind : {TBoxKind::Table, TBoxKind::Screen, TBoxKind::ScreenDialog, TBoxKind::Function})
         TDsnClassRegistry::instance().registerClass(BoxClass::name(kind),
-                                                   [kind] { return new Diagram::TMTableBox(kind); });
+                                                   [kind] { return new TBoxItem(kind); });
 }
 
 } // namespace DiagramClasses

@@ -1,5 +1,6 @@
 #include "DiagramEditor.h"
 
+#include "DesignCommands.h"
 #include "DiagramHost.h"
 #include "DiagramPalette.h"
 #include "DsnInspector.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSet>
+#include <QUndoStack>
 
 namespace {
 
@@ -37,6 +39,7 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
     , m_palette(std::make_unique<TDiagramPalette>(m_host.get()))
     , m_stage(new TDsnStage)
     , m_switch(new TDsnSwitch(this))
+    , m_undo(new QUndoStack(this))
 {
     m_stage->setObjectName(QStringLiteral("DsnStageP"));
     m_stage->setSurfaceSize(QSize(1300, 1300));
@@ -48,6 +51,17 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
     // cached layer, and only the links of a dragged box paint themselves.
     m_stage->setBackgroundLayer([this](QPainter *p, const QRectF &r) { paintLinks(p, r); });
     connect(m_stage, &TDsnStage::dragFinished, this, &TDiagramEditor::dragFinished);
+    m_stage->setUndoStack(m_undo);
+    m_stage->setKeeper(TDsnKeeper{[this](TDesignItem *item, bool added) { return takeOut(item, added); },
+                                  [this] { settled(); }});
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] {
+        if (!m_undo->isClean())
+            m_host->setModified();
+    });
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (clean)
+            m_host->diagramUnmodified();
+    });
 
     // The Delete key deletes the selection, as in the screen designers
     // (Ctrl+Del stays the menu's).
@@ -67,8 +81,8 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
     connect(m_stage, &TDsnStage::surfaceClick, this, &TDiagramEditor::DsnStagePClick);
     connect(m_inspector, &TDsnInspector::buttonClicked, this, &TDiagramEditor::DsnInspector1BtnClick);
 
-    m_host->project().setMetricsProvider([this](const ::TMTableBox &box) {
-        const Diagram::TMTableBox *item = m_boxByModel.value(&box);
+    m_host->project().setMetricsProvider([this](const TMTableBox &box) {
+        const TBoxItem *item = m_boxByModel.value(&box);
         return item ? item->listMetrics() : LinkGeometry::defaultMetrics(box);
     });
     reload();
@@ -76,6 +90,10 @@ TDiagramEditor::TDiagramEditor(std::unique_ptr<TDiagramHost> host, QObject *pare
 
 TDiagramEditor::~TDiagramEditor()
 {
+    // Steps own the boxes they took out.
+    disconnect(m_undo, nullptr, this, nullptr);
+    delete m_undo;
+    m_undo = nullptr;
     m_stage->setBackgroundLayer({});
     m_host->project().setMetricsProvider({});
     m_switch->switchOff();
@@ -116,9 +134,9 @@ QWidget *TDiagramEditor::widget()
     return m_stage;
 }
 
-Diagram::TMTableLink *TDiagramEditor::linkItem(const QString &name) const
+TLinkItem *TDiagramEditor::linkItem(const QString &name) const
 {
-    const ::TMTableLink *model = m_host->project().findLink(name);
+    const TMTableLink *model = m_host->project().findLink(name);
     return model ? m_links.value(model) : nullptr;
 }
 
@@ -126,9 +144,9 @@ void TDiagramEditor::clearItems()
 {
     m_stage->clearSelection();
     // Links first: they hold on to their boxes.
-    for (Diagram::TMTableLink *link : std::as_const(m_links))
+    for (TLinkItem *link : std::as_const(m_links))
         removeLinkItem(link);
-    for (Diagram::TMTableBox *box : std::as_const(m_boxes))
+    for (TBoxItem *box : std::as_const(m_boxes))
         m_stage->removeObject(box);
     m_links.clear();
     m_boxes.clear();
@@ -138,6 +156,8 @@ void TDiagramEditor::clearItems()
 
 void TDiagramEditor::reload()
 {
+    // Steps of another project, or of this one before it was read again.
+    m_undo->clear();
     clearItems();
     TProject &project = m_host->project();
     for (const auto &box : project.boxes())
@@ -147,21 +167,96 @@ void TDiagramEditor::reload()
     m_stage->updateSceneRect();
 }
 
-Diagram::TMTableBox *TDiagramEditor::addBoxItem(::TMTableBox *model)
+TBoxItem *TDiagramEditor::addBoxItem(TMTableBox *model)
 {
-    auto *item = new Diagram::TMTableBox(&m_host->project(), model);
+    auto *item = new TBoxItem(&m_host->project(), model);
     m_stage->addObject(item);
     m_boxes.insert(model->name, item);
     m_boxByModel.insert(model, item);
-    connect(item, &Diagram::TMTableBox::moved, this, [this] { m_host->setModified(); });
-    connect(item, &Diagram::TMTableBox::resized, this, [this] { m_host->setModified(); });
-    connect(item, &Diagram::TMTableBox::titleRefused, this, &TDiagramEditor::showMessage);
+    watch(item);
     return item;
 }
 
-Diagram::TMTableLink *TDiagramEditor::addLinkItem(::TMTableLink *model)
+void TDiagramEditor::watch(TBoxItem *item)
 {
-    auto *item = new Diagram::TMTableLink(&m_host->project(), model);
+    connect(item, &TBoxItem::moved, this, [this] { m_host->setModified(); });
+    connect(item, &TBoxItem::resized, this, [this] { m_host->setModified(); });
+    connect(item, &TBoxItem::titleRefused, this, &TDiagramEditor::showMessage);
+}
+
+void TDiagramEditor::markClean()
+{
+    m_undo->setClean();
+}
+
+bool TDiagramEditor::sourceBeforeCreation(const QString &box, const QStringList &now, QStringList *before) const
+{
+    const auto found = m_createdText.constFind(box);
+    if (found == m_createdText.cend())
+        return false;
+    const ProjectEdit::TLinesRemoved &inserted = found->inserted;
+    if (now.mid(inserted.at, inserted.lines.size()) != inserted.lines)
+        return false;
+    *before = now.mid(0, inserted.at) + found->replaced + now.mid(inserted.at + inserted.lines.size());
+    return true;
+}
+
+std::function<void()> TDiagramEditor::takeOut(TDesignItem *item, bool added)
+{
+    auto *box = qobject_cast<TBoxItem *>(item);
+    if (!box || !box->isBound())
+        return {};
+    const QString name = box->name();
+    TProject &project = m_host->project();
+    auto removal = std::make_shared<ProjectEdit::TBoxRemoval>();
+    const QStringList now = added ? project.source().lines() : QStringList();
+    QStringList before;
+    const bool whole = added && sourceBeforeCreation(name, now, &before);
+    try {
+        *removal = ProjectEdit::TakeBox(project, name);
+    } catch (const TKrvError &e) {
+        showMessage(e.message());
+        return {};
+    }
+    // A box never designed that goes with the undoing of its making was
+    // never deleted either.
+    if (added)
+        project.setDeletedScreens(removal->deletedScreens);
+    if (whole) {
+        // Deleting leaves the comment lines of a function behind; undoing
+        // its making leaves the source as it was before.
+        TLineBuffer &source = project.source();
+        const ProjectEdit::TLinesRemoved left = ProjectEdit::LinesRemoved(source.lines(), before);
+        if (!left.lines.isEmpty())
+            source.removeLines(left.at, left.at + int(left.lines.size()) - 1);
+        source.insertLines(left.at, before.mid(left.at, left.keptCount));
+        removal->source = ProjectEdit::LinesRemoved(now, before);
+    }
+    m_boxes.remove(name);
+    m_boxByModel.remove(box->model());
+    if (m_selected == box)
+        m_selected = nullptr;
+    return [this, box, removal, name] {
+        ::TMTableBox *model = removal->box.get();
+        ProjectEdit::PutBack(m_host->project(), *removal);
+        m_boxes.insert(name, box);
+        m_boxByModel.insert(model, box);
+    };
+}
+
+void TDiagramEditor::settled()
+{
+    m_host->syncPages();
+    syncLinks();
+    if (m_selected && !m_stage->objects().contains(m_selected.data()))
+        m_selected = nullptr;
+    m_host->setModified();
+    m_host->refreshExplorer();
+}
+
+TLinkItem *TDiagramEditor::addLinkItem(TMTableLink *model)
+{
+    auto *item = new TLinkItem(&m_host->project(), model);
     m_stage->addObject(item);
     m_links.insert(model, item);
     connectLinkEnds(item);
@@ -169,7 +264,7 @@ Diagram::TMTableLink *TDiagramEditor::addLinkItem(::TMTableLink *model)
     return item;
 }
 
-void TDiagramEditor::removeLinkItem(Diagram::TMTableLink *link)
+void TDiagramEditor::removeLinkItem(TLinkItem *link)
 {
     // What the layer showed of it goes too. Its model link may be gone.
     if (link->isLayered() && !link->isLive())
@@ -180,7 +275,7 @@ void TDiagramEditor::removeLinkItem(Diagram::TMTableLink *link)
 void TDiagramEditor::paintLinks(QPainter *painter, const QRectF &sceneRect) const
 {
     for (const auto &model : m_host->project().links()) {
-        const Diagram::TMTableLink *link = m_links.value(model.get());
+        const TLinkItem *link = m_links.value(model.get());
         if (!link || !link->isLayered() || link->isLive() || !link->touches(sceneRect))
             continue;
         const QPointF origin = link->pos();
@@ -192,16 +287,16 @@ void TDiagramEditor::paintLinks(QPainter *painter, const QRectF &sceneRect) cons
 
 void TDiagramEditor::dragFinished()
 {
-    for (const QPointer<Diagram::TMTableLink> &link : std::as_const(m_liveLinks)) {
+    for (const QPointer<TLinkItem> &link : std::as_const(m_liveLinks)) {
         if (link)
             link->setLive(false);
     }
     m_liveLinks.clear();
 }
 
-void TDiagramEditor::connectLinkEnds(Diagram::TMTableLink *link)
+void TDiagramEditor::connectLinkEnds(TLinkItem *link)
 {
-    ::TMTableLink *model = link->model();
+    TMTableLink *model = link->model();
     link->setFirstTableBox(model->firstBox.isEmpty() ? nullptr : m_boxes.value(model->firstBox));
     link->setSecondTableBox(model->secondBox.isEmpty() ? nullptr : m_boxes.value(model->secondBox));
 }
@@ -209,7 +304,7 @@ void TDiagramEditor::connectLinkEnds(Diagram::TMTableLink *link)
 void TDiagramEditor::syncLinks()
 {
     TProject &project = m_host->project();
-    QSet<const ::TMTableLink *> alive;
+    QSet<const TMTableLink *> alive;
     for (const auto &link : project.links())
         alive.insert(link.get());
     for (auto it = m_links.begin(); it != m_links.end();) {
@@ -223,7 +318,7 @@ void TDiagramEditor::syncLinks()
         }
     }
     for (const auto &link : project.links()) {
-        if (Diagram::TMTableLink *item = m_links.value(link.get()))
+        if (TLinkItem *item = m_links.value(link.get()))
             connectLinkEnds(item);
         else
             addLinkItem(link.get());
@@ -245,7 +340,7 @@ void TDiagramEditor::windowActivated()
     m_linkEdit = false;
     QList<TDesignItem *> keep;
     for (TDesignItem *item : m_stage->selection()) {
-        if (!qobject_cast<Diagram::TMTableLink *>(item))
+        if (!qobject_cast<TLinkItem *>(item))
             keep.append(item);
     }
     m_stage->setSelection(keep);
@@ -253,20 +348,23 @@ void TDiagramEditor::windowActivated()
 
 void TDiagramEditor::DsnStagePControlCreate(TDesignItem *object)
 {
-    auto *item = qobject_cast<Diagram::TMTableBox *>(object);
+    auto *item = qobject_cast<TBoxItem *>(object);
     if (!item || item->isBound())
         return;
     m_host->setModified();
     TProject &project = m_host->project();
     try {
-        ::TMTableBox &model = ProjectEdit::CreateBox(project, item->kind(), item->left(), item->top(),
-                                                     Settings::program().keys, Settings::readLinks());
+        const QStringList sourceBefore = project.source().lines();
+        TMTableBox &model = ProjectEdit::CreateBox(project, item->kind(), item->left(), item->top(),
+                                                   Settings::program().keys, Settings::readLinks());
+        const QStringList sourceAfter = project.source().lines();
+        const ProjectEdit::TLinesRemoved inserted = ProjectEdit::LinesRemoved(sourceAfter, sourceBefore);
+        m_createdText.insert(model.name,
+                             TCreatedText{inserted, sourceBefore.mid(inserted.at, inserted.keptCount)});
         item->bind(&project, &model);
         m_boxes.insert(model.name, item);
         m_boxByModel.insert(&model, item);
-        connect(item, &Diagram::TMTableBox::moved, this, [this] { m_host->setModified(); });
-        connect(item, &Diagram::TMTableBox::resized, this, [this] { m_host->setModified(); });
-        connect(item, &Diagram::TMTableBox::titleRefused, this, &TDiagramEditor::showMessage);
+        watch(item);
     } catch (const TKrvError &e) {
         m_stage->removeObject(item);
         showMessage(e.message());
@@ -285,9 +383,9 @@ void TDiagramEditor::DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer 
     m_selected = object;
     if (!object) {
         *answer = TDsnSelectAnswer{true, true};
-    } else if (qobject_cast<Diagram::TMTableBox *>(object)) {
+    } else if (qobject_cast<TBoxItem *>(object)) {
         *answer = TDsnSelectAnswer{true, false};
-    } else if (qobject_cast<Diagram::TMTableLink *>(object)) {
+    } else if (qobject_cast<TLinkItem *>(object)) {
         if (!m_linkEdit)
             *answer = TDsnSelectAnswer{false, false};
     }
@@ -297,37 +395,22 @@ void TDiagramEditor::DsnStagePDeleteQuery(TDesignItem *object, bool *allow)
 {
     m_host->setModified();
     *allow = false;
-    auto *box = qobject_cast<Diagram::TMTableBox *>(object);
+    auto *box = qobject_cast<TBoxItem *>(object);
     if (object->name() == ProjectNames::MainBox) {
         showMessage(ProjectEdit::CannotDeleteMain);
-    } else if (confirm(DeleteQuestion, DeleteCaption) && box) {
-        const QString name = box->name();
-        TProject &project = m_host->project();
-        m_boxes.remove(name);
-        m_boxByModel.remove(box->model());
-        // The item outlives the model's box until the stage deletes it.
-        box->unbind();
-        try {
-            ProjectEdit::DeleteBox(project, name);
-        } catch (const TKrvError &e) {
-            showMessage(e.message());
-        }
-        m_host->syncPages();
+    } else if (confirm(DeleteQuestion, DeleteCaption) && box && box->isBound()) {
+        // The box leaves the project as a step (see takeOut).
         m_host->showPage(ProjectNames::DiagramPage);
-        syncLinks();
-        if (m_selected == box)
-            m_selected = nullptr;
         *allow = true;
     }
-    m_host->refreshExplorer();
 }
 
 void TDiagramEditor::DsnStagePMoveQuery(TDesignItem *object, bool *allow)
 {
     m_host->setModified();
     *allow = true;
-    if (auto *box = qobject_cast<Diagram::TMTableBox *>(object)) {
-        for (Diagram::TMTableLink *link : box->links()) {
+    if (auto *box = qobject_cast<TBoxItem *>(object)) {
+        for (TLinkItem *link : box->links()) {
             link->setLive(true);
             m_liveLinks.append(link);
         }
@@ -336,7 +419,7 @@ void TDiagramEditor::DsnStagePMoveQuery(TDesignItem *object, bool *allow)
 
 void TDiagramEditor::DsnStagePCoverDblClick(TDesignItem *)
 {
-    auto *box = qobject_cast<Diagram::TMTableBox *>(m_selected.data());
+    auto *box = qobject_cast<TBoxItem *>(m_selected.data());
     if (!box || !box->isBound())
         return;
     switch (box->kind()) {
@@ -359,24 +442,38 @@ void TDiagramEditor::DsnStagePClick(const QPointF &)
 
 void TDiagramEditor::createLink()
 {
-    auto *box = qobject_cast<Diagram::TMTableBox *>(m_selected.data());
+    auto *box = qobject_cast<TBoxItem *>(m_selected.data());
     // A link from the main box to itself would break the one-link-per-box rule.
     if (!box || !box->isBound() || box->isMain())
         return;
+    QString linkName;
     try {
-        ProjectEdit::CreateLink(m_host->project(), box->name());
+        linkName = ProjectEdit::CreateLink(m_host->project(), box->name()).name;
     } catch (const TKrvError &e) {
         showMessage(e.message());
         return;
     }
     m_host->setModified();
     syncLinks();
+    auto held = std::make_shared<std::pair<std::unique_ptr<::TMTableLink>, int>>();
+    DesignCommands::done(
+        m_undo, QStringLiteral("Create Link ") + linkName,
+        [this, held, linkName] {
+            held->first = m_host->project().takeLink(linkName, &held->second);
+            syncLinks();
+        },
+        [this, held] {
+            ::TMTableLink *link = held->first.get();
+            m_host->project().insertLink(std::move(held->first), held->second);
+            m_host->project().updateLink(*link);
+            syncLinks();
+        });
 }
 
 void TDiagramEditor::editLink()
 {
     m_linkEdit = true;
-    if (auto *link = qobject_cast<Diagram::TMTableLink *>(m_selected.data()))
+    if (auto *link = qobject_cast<TLinkItem *>(m_selected.data()))
         m_stage->selectOne(link);
 }
 
@@ -428,7 +525,7 @@ void TDiagramEditor::viewObjectList()
 }
 
 void TDiagramEditor::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property,
-                                           QString *value)
+                                           QVariant *value)
 {
     if (selection.isEmpty())
         return;
@@ -438,22 +535,20 @@ void TDiagramEditor::DsnInspector1BtnClick(const QList<TDesignItem *> &selection
         const QColor initial = QColor::fromRgb(ColorText::ColorToRgb(first->property(name.constData()).toInt()));
         const QColor chosen = QColorDialog::getColor(initial, m_host->window());
         if (chosen.isValid())
-            *value = QString::number(toTColor(chosen));
+            *value = int(toTColor(chosen));
     } else if (property == QLatin1String("Font") || property == QLatin1String("TitleFont")) {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, first->property(name.constData()).value<QFont>(),
                                                 m_host->window());
-        if (ok) {
-            for (TDesignItem *item : selection)
-                item->setProperty(name.constData(), font);
-        }
+        if (ok)
+            *value = font;
     } else if (property == QLatin1String("Items")) {
-        auto *box = qobject_cast<Diagram::TMTableBox *>(first);
+        auto *box = qobject_cast<TBoxItem *>(first);
         if (!box)
             return;
         QStringList lines = box->items();
         if (m_host->editText(&lines))
-            box->setItems(lines);
+            *value = lines;
     }
 }
 
@@ -464,7 +559,8 @@ void TDiagramEditor::showMessage(const QString &text)
 
 bool TDiagramEditor::confirm(const QString &text, const QString &caption)
 {
+    // Deleting can be undone: OK is the default.
     return QMessageBox::question(m_host->window(), caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel)
+                                 QMessageBox::Ok)
            == QMessageBox::Ok;
 }

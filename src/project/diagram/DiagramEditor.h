@@ -2,11 +2,13 @@
 
 #include "DiagramHooks.h"
 #include "DsnStage.h"
+#include "ProjectEdit.h"
 #include "ProjectModel.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class TDiagramHost;
@@ -15,10 +17,8 @@ class TDiagramPalette;
 class TDsnRegister;
 class TDsnSwitch;
 
-namespace Diagram {
-class TMTableBox;
-class TMTableLink;
-}
+class TBoxItem;
+class TLinkItem;
 
 // The editor of a project's diagram page: the surface DsnStageP with the
 // boxes and links of the project model, its design switch, register and
@@ -47,6 +47,8 @@ public:
     void copySelection() override;
     void pasteSelection() override;
     void viewObjectList() override;
+    QUndoStack *undoStack() override { return m_undo; }
+    void markClean() override;
 
     TDiagramHost &host() const { return *m_host; }
     TDsnStage *stage() const { return m_stage; }
@@ -55,8 +57,8 @@ public:
     bool linkEditMode() const { return m_linkEdit; }
     // The object last offered to the select check; null: the surface.
     TDesignItem *selectedObject() const { return m_selected; }
-    Diagram::TMTableBox *boxItem(const QString &name) const { return m_boxes.value(name); }
-    Diagram::TMTableLink *linkItem(const QString &name) const;
+    TBoxItem *boxItem(const QString &name) const { return m_boxes.value(name); }
+    TLinkItem *linkItem(const QString &name) const;
 
     void DsnStagePControlCreate(TDesignItem *object);
     void DsnStagePSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
@@ -64,24 +66,30 @@ public:
     void DsnStagePMoveQuery(TDesignItem *object, bool *allow);
     void DsnStagePCoverDblClick(TDesignItem *object);
     void DsnStagePClick(const QPointF &scenePos);
-    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QVariant *value);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setUpInspector();
-    Diagram::TMTableBox *addBoxItem(::TMTableBox *model);
-    Diagram::TMTableLink *addLinkItem(::TMTableLink *model);
-    void connectLinkEnds(Diagram::TMTableLink *link);
+    TBoxItem *addBoxItem(TMTableBox *model);
+    TLinkItem *addLinkItem(TMTableLink *model);
+    void connectLinkEnds(TLinkItem *link);
     // Link items follow the model's links: new ones made, gone ones removed,
     // the rest recomputed.
     void syncLinks();
     void clearItems();
-    void removeLinkItem(Diagram::TMTableLink *link);
+    void removeLinkItem(TLinkItem *link);
     void paintLinks(QPainter *painter, const QRectF &sceneRect) const;
     void dragFinished();
     void showMessage(const QString &text);
+    // Takes a box out of the project as deleting it does; the function returned puts it back.
+    std::function<void()> takeOut(TDesignItem *item, bool added);
+    // The source as it was before the box was made; false when it changed since.
+    bool sourceBeforeCreation(const QString &box, const QStringList &now, QStringList *before) const;
+    void settled();
+    void watch(TBoxItem *item);
     bool confirm(const QString &text, const QString &caption);
 
     std::unique_ptr<TDiagramHost> m_host;
@@ -90,10 +98,17 @@ private:
     QPointer<TDsnInspector> m_inspector;
     TDsnSwitch *m_switch;
     TDsnRegister *m_register;
-    QHash<QString, Diagram::TMTableBox *> m_boxes;
-    QHash<const ::TMTableBox *, Diagram::TMTableBox *> m_boxByModel;
-    QHash<const ::TMTableLink *, Diagram::TMTableLink *> m_links;
+    QUndoStack *m_undo;
+    QHash<QString, TBoxItem *> m_boxes;
+    QHash<const TMTableBox *, TBoxItem *> m_boxByModel;
+    QHash<const TMTableLink *, TLinkItem *> m_links;
     QPointer<TDesignItem> m_selected;
     bool m_linkEdit = false;
-    QList<QPointer<Diagram::TMTableLink>> m_liveLinks;
+    QList<QPointer<TLinkItem>> m_liveLinks;
+    // What making a box did to the source: undoing it takes it all back.
+    struct TCreatedText {
+        ProjectEdit::TLinesRemoved inserted;
+        QStringList replaced;
+    };
+    QHash<QString, TCreatedText> m_createdText;
 };

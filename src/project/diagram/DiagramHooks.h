@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QUndoStack;
 class QWidget;
 
 // What a project window asks of the editor of its diagram page. The project
@@ -25,4 +26,8 @@ public:
     virtual void copySelection() = 0;
     virtual void pasteSelection() = 0;
     virtual void viewObjectList() = 0;
+    // The diagram's steps; none when it keeps no history.
+    virtual QUndoStack *undoStack() { return nullptr; }
+    // The project was saved or read: the diagram as it is now is unmodified.
+    virtual void markClean() {}
 };

@@ -23,6 +23,9 @@ public:
     virtual void syncPages() = 0;
     virtual void showPage(const QString &pageName) = 0;
     virtual void setModified() = 0;
+    // The diagram's steps were undone back to the saved state: the project
+    // is unmodified again unless something besides the diagram changed.
+    virtual void diagramUnmodified() {}
     virtual void gotoFunction(const QString &title) = 0;
     // Shows a window as a child of the main window.
     virtual void showChildWindow(QWidget *window) = 0;

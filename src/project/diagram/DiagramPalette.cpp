@@ -15,7 +15,7 @@ TDiagramPalette::TDiagramPalette(TDiagramHost *host)
 
 TDiagramPalette::~TDiagramPalette() = default;
 
-const Diagram::TMTableBox *TDiagramPalette::prototype(TBoxKind kind) const
+const TBoxItem *TDiagramPalette::prototype(TBoxKind kind) const
 {
     switch (kind) {
     case TBoxKind::Screen:

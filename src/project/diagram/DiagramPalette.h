@@ -15,11 +15,11 @@ public:
 
     const TDesignItem *pressedPrototype() const override;
     void releaseButton() override;
-    const Diagram::TMTableBox *prototype(TBoxKind kind) const;
+    const TBoxItem *prototype(TBoxKind kind) const;
 
 private:
     TDiagramHost *m_host;
-    Diagram::TMTableBox m_screen;
-    Diagram::TMTableBox m_dialog;
-    Diagram::TMTableBox m_function;
+    TBoxItem m_screen;
+    TBoxItem m_dialog;
+    TBoxItem m_function;
 };

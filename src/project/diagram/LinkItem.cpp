@@ -8,8 +8,6 @@
 #include <QPainterPathStroker>
 #include <QtMath>
 
-namespace Diagram {
-
 namespace {
 
 // Room a live link's bounds leave around it, so that they seldom grow.
@@ -67,7 +65,7 @@ void drawEnd(QPainter *painter, TMLinkType type, TMLinkSign sign, const QPoint &
 
 } // namespace
 
-TMTableLink::TMTableLink(TProject *project, ::TMTableLink *model)
+TLinkItem::TLinkItem(TProject *project, TMTableLink *model)
     : m_project(project)
     , m_model(model)
 {
@@ -81,7 +79,7 @@ TMTableLink::TMTableLink(TProject *project, ::TMTableLink *model)
     m_shownBounds = m_model->bounds;
 }
 
-TMTableLink::~TMTableLink()
+TLinkItem::~TLinkItem()
 {
     if (m_first)
         m_first->removeLink(this);
@@ -89,13 +87,13 @@ TMTableLink::~TMTableLink()
         m_second->removeLink(this);
 }
 
-void TMTableLink::attach(TMTableBox *&end, TMTableBox *box, QString &name)
+void TLinkItem::attach(TBoxItem *&end, TBoxItem *box, QString &name)
 {
     if (end == box) {
         recompute();
         return;
     }
-    TMTableBox *old = end;
+    TBoxItem *old = end;
     end = box;
     if (old && old != m_first && old != m_second)
         old->removeLink(this);
@@ -106,17 +104,17 @@ void TMTableLink::attach(TMTableBox *&end, TMTableBox *box, QString &name)
         recompute();
 }
 
-void TMTableLink::setFirstTableBox(TMTableBox *box)
+void TLinkItem::setFirstTableBox(TBoxItem *box)
 {
     attach(m_first, box, m_model->firstBox);
 }
 
-void TMTableLink::setSecondTableBox(TMTableBox *box)
+void TLinkItem::setSecondTableBox(TBoxItem *box)
 {
     attach(m_second, box, m_model->secondBox);
 }
 
-void TMTableLink::boxRemoved(TMTableBox *box)
+void TLinkItem::boxRemoved(TBoxItem *box)
 {
     if (m_first == box)
         m_first = nullptr;
@@ -125,7 +123,7 @@ void TMTableLink::boxRemoved(TMTableBox *box)
     box->removeLink(this);
 }
 
-void TMTableLink::setFirstTableIndex(int index)
+void TLinkItem::setFirstTableIndex(int index)
 {
     if (index == m_model->firstIndex)
         return;
@@ -134,7 +132,7 @@ void TMTableLink::setFirstTableIndex(int index)
     Q_EMIT propertiesChanged();
 }
 
-void TMTableLink::setSecondTableIndex(int index)
+void TLinkItem::setSecondTableIndex(int index)
 {
     if (index == m_model->secondIndex)
         return;
@@ -143,7 +141,7 @@ void TMTableLink::setSecondTableIndex(int index)
     Q_EMIT propertiesChanged();
 }
 
-void TMTableLink::setFirstType(int type)
+void TLinkItem::setFirstType(int type)
 {
     if (type == m_model->firstType || type < ltNormal || type > ltJoin)
         return;
@@ -151,7 +149,7 @@ void TMTableLink::setFirstType(int type)
     changed();
 }
 
-void TMTableLink::setFirstSign(int sign)
+void TLinkItem::setFirstSign(int sign)
 {
     if (sign == m_model->firstSign || sign < lsNone || sign > lsInfinity)
         return;
@@ -159,7 +157,7 @@ void TMTableLink::setFirstSign(int sign)
     changed();
 }
 
-void TMTableLink::setSecondType(int type)
+void TLinkItem::setSecondType(int type)
 {
     if (type == m_model->secondType || type < ltNormal || type > ltJoin)
         return;
@@ -167,7 +165,7 @@ void TMTableLink::setSecondType(int type)
     changed();
 }
 
-void TMTableLink::setSecondSign(int sign)
+void TLinkItem::setSecondSign(int sign)
 {
     if (sign == m_model->secondSign || sign < lsNone || sign > lsInfinity)
         return;
@@ -175,20 +173,20 @@ void TMTableLink::setSecondSign(int sign)
     changed();
 }
 
-void TMTableLink::setColor(int color)
+void TLinkItem::setColor(int color)
 {
     m_model->color = color;
     changed();
 }
 
-void TMTableLink::changed()
+void TLinkItem::changed()
 {
     if (inBackground())
         invalidateLayer(paintRect());
     notifyChanged();
 }
 
-void TMTableLink::recompute()
+void TLinkItem::recompute()
 {
     // What was painted last, to compare with and to clear.
     const QRectF oldPaint = m_shownPaint;
@@ -235,7 +233,7 @@ void TMTableLink::recompute()
         Q_EMIT geometryChanged();
 }
 
-void TMTableLink::setLayered(bool on)
+void TLinkItem::setLayered(bool on)
 {
     if (on == m_layered)
         return;
@@ -260,7 +258,7 @@ void TMTableLink::setLayered(bool on)
     }
 }
 
-void TMTableLink::setLive(bool live)
+void TLinkItem::setLive(bool live)
 {
     if (live == m_live)
         return;
@@ -290,25 +288,25 @@ void TMTableLink::setLive(bool live)
     }
 }
 
-QPointF TMTableLink::origin() const
+QPointF TLinkItem::origin() const
 {
     return m_live && m_layered ? QPointF(0, 0) : QPointF(m_model->bounds.topLeft());
 }
 
-QRectF TMTableLink::boundingRect() const
+QRectF TLinkItem::boundingRect() const
 {
     if (!m_layered)
         return TDesignItem::boundingRect();
     return m_live ? m_liveArea : QRectF();
 }
 
-void TMTableLink::invalidateLayer(const QRectF &rect)
+void TLinkItem::invalidateLayer(const QRectF &rect)
 {
     if (m_scene && !rect.isEmpty())
         m_scene->invalidate(rect, QGraphicsScene::BackgroundLayer);
 }
 
-void TMTableLink::updateStrips(const std::array<QPoint, 4> &points, const QPoint &origin)
+void TLinkItem::updateStrips(const std::array<QPoint, 4> &points, const QPoint &origin)
 {
     if (!isVisible())
         return;
@@ -330,14 +328,14 @@ void TMTableLink::updateStrips(const std::array<QPoint, 4> &points, const QPoint
 }
 
 
-QRectF TMTableLink::paintRect() const
+QRectF TLinkItem::paintRect() const
 {
     if (!m_model->visible)
         return QRectF();
     return QRectF(m_model->bounds).adjusted(-2, -2, 2, 2);
 }
 
-bool TMTableLink::touches(const QRectF &sceneRect) const
+bool TLinkItem::touches(const QRectF &sceneRect) const
 {
     if (!m_model->visible)
         return false;
@@ -352,13 +350,13 @@ bool TMTableLink::touches(const QRectF &sceneRect) const
     return false;
 }
 
-bool TMTableLink::contains(const QPointF &point) const
+bool TLinkItem::contains(const QPointF &point) const
 {
     const QPointF local = point + origin() - QPointF(m_model->bounds.topLeft());
     return LinkGeometry::HitTest(*m_model, local.toPoint());
 }
 
-QPainterPath TMTableLink::shape() const
+QPainterPath TLinkItem::shape() const
 {
     QPainterPath path;
     if (!m_model->visible)
@@ -374,7 +372,7 @@ QPainterPath TMTableLink::shape() const
     return stroker.createStroke(path);
 }
 
-void TMTableLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void TLinkItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (inBackground())
         return;
@@ -384,7 +382,7 @@ void TMTableLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->translate(-offset);
 }
 
-void TMTableLink::paintLink(QPainter *painter) const
+void TLinkItem::paintLink(QPainter *painter) const
 {
     if (!m_model->visible)
         return;
@@ -400,11 +398,10 @@ void TMTableLink::paintLink(QPainter *painter) const
     paintMarkers(painter);
 }
 
-void TMTableLink::paintMarkers(QPainter *painter) const
+void TLinkItem::paintMarkers(QPainter *painter) const
 {
     const auto &p = m_model->points;
     drawEnd(painter, m_model->firstType, m_model->firstSign, p[0], p[1]);
     drawEnd(painter, m_model->secondType, m_model->secondSign, p[3], p[2]);
 }
 
-} // namespace Diagram

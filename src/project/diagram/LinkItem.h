@@ -6,14 +6,12 @@
 #include <QGraphicsScene>
 #include <QPointer>
 
-namespace Diagram {
+class TBoxItem;
 
-class TMTableBox;
-
-// Diagram::TMTableLink: a link on the diagram, the view of one link of the project model. It is
+// TLinkItem: a link on the diagram, the view of one link of the project model. It is
 // transparent except within a few pixels of its segments, and is drawn
 // beneath the boxes.
-class TMTableLink : public TDesignItem
+class TLinkItem : public TDesignItem
 {
     Q_OBJECT
     Q_PROPERTY(int FirstTableIndex READ firstTableIndex WRITE setFirstTableIndex)
@@ -25,18 +23,18 @@ class TMTableLink : public TDesignItem
     Q_PROPERTY(int Color READ color WRITE setColor)
 
 public:
-    TMTableLink(TProject *project, ::TMTableLink *model);
-    ~TMTableLink() override;
+    TLinkItem(TProject *project, TMTableLink *model);
+    ~TLinkItem() override;
 
-    QString className() const override { return ::TMTableLink::ClassName; }
-    ::TMTableLink *model() const { return m_model; }
+    QString className() const override { return TMTableLink::ClassName; }
+    TMTableLink *model() const { return m_model; }
 
-    TMTableBox *firstTableBox() const { return m_first; }
-    TMTableBox *secondTableBox() const { return m_second; }
-    void setFirstTableBox(TMTableBox *box);
-    void setSecondTableBox(TMTableBox *box);
+    TBoxItem *firstTableBox() const { return m_first; }
+    TBoxItem *secondTableBox() const { return m_second; }
+    void setFirstTableBox(TBoxItem *box);
+    void setSecondTableBox(TBoxItem *box);
     // One of its boxes is being deleted.
-    void boxRemoved(TMTableBox *box);
+    void boxRemoved(TBoxItem *box);
 
     int firstTableIndex() const { return m_model->firstIndex; }
     void setFirstTableIndex(int index);
@@ -87,7 +85,7 @@ protected:
     void writeGeometry(const QRect &) override {}
 
 private:
-    void attach(TMTableBox *&end, TMTableBox *box, QString &name);
+    void attach(TBoxItem *&end, TBoxItem *box, QString &name);
     void paintMarkers(QPainter *painter) const;
     bool inBackground() const { return m_layered && !m_live; }
     void invalidateLayer(const QRectF &rect);
@@ -101,9 +99,9 @@ private:
     void updateStrips(const std::array<QPoint, 4> &points, const QPoint &origin);
 
     TProject *m_project;
-    ::TMTableLink *m_model;
-    TMTableBox *m_first = nullptr;
-    TMTableBox *m_second = nullptr;
+    TMTableLink *m_model;
+    TBoxItem *m_first = nullptr;
+    TBoxItem *m_second = nullptr;
     bool m_layered = false;
     bool m_live = false;
     std::array<QPoint, 4> m_shownPoints;
@@ -113,4 +111,3 @@ private:
     QPointer<QGraphicsScene> m_scene;
 };
 
-} // namespace Diagram

@@ -1,5 +1,7 @@
 #include "ItemsEditDialog.h"
 
+#include "DesignCommands.h"
+
 #include "ColorText.h"
 #include "DsnInspector.h"
 #include "DsnRegister.h"
@@ -17,6 +19,7 @@
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,6 +68,7 @@ TItemsEditForm::TItemsEditForm(QWidget *parent)
     , m_inspector(new TDsnInspector(this))
     , m_switch(new TDsnSwitch(this))
     , m_box(new TItemsBoxItem)
+    , m_undo(new QUndoStack(this))
 {
     TItemRowItem::registerClasses();
     setObjectName(QStringLiteral("TItemsEditForm"));
@@ -88,6 +92,30 @@ TItemsEditForm::TItemsEditForm(QWidget *parent)
     m_stage->viewport()->installEventFilter(this);
     m_stage->addObject(m_box);
     m_stage->setPasteContainer(m_box);
+    m_stage->setUndoStack(m_undo);
+    TDsnKeeper keeper;
+    keeper.takeOut = [this](TDesignItem *item, bool) -> std::function<void()> {
+        TItemRowItem *row = rowOf(item);
+        const int at = int(m_rows.indexOf(row));
+        if (at < 0)
+            return {};
+        m_rows.removeAt(at);
+        return [this, row, at] { m_rows.insert(qMin(at, int(m_rows.size())), row); };
+    };
+    keeper.settled = [this] {
+        layoutRows();
+        selectionChanged();
+    };
+    m_stage->setKeeper(keeper);
+    // A modal editor keeps the main window's menu out of reach: it has its own keys.
+    m_undoAction = m_undo->createUndoAction(this, QStringLiteral("Undo"));
+    m_undoAction->setObjectName(QStringLiteral("ItemsUndo"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_redoAction = m_undo->createRedoAction(this, QStringLiteral("Redo"));
+    m_redoAction->setObjectName(QStringLiteral("ItemsRedo"));
+    m_redoAction->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    addAction(m_undoAction);
+    addAction(m_redoAction);
     layout->addWidget(m_stage, 1);
     createButtons();
 
@@ -115,6 +143,8 @@ TItemsEditForm::TItemsEditForm(QWidget *parent)
 
 TItemsEditForm::~TItemsEditForm()
 {
+    // Steps own the rows they took out; they go while the editor stands.
+    m_undo->clear();
     m_switch->switchOff();
     // The rows go with the stage; their going must not reach this half-gone window.
     for (TItemRowItem *row : std::as_const(m_rows))
@@ -315,6 +345,18 @@ bool TItemsEditForm::moveSelectedRow(int step)
     layoutRows();
     m_stage->ensureVisible(row);
     selectionChanged();
+    const QString name = row->name();
+    const auto place = [this, name](int at) {
+        TItemRowItem *r = rowOf(m_stage->findObject(name));
+        const int now = int(m_rows.indexOf(r));
+        if (now < 0)
+            return;
+        m_rows.move(now, at);
+        layoutRows();
+        selectionChanged();
+    };
+    DesignCommands::done(m_undo, (step < 0 ? QStringLiteral("Move Up ") : QStringLiteral("Move Down ")) + name,
+                         [place, from] { place(from); }, [place, to] { place(to); });
     return true;
 }
 
@@ -383,37 +425,33 @@ void TItemsEditForm::DsnStageMoveQuery(TDesignItem *, bool *allow)
 }
 
 void TItemsEditForm::DsnInspectorBtnClick(const QList<TDesignItem *> &selection, const QString &property,
-                                          QString *value)
+                                          QVariant *value)
 {
     if (selection.isEmpty())
         return;
     if (property == QLatin1String("Color"))
         chooseColor(selection.first(), value);
     else if (property == QLatin1String("Font"))
-        chooseFont(selection);
+        chooseFont(selection.first(), value);
 }
 
-void TItemsEditForm::chooseColor(TDesignItem *first, QString *value)
+void TItemsEditForm::chooseColor(TDesignItem *first, QVariant *value)
 {
     const QColor chosen =
         QColorDialog::getColor(paintColor(first->property("Color").toInt()), this, QStringLiteral("Color"));
     if (chosen.isValid())
-        *value = QString::number(toTColor(chosen));
+        *value = int(toTColor(chosen));
 }
 
-void TItemsEditForm::chooseFont(const QList<TDesignItem *> &selection)
+void TItemsEditForm::chooseFont(TDesignItem *first, QVariant *value)
 {
-    TItemRowItem *first = rowOf(selection.first());
-    if (!first)
+    TItemRowItem *row = rowOf(first);
+    if (!row)
         return;
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, first->font(), this);
-    if (!ok)
-        return;
-    for (TDesignItem *o : selection) {
-        if (TItemRowItem *row = rowOf(o))
-            row->setFont(font);
-    }
+    const QFont font = QFontDialog::getFont(&ok, row->font(), this);
+    if (ok)
+        *value = font;
 }
 
 // ---- showing and closing ------------------------------------------------------

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <memory>
 
+class QAction;
 class QButtonGroup;
+class QUndoStack;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -54,6 +56,10 @@ public:
     TDsnStage *stage() const { return m_stage; }
     TDsnInspector *inspector() const { return m_inspector; }
     TDsnSwitch *designSwitch() const { return m_switch; }
+    // The editor's own steps; Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) act on them.
+    QUndoStack *undoStack() const { return m_undo; }
+    QAction *undoAction() const { return m_undoAction; }
+    QAction *redoAction() const { return m_redoAction; }
     TItemsBoxItem *box() const { return m_box; }
     QToolBar *paletteBar() const { return m_bar; }
     QToolButton *arrowButton() const { return m_arrow; }
@@ -67,7 +73,7 @@ public:
     void DsnStageSelectQuery(TDesignItem *object, TDsnSelectAnswer *answer);
     void DsnStageDeleteQuery(TDesignItem *object, bool *allow);
     void DsnStageMoveQuery(TDesignItem *object, bool *allow);
-    void DsnInspectorBtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+    void DsnInspectorBtnClick(const QList<TDesignItem *> &selection, const QString &property, QVariant *value);
 
 public Q_SLOTS:
     void done(int result) override;
@@ -84,8 +90,8 @@ private:
     // stage and grows with the rows.
     void layoutRows();
     void selectionChanged();
-    void chooseColor(TDesignItem *first, QString *value);
-    void chooseFont(const QList<TDesignItem *> &selection);
+    void chooseColor(TDesignItem *first, QVariant *value);
+    void chooseFont(TDesignItem *first, QVariant *value);
 
     int m_kind = -1;
     std::unique_ptr<TItemRowItem> m_template;
@@ -105,4 +111,7 @@ private:
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     bool m_layingOut = false;
+    QUndoStack *m_undo;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
 };

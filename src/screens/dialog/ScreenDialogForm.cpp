@@ -276,23 +276,27 @@ void TScreenDialogForm::DsnStagePCoverDblClick(TDesignItem *object)
 bool TScreenDialogForm::editItems(TDialogWidgetItem *item)
 {
     const int kind = DialogItems::itemKindOf(*item->model());
+    const TDesignItem::PropertyList before = item->storedProperties();
     if (kind < 0 || !DialogItems::EditDialogItems(*item->model(), kind, this))
         return false;
     item->modelEdited();
+    noteEdited(item, before, QStringLiteral("Edit Items of"));
     return true;
 }
 
-void TScreenDialogForm::editDialogText(TDialogWidgetItem *item)
+bool TScreenDialogForm::editDialogText(TDialogWidgetItem *item, QStringList *lines)
 {
     TBefAfForm dialog(this);
     dialog.setWindowTitle(QStringLiteral("Text"));
     dialog.appendLines(item->dialogText());
-    if (dialog.exec() == QDialog::Accepted)
-        item->setDialogText(dialog.lines());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *lines = dialog.lines();
+    return true;
 }
 
 void TScreenDialogForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property,
-                                              QString *value)
+                                              QVariant *value)
 {
     TDialogWidgetItem *first = selection.isEmpty() ? nullptr : widgetOf(selection.first());
     if (!first)
@@ -300,12 +304,12 @@ void TScreenDialogForm::DsnInspector1BtnClick(const QList<TDesignItem *> &select
     if (property == QLatin1String("Font")) {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, first->font(), this);
-        for (TDesignItem *o : selection) {
-            if (TDialogWidgetItem *w = widgetOf(o); ok && w)
-                w->setFont(font);
-        }
+        if (ok)
+            *value = font;
     } else if (property == QLatin1String("DialogText")) {
-        editDialogText(first);
+        QStringList lines;
+        if (editDialogText(first, &lines))
+            *value = lines;
     } else if (property == QLatin1String("Items")) {
         editItems(first);
     } else if (property == QLatin1String("FileText")) {

@@ -40,7 +40,7 @@ public:
     void DsnStagePControlCreate(TDesignItem *object);
     void DsnStagePControlPasted(TDesignItem *object);
     void DsnStagePCoverDblClick(TDesignItem *object);
-    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QVariant *value);
 
 protected:
     QString previewWidget() const override;
@@ -52,7 +52,8 @@ private:
     void loadLayout();
     void adopt(TDialogWidgetItem *item);
     TDialogWidgetItem *addWidgetItem(TLinDialog *widget);
-    void editDialogText(TDialogWidgetItem *item);
+    // The text dialog over the widget's text; false on Cancel.
+    bool editDialogText(TDialogWidgetItem *item, QStringList *lines);
 
     // The screen behind the widgets as dialog shows it: its colour, and the
     // back title of the widget a preview shows (the one selected, else the

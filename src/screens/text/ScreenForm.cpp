@@ -238,40 +238,40 @@ void TScreenForm::editElementText(TScreenElementItem *item)
     dialog.appendLines(e->BeforePrint, {}, true, 1);
     dialog.appendLines(own, tags, true, 2);
     dialog.appendLines(e->AfterPrint);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    item->setBeforePrint(dialog.beforeText());
-    item->setAfterPrint(dialog.afterText());
-    if (!refused.isEmpty())
+    // The caption follows the dialog while it is open: the step starts here.
+    const TDesignItem::PropertyList before = item->storedProperties();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) {
+        item->setBeforePrint(dialog.beforeText());
+        item->setAfterPrint(dialog.afterText());
+    }
+    noteEdited(item, before, QStringLiteral("Edit Text of"));
+    if (accepted && !refused.isEmpty())
         Messages::show(this, refused);
 }
 
-void TScreenForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value)
+void TScreenForm::DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QVariant *value)
 {
     if (selection.isEmpty())
         return;
     if (property == QLatin1String("Font"))
-        chooseFont(selection);
+        chooseFont(selection.first(), value);
     else if (property == QLatin1String("Field"))
         chooseAttribute(selection.first(), value);
 }
 
-void TScreenForm::chooseFont(const QList<TDesignItem *> &selection)
+void TScreenForm::chooseFont(TDesignItem *first, QVariant *value)
 {
-    auto *first = elementOf(selection.first());
-    if (!first)
+    auto *element = elementOf(first);
+    if (!element)
         return;
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, first->font(), this);
-    if (!ok)
-        return;
-    for (TDesignItem *o : selection) {
-        if (TScreenElementItem *e = elementOf(o))
-            e->setFont(font);
-    }
+    const QFont font = QFontDialog::getFont(&ok, element->font(), this);
+    if (ok)
+        *value = font;
 }
 
-void TScreenForm::chooseAttribute(TDesignItem *first, QString *value)
+void TScreenForm::chooseAttribute(TDesignItem *first, QVariant *value)
 {
     TFontAttributeDialog dialog(this);
     const QString field = first->property("Field").toString();

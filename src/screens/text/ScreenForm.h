@@ -45,7 +45,7 @@ public:
     void DsnStagePControlPasted(TDesignItem *object);
     void DsnStagePMoveQuery(TDesignItem *object, bool *allow);
     void DsnStagePCoverDblClick(TDesignItem *object);
-    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QString *value);
+    void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QVariant *value);
 
 protected:
     void writeScreenCode() override;
@@ -58,8 +58,8 @@ private:
     void adopt(TScreenElementItem *item);
     TScreenElementItem *addElementItem(TmText *element);
     void editElementText(TScreenElementItem *item);
-    void chooseFont(const QList<TDesignItem *> &selection);
-    void chooseAttribute(TDesignItem *first, QString *value);
+    void chooseFont(TDesignItem *first, QVariant *value);
+    void chooseAttribute(TDesignItem *first, QVariant *value);
 
     TAnsiCodes m_codes;
     std::unique_ptr<TScreenPalette> m_palette;
