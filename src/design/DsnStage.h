@@ -126,6 +126,8 @@ public:
     // when allowStillLayer() was called for it and its paint() returns at
     // once while stillLayerSkips() says so.
     void setStillLayerOnDrag(bool on) { m_stillOnDrag = on; }
+    // A button is down on the surface: a drag, a band or a press may follow.
+    bool dragging() const { return m_drag != Drag::None; }
     bool stillLayerActive() const { return m_still != nullptr; }
     static void allowStillLayer(QGraphicsItem *item);
     static bool stillLayerSkips(const QGraphicsItem *item);

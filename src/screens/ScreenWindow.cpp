@@ -26,7 +26,6 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QKeyEvent>
 #include <QTimer>
@@ -89,7 +88,7 @@ TScreenWindow::TScreenWindow(TProjectForm *projectWindow, TMainFrame *mainFrame,
     m_modifiedCheck->setInterval(0);
     connect(m_modifiedCheck, &QTimer::timeout, this, [this] {
         // Not on every move of a drag: its end checks again.
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (!m_stage->dragging())
             updateModifiedMark();
     });
     connect(m_stage, &TDsnStage::objectChanged, this, &TScreenWindow::scheduleModifiedCheck);
