@@ -51,6 +51,17 @@ const QStringList kChoice = {T("krv_status=$?"),
                              T("if [ \"$krv_status\" -eq 0 ]; then choice=$(cat \"$choicefile\"); fi"),
                              T("rm -f \"$choicefile\""), T("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"")};
 
+// Every flag the widget had before the options table grew: all set.
+void setOlderFlags(TLinDialog &w)
+{
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i) {
+        if (options[i].storedAlways && options[i].type == TDialogOptionType::Flag)
+            w.setOption(options[i].id, true);
+    }
+}
+
 // The widget's function without the terminal size check.
 QStringList functionText(const TLinDialog &w, const TKeyWords &keys = TKeyWords())
 {
@@ -215,19 +226,7 @@ private Q_SLOTS:
             w.FunctionName = QStringLiteral(" f ");
             break;
         case 6:
-            w.setOption(TDialogOptionId::Clear, true);
-            w.setOption(TDialogOptionId::Beep, true);
-            w.setOption(TDialogOptionId::Beep_after, true);
-            w.setOption(TDialogOptionId::Print_size, true);
-            w.setOption(TDialogOptionId::Print_maxsize, true);
-            w.setOption(TDialogOptionId::Size_err, true);
-            w.setOption(TDialogOptionId::Separate_output, true);
-            w.setOption(TDialogOptionId::Cr_wrap, true);
-            w.setOption(TDialogOptionId::Tab_correct, true);
-            w.setOption(TDialogOptionId::Print_version, true);
-            w.setOption(TDialogOptionId::No_kill, true);
-            w.setOption(TDialogOptionId::Shadow, true);
-            w.setOption(TDialogOptionId::No_shadow, true);
+            setOlderFlags(w);
             w.setOption(TDialogOptionId::Sleep, 5);
             w.setOption(TDialogOptionId::Aspect, 9);
             w.setOption(TDialogOptionId::Tab_len, 4);
@@ -384,19 +383,7 @@ private Q_SLOTS:
         TmPage page;
         TLinDialog &w = ScreenPageFill::addWidget(page, className);
         if (loaded) {
-            w.setOption(TDialogOptionId::Clear, true);
-            w.setOption(TDialogOptionId::Beep, true);
-            w.setOption(TDialogOptionId::Beep_after, true);
-            w.setOption(TDialogOptionId::Print_size, true);
-            w.setOption(TDialogOptionId::Print_maxsize, true);
-            w.setOption(TDialogOptionId::Size_err, true);
-            w.setOption(TDialogOptionId::Separate_output, true);
-            w.setOption(TDialogOptionId::Cr_wrap, true);
-            w.setOption(TDialogOptionId::Tab_correct, true);
-            w.setOption(TDialogOptionId::Print_version, true);
-            w.setOption(TDialogOptionId::No_kill, true);
-            w.setOption(TDialogOptionId::Shadow, true);
-            w.setOption(TDialogOptionId::No_shadow, true);
+            setOlderFlags(w);
             w.setOption(TDialogOptionId::Sleep, -1);
             w.setOption(TDialogOptionId::Aspect, -1);
             w.setOption(TDialogOptionId::Tab_len, -1);
