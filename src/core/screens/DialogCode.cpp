@@ -21,30 +21,37 @@ const QString BS = QStringLiteral("\\");
 const QString ContinueLine = SP + BS;
 
 // The option lines between the titles and --begin, in this order: a flag
-// writes its option when set, a number when not negative.
+// writes its option when set, a number when not negative. whiptail: whether
+// whiptail takes it too.
 struct OptionLine {
     const char *option;
     bool TLinDialog::*flag;
     int TLinDialog::*number;
+    bool whiptail;
 };
 const OptionLine kOptions[] = {
-    {"--clear", &TLinDialog::Clear, nullptr},
-    {"--sleep", nullptr, &TLinDialog::Sleep},
-    {"--beep", &TLinDialog::Beep, nullptr},
-    {"--beep-after", &TLinDialog::Beep_after, nullptr},
-    {"--aspect", nullptr, &TLinDialog::Aspect},
-    {"--print-size", &TLinDialog::Print_size, nullptr},
-    {"--print-maxsize", &TLinDialog::Print_maxsize, nullptr},
-    {"--size-err", &TLinDialog::Size_err, nullptr},
-    {"--separate-output", &TLinDialog::Separate_output, nullptr},
-    {"--cr-wrap", &TLinDialog::Cr_wrap, nullptr},
-    {"--tab-len", nullptr, &TLinDialog::Tab_len},
-    {"--tab-correct", &TLinDialog::Tab_correct, nullptr},
-    {"--print-version", &TLinDialog::Print_version, nullptr},
-    {"--no-kill", &TLinDialog::No_kill, nullptr},
-    {"--shadow", &TLinDialog::Shadow, nullptr},
-    {"--no-shadow", &TLinDialog::No_shadow, nullptr},
+    {"--clear", &TLinDialog::Clear, nullptr, true},
+    {"--sleep", nullptr, &TLinDialog::Sleep, false},
+    {"--beep", &TLinDialog::Beep, nullptr, false},
+    {"--beep-after", &TLinDialog::Beep_after, nullptr, false},
+    {"--aspect", nullptr, &TLinDialog::Aspect, false},
+    {"--print-size", &TLinDialog::Print_size, nullptr, false},
+    {"--print-maxsize", &TLinDialog::Print_maxsize, nullptr, false},
+    {"--size-err", &TLinDialog::Size_err, nullptr, false},
+    {"--separate-output", &TLinDialog::Separate_output, nullptr, true},
+    {"--cr-wrap", &TLinDialog::Cr_wrap, nullptr, false},
+    {"--tab-len", nullptr, &TLinDialog::Tab_len, false},
+    {"--tab-correct", &TLinDialog::Tab_correct, nullptr, false},
+    {"--print-version", &TLinDialog::Print_version, nullptr, false},
+    {"--no-kill", &TLinDialog::No_kill, nullptr, false},
+    {"--shadow", &TLinDialog::Shadow, nullptr, false},
+    {"--no-shadow", &TLinDialog::No_shadow, nullptr, false},
 };
+
+bool offers(const OptionLine &o, TDialogProgram program)
+{
+    return program == TDialogProgram::Dialog || o.whiptail;
+}
 
 const QString ChoiceFile = QStringLiteral("\"$choicefile\"");
 
@@ -77,8 +84,9 @@ bool showsText(const TLinDialog &w)
     return w.kind() != TDialogKind::TextBox;
 }
 
-void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
+void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, TDialogProgram program)
 {
+    const TDialogProgramInfo &p = DialogProgram::info(program);
     out << w.functionName() + QStringLiteral("( )") << QStringLiteral("{");
     if (w.hasItems())
         out << TAB + QStringLiteral("choice=");
@@ -86,12 +94,14 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
         out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
     if (w.hasItems())
         out << TAB + QStringLiteral("choicefile=$(mktemp) || return 255");
-    out << TAB + QStringLiteral("dialog") + ContinueLine;
+    out << TAB + p.name + ContinueLine;
     if (!TLinDialog::isBlank(w.MainTitle))
         out << TAB + QStringLiteral("--backtitle ") + textArg(w.MainTitle) + ContinueLine;
     if (!TLinDialog::isBlank(w.Title))
         out << TAB + QStringLiteral("--title ") + textArg(w.Title) + ContinueLine;
     for (const OptionLine &o : kOptions) {
+        if (!offers(o, program))
+            continue;
         const QString option = TAB + QLatin1String(o.option);
         if (o.flag && w.*(o.flag))
             out << option + ContinueLine;
@@ -100,7 +110,9 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
     }
     // The text shows as typed: no "\n" turned into a line break, spaces
     // kept, and each line of several its own line.
-    if (showsText(w)) {
+    // whiptail has neither option: it shows spaces and line breaks as they
+    // are (but reads a backslash-n as a line break).
+    if (showsText(w) && program == TDialogProgram::Dialog) {
         out << TAB + QStringLiteral("--no-nl-expand") + ContinueLine;
         out << TAB + QStringLiteral("--no-collapse") + ContinueLine;
         if (w.DialogText.size() > 1 && !w.Cr_wrap)
@@ -109,8 +121,10 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
     // One tag a line, unquoted, whatever spaces a tag holds.
     if (w.kind() == TDialogKind::CheckList && !w.Separate_output)
         out << TAB + QStringLiteral("--separate-output") + ContinueLine;
-    out << TAB + QStringLiteral("--begin ") + QString::number(ScreenGeometry::rows(w.Top)) + SP
-               + QString::number(ScreenGeometry::column(w.Left)) + ContinueLine;
+    // whiptail takes no position: it centres the box.
+    if (p.placesAt)
+        out << TAB + QStringLiteral("--begin ") + QString::number(ScreenGeometry::rows(w.Top)) + SP
+                   + QString::number(ScreenGeometry::column(w.Left)) + ContinueLine;
     out << TAB + w.info().option + ContinueLine;
 }
 
@@ -127,7 +141,7 @@ void appendRedirection(QStringList &out)
         last.chop(1);
     while (last.endsWith(SP))
         last.chop(1);
-    last += SP + QStringLiteral("2> ") + ChoiceFile;
+    last += SP + DialogProgram::info(DialogProgram::Default).answerRedirect + SP + ChoiceFile;
 }
 
 void appendListBody(QStringList &out, const TLinDialog &w, const TKeyWords &keys)
@@ -177,12 +191,13 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys)
     return DialogFunctionText(widget, keys, TSizeCheck());
 }
 
-QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size)
+QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size,
+                               TDialogProgram program)
 {
     QStringList out;
     if (!DialogKind::generatesCode(widget.kind()))
         return out;
-    appendHead(out, widget, size);
+    appendHead(out, widget, size, program);
     if (widget.hasItems()) {
         appendListBody(out, widget, keys);
     } else if (widget.kind() == TDialogKind::TextBox) {
@@ -196,7 +211,19 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
     return out;
 }
 
-void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
+QStringList UnofferedOptions(const TLinDialog &widget, TDialogProgram program)
+{
+    QStringList out;
+    for (const OptionLine &o : kOptions) {
+        if (offers(o, program))
+            continue;
+        if ((o.flag && widget.*(o.flag)) || (o.number && widget.*(o.number) > 0))
+            out << QLatin1String(o.option);
+    }
+    return out;
+}
+
+void GenerateDialogCode(TmPage &page, const TKeyWords &keys, TDialogProgram program)
 {
     page.PageCode.clear();
     page.Comments.clear();
@@ -204,7 +231,7 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
     for (TLinDialog *w : page.widgets()) {
         if (!DialogKind::generatesCode(w->kind()))
             continue;
-        w->PrintCode = DialogFunctionText(*w, keys, size);
+        w->PrintCode = DialogFunctionText(*w, keys, size, program);
         page.PageCode += w->PrintCode;
         page.Comments << w->PrintCode.first();
     }
@@ -213,7 +240,7 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
 QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)
 {
     try {
-        GenerateDialogCode(page, keys);
+        GenerateDialogCode(page, keys, DialogProgram::ofProject(project));
     } catch (const std::exception &) {
         return {CannotGenerate};
     }

@@ -1,5 +1,7 @@
 #include "DialogProgram.h"
 
+#include "ProjectModel.h"
+
 namespace DialogProgram {
 
 namespace {
@@ -47,6 +49,12 @@ bool fromName(const QString &name, TDialogProgram *program)
 QString name(TDialogProgram program)
 {
     return info(program).name;
+}
+
+TDialogProgram ofProject(const TProject &project)
+{
+    TDialogProgram p = Default;
+    return fromName(project.dialogProgram, &p) ? p : Default;
 }
 
 bool offersKind(TDialogProgram program, TDialogKind kind)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TProject;
+
 // The programs a dialog screen's functions may call: one row each, read by
 // the generator, the checks, the designer and the preview, so that nothing
 // one program lacks is ever written for it.
@@ -32,6 +34,9 @@ const TDialogProgramInfo &info(TDialogProgram program);
 // is dialog; false for a name of no program.
 bool fromName(const QString &name, TDialogProgram *program);
 QString name(TDialogProgram program);
+// The project's choice; a name of no program is dialog's (the checks
+// report it).
+TDialogProgram ofProject(const TProject &project);
 // Whether the program offers the widget kind at all.
 bool offersKind(TDialogProgram program, TDialogKind kind);
 
