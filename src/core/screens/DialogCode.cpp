@@ -2,6 +2,7 @@
 
 #include "DialogPreview.h"
 #include "GlobalUnit.h"
+#include "KrvError.h"
 #include "DialogWidget.h"
 #include "ProjectModel.h"
 #include "ScreenGeometry.h"
@@ -11,6 +12,8 @@
 #include "ScreenCode.h"
 #include "ShellQuote.h"
 
+#include <algorithm>
+
 namespace DialogCode {
 
 namespace {
@@ -19,39 +22,6 @@ const QString TAB = QStringLiteral("\t");
 const QString SP = QStringLiteral(" ");
 const QString BS = QStringLiteral("\\");
 const QString ContinueLine = SP + BS;
-
-// The option lines between the titles and --begin, in this order: a flag
-// writes its option when set, a number when not negative. whiptail: whether
-// whiptail takes it too.
-struct OptionLine {
-    const char *option;
-    bool TLinDialog::*flag;
-    int TLinDialog::*number;
-    bool whiptail;
-};
-const OptionLine kOptions[] = {
-    {"--clear", &TLinDialog::Clear, nullptr, true},
-    {"--sleep", nullptr, &TLinDialog::Sleep, false},
-    {"--beep", &TLinDialog::Beep, nullptr, false},
-    {"--beep-after", &TLinDialog::Beep_after, nullptr, false},
-    {"--aspect", nullptr, &TLinDialog::Aspect, false},
-    {"--print-size", &TLinDialog::Print_size, nullptr, false},
-    {"--print-maxsize", &TLinDialog::Print_maxsize, nullptr, false},
-    {"--size-err", &TLinDialog::Size_err, nullptr, false},
-    {"--separate-output", &TLinDialog::Separate_output, nullptr, true},
-    {"--cr-wrap", &TLinDialog::Cr_wrap, nullptr, false},
-    {"--tab-len", nullptr, &TLinDialog::Tab_len, false},
-    {"--tab-correct", &TLinDialog::Tab_correct, nullptr, false},
-    {"--print-version", &TLinDialog::Print_version, nullptr, false},
-    {"--no-kill", &TLinDialog::No_kill, nullptr, false},
-    {"--shadow", &TLinDialog::Shadow, nullptr, false},
-    {"--no-shadow", &TLinDialog::No_shadow, nullptr, false},
-};
-
-bool offers(const OptionLine &o, TDialogProgram program)
-{
-    return program == TDialogProgram::Dialog || o.whiptail;
-}
 
 const QString ChoiceFile = QStringLiteral("\"$choicefile\"");
 
@@ -84,42 +54,77 @@ bool showsText(const TLinDialog &w)
     return w.kind() != TDialogKind::TextBox;
 }
 
+bool answers(const TLinDialog &w)
+{
+    return w.info().answer != TDialogAnswer::None;
+}
+
+// The option lines of the table's options the kind has, in table order: a
+// flag when set, a number when not negative, a text when not blank, the
+// user's own option words as typed. Spelled as the program spells them; an
+// option the program lacks is not written.
+void appendOptions(QStringList &out, const TLinDialog &w, TDialogProgram program)
+{
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i) {
+        const TDialogOptionInfo &o = options[i];
+        if (!DialogOption::appliesTo(o, w.kind()))
+            continue;
+        const char *spelling = DialogProgram::spelling(o, program);
+        const QString option = TAB + QLatin1String(spelling);
+        const QVariant &v = w.option(o.id);
+        switch (o.type) {
+        case TDialogOptionType::Flag:
+            if (*spelling && v.toBool())
+                out << option + ContinueLine;
+            break;
+        case TDialogOptionType::Number:
+            if (*spelling && v.toInt() >= 0)
+                out << option + SP + QString::number(v.toInt()) + ContinueLine;
+            break;
+        case TDialogOptionType::Text:
+            if (*spelling && !TLinDialog::isBlank(v.toString()))
+                out << option + SP + textArg(v.toString()) + ContinueLine;
+            break;
+        case TDialogOptionType::Words:
+            if (!TLinDialog::isBlank(v.toString()))
+                out << TAB + v.toString().trimmed() + ContinueLine;
+            break;
+        case TDialogOptionType::Lines:
+            break;
+        }
+    }
+}
+
 void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, TDialogProgram program)
 {
     const TDialogProgramInfo &p = DialogProgram::info(program);
     out << w.functionName() + QStringLiteral("( )") << QStringLiteral("{");
-    if (w.hasItems())
-        out << TAB + QStringLiteral("choice=");
+    if (answers(w))
+        out << TAB + w.answerVariable() + QLatin1Char('=');
     if (size.check)
         out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
-    if (w.hasItems())
+    if (answers(w))
         out << TAB + QStringLiteral("choicefile=$(mktemp) || return 255");
     out << TAB + p.name + ContinueLine;
     if (!TLinDialog::isBlank(w.MainTitle))
         out << TAB + QStringLiteral("--backtitle ") + textArg(w.MainTitle) + ContinueLine;
     if (!TLinDialog::isBlank(w.Title))
         out << TAB + QStringLiteral("--title ") + textArg(w.Title) + ContinueLine;
-    for (const OptionLine &o : kOptions) {
-        if (!offers(o, program))
-            continue;
-        const QString option = TAB + QLatin1String(o.option);
-        if (o.flag && w.*(o.flag))
-            out << option + ContinueLine;
-        else if (o.number && w.*(o.number) >= 0)
-            out << option + SP + QString::number(w.*(o.number)) + ContinueLine;
-    }
+    appendOptions(out, w, program);
     // The text shows as typed: no "\n" turned into a line break, spaces
-    // kept, and each line of several its own line.
-    // whiptail has neither option: it shows spaces and line breaks as they
-    // are (but reads a backslash-n as a line break).
+    // kept, and each line of several its own line. whiptail has none of
+    // these options: it keeps spaces and line breaks (but reads a
+    // backslash-n as a line break).
     if (showsText(w) && program == TDialogProgram::Dialog) {
         out << TAB + QStringLiteral("--no-nl-expand") + ContinueLine;
         out << TAB + QStringLiteral("--no-collapse") + ContinueLine;
-        if (w.DialogText.size() > 1 && !w.Cr_wrap)
+        if (w.DialogText.size() > 1 && !w.flag(TDialogOptionId::Cr_wrap))
             out << TAB + QStringLiteral("--cr-wrap") + ContinueLine;
     }
     // One tag a line, unquoted, whatever spaces a tag holds.
-    if (w.kind() == TDialogKind::CheckList && !w.Separate_output)
+    if (w.kind() == TDialogKind::CheckList && !w.flag(TDialogOptionId::Separate_output))
         out << TAB + QStringLiteral("--separate-output") + ContinueLine;
     // whiptail takes no position: it centres the box.
     if (p.placesAt)
@@ -128,60 +133,145 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, T
     out << TAB + w.info().option + ContinueLine;
 }
 
+// The actions the user gave for the outcomes other than OK, as a case on
+// dialog's status; nothing when none is given.
+void appendStatusActions(QStringList &out, const TLinDialog &w)
+{
+    static const std::pair<TDialogOptionId, const char *> outcomes[] = {
+        {TDialogOptionId::OnCancel, "1"},
+        {TDialogOptionId::OnHelp, "2"},
+        {TDialogOptionId::OnExtra, "3"},
+        {TDialogOptionId::OnEscape, "255"},
+    };
+    QStringList arms;
+    for (const auto &[id, status] : outcomes) {
+        const QStringList lines = w.lines(id);
+        if (!w.hasOption(id) || std::all_of(lines.begin(), lines.end(), TLinDialog::isBlank))
+            continue;
+        arms << TAB + QLatin1String(status) + QLatin1Char(')');
+        for (const QString &l : lines)
+            arms << TAB + l;
+        arms << TAB + QStringLiteral(";;");
+    }
+    if (arms.isEmpty())
+        return;
+    out << TAB + QStringLiteral("case $krv_status in") << arms << TAB + QStringLiteral("esac");
+}
+
 QString sizeText(const TLinDialog &w)
 {
     return QString::number(ScreenGeometry::rows(w.Height)) + SP + QString::number(ScreenGeometry::column(w.Width));
 }
 
-// The last line of the call loses its continuation, then takes the redirection.
+void endCall(QStringList &out);
+
+// The last line of the call takes the redirection of the answer.
 void appendRedirection(QStringList &out)
+{
+    endCall(out);
+    // Both programs write the answer to standard error.
+    out.last() += SP + DialogProgram::info(DialogProgram::Default).answerRedirect + SP + ChoiceFile;
+}
+
+// After the call: the answer read whole on OK (no word splitting, no
+// globbing), the temporary file gone, the actions of the outcome run, and
+// dialog's own status returned; the answer (or dialog's error text) is
+// never taken on another status.
+void appendTail(QStringList &out, const TLinDialog &w)
+{
+    const bool hasActions = [&w] {
+        QStringList probe;
+        appendStatusActions(probe, w);
+        return !probe.isEmpty();
+    }();
+    if (!answers(w)) {
+        if (!hasActions)
+            return;
+        out << TAB + QStringLiteral("krv_status=$?");
+        appendStatusActions(out, w);
+        out << TAB + QStringLiteral("return \"$krv_status\"");
+        return;
+    }
+    appendRedirection(out);
+    out << TAB + QStringLiteral("krv_status=$?");
+    out << TAB + QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then ") + w.answerVariable() + QStringLiteral("=$(cat ")
+               + ChoiceFile + QStringLiteral("); fi");
+    out << TAB + QStringLiteral("rm -f ") + ChoiceFile;
+    appendStatusActions(out, w);
+    out << TAB + QStringLiteral("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"");
+}
+
+void appendItemActions(QStringList &out, const TLinDialog &w, const TKeyWords &keys)
+{
+    const qsizetype items = w.Items_id.size();
+    if (items == 0)
+        return;
+    const QString var = QLatin1Char('$') + w.answerVariable();
+    out << SP;
+    if (w.kind() == TDialogKind::CheckList) {
+        // Each checked tag on a line of its own: each one's action runs.
+        for (qsizetype i = 0; i < items; ++i) {
+            out << TAB + QStringLiteral("if printf '%s\\n' \"") + var + QStringLiteral("\" | grep -Fqx -- ")
+                           + ShellQuote::literal(w.Items_id[i]) + QStringLiteral("; then ") + keys.endLine
+                << TAB + w.SAction.value(i) << TAB + QStringLiteral("fi");
+        }
+    } else {
+        out << TAB + QStringLiteral("case ") + var + QStringLiteral(" in");
+        for (qsizetype i = 0; i < items; ++i)
+            out << TAB + ShellQuote::literal(w.Items_id[i]) + QStringLiteral(") ") + w.SAction.value(i)
+                       + QStringLiteral(";;");
+        out << TAB + QStringLiteral("esac");
+    }
+}
+
+void appendListBody(QStringList &out, const TLinDialog &w)
+{
+    out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
+    const int listArea = TDialogPreviewLayout::ListAreaHeight(w.Height, int(w.DialogText.size()));
+    out << TAB + sizeText(w) + SP + QString::number(ScreenGeometry::rows(listArea)) + ContinueLine;
+    for (qsizetype i = 0; i < w.Items_id.size(); ++i) {
+        QString line = TAB + textArg(w.Items_id[i]) + SP + textArg(w.Items.value(i));
+        if (w.hasChecked())
+            line += SP + (w.RChecked.value(i) == QLatin1String("1") ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        out << line + ContinueLine;
+    }
+}
+
+// The text (or the file shown) and the size: what every kind's arguments
+// start with.
+void appendTextAndSize(QStringList &out, const TLinDialog &w)
+{
+    out << TAB + (w.info().hasFileText ? textArg(w.FileText()) : dialogTextArg(w.DialogText)) + ContinueLine;
+    out << TAB + sizeText(w);
+}
+
+// The arguments after the box option, for the kinds whose arguments are
+// more than their text and size. The call's last line may end in "\\".
+using BodyWriter = void (*)(QStringList &out, const TLinDialog &w);
+const std::pair<TDialogKind, BodyWriter> kBodies[] = {
+    {TDialogKind::Menu, appendListBody},
+    {TDialogKind::CheckList, appendListBody},
+    {TDialogKind::RadioBox, appendListBody},
+};
+
+void appendBody(QStringList &out, const TLinDialog &w)
+{
+    for (const auto &[kind, write] : kBodies) {
+        if (kind == w.kind()) {
+            write(out, w);
+            return;
+        }
+    }
+    appendTextAndSize(out, w);
+}
+
+void endCall(QStringList &out)
 {
     QString &last = out.last();
     if (last.endsWith(BS))
         last.chop(1);
     while (last.endsWith(SP))
         last.chop(1);
-    last += SP + DialogProgram::info(DialogProgram::Default).answerRedirect + SP + ChoiceFile;
-}
-
-void appendListBody(QStringList &out, const TLinDialog &w, const TKeyWords &keys)
-{
-    out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
-    const int listArea = TDialogPreviewLayout::ListAreaHeight(w.Height, int(w.DialogText.size()));
-    out << TAB + sizeText(w) + SP + QString::number(ScreenGeometry::rows(listArea)) + ContinueLine;
-    const qsizetype items = w.Items_id.size();
-    for (qsizetype i = 0; i < items; ++i) {
-        QString line = TAB + textArg(w.Items_id[i]) + SP + textArg(w.Items.value(i));
-        if (w.hasChecked())
-            line += SP + (w.RChecked.value(i) == QLatin1String("1") ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        out << line + ContinueLine;
-    }
-    appendRedirection(out);
-    // dialog's own status is the function's; on any other than OK the
-    // answer (or dialog's error text) is not taken and no action runs.
-    out << TAB + QStringLiteral("krv_status=$?");
-    out << TAB + QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then choice=$(cat ") + ChoiceFile
-               + QStringLiteral("); fi");
-    out << TAB + QStringLiteral("rm -f ") + ChoiceFile;
-    out << TAB + QStringLiteral("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"");
-    if (items > 0) {
-        out << SP;
-        if (w.kind() == TDialogKind::CheckList) {
-            // Each checked tag on a line of its own: each one's action runs.
-            for (qsizetype i = 0; i < items; ++i) {
-                out << TAB + QStringLiteral("if printf '%s\\n' \"$choice\" | grep -Fqx -- ")
-                               + ShellQuote::literal(w.Items_id[i]) + QStringLiteral("; then ") + keys.endLine
-                    << TAB + w.SAction.value(i) << TAB + QStringLiteral("fi");
-            }
-        } else {
-            out << TAB + QStringLiteral("case $choice in");
-            for (qsizetype i = 0; i < items; ++i)
-                out << TAB + ShellQuote::literal(w.Items_id[i]) + QStringLiteral(") ") + w.SAction.value(i)
-                           + QStringLiteral(";;");
-            out << TAB + QStringLiteral("esac");
-        }
-    }
-    out << TAB + QStringLiteral("return 0");
 }
 
 } // namespace
@@ -197,15 +287,16 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
     QStringList out;
     if (!DialogKind::generatesCode(widget.kind()))
         return out;
+    if (answers(widget) && !DialogOption::isShellName(widget.answerVariable()))
+        throw TKrvError(BadVariable.arg(TKrvError::clip(widget.answerVariable()), widget.Name));
     appendHead(out, widget, size, program);
-    if (widget.hasItems()) {
-        appendListBody(out, widget, keys);
-    } else if (widget.kind() == TDialogKind::TextBox) {
-        out << TAB + textArg(widget.FileText()) + ContinueLine;
-        out << TAB + sizeText(widget);
-    } else {
-        out << TAB + dialogTextArg(widget.DialogText) + ContinueLine;
-        out << TAB + sizeText(widget);
+    appendBody(out, widget);
+    endCall(out);
+    appendTail(out, widget);
+    if (answers(widget)) {
+        if (widget.hasItems())
+            appendItemActions(out, widget, keys);
+        out << TAB + QStringLiteral("return 0");
     }
     out << QStringLiteral("}");
     return out;
@@ -214,11 +305,18 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
 QStringList UnofferedOptions(const TLinDialog &widget, TDialogProgram program)
 {
     QStringList out;
-    for (const OptionLine &o : kOptions) {
-        if (offers(o, program))
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i) {
+        const TDialogOptionInfo &o = options[i];
+        if (!*o.dialog || *DialogProgram::spelling(o, program) || !DialogOption::appliesTo(o, widget.kind()))
             continue;
-        if ((o.flag && widget.*(o.flag)) || (o.number && widget.*(o.number) > 0))
-            out << QLatin1String(o.option);
+        const QVariant &v = widget.option(o.id);
+        const bool set = (o.type == TDialogOptionType::Flag && v.toBool())
+                         || (o.type == TDialogOptionType::Number && v.toInt() > 0)
+                         || (o.type == TDialogOptionType::Text && !TLinDialog::isBlank(v.toString()));
+        if (set)
+            out << QLatin1String(o.dialog);
     }
     return out;
 }
@@ -241,6 +339,8 @@ QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage 
 {
     try {
         GenerateDialogCode(page, keys, DialogProgram::ofProject(project));
+    } catch (const TKrvError &e) {
+        return {CannotGenerate + SP + e.message()};
     } catch (const std::exception &) {
         return {CannotGenerate};
     }

@@ -57,6 +57,11 @@ TDialogProgram ofProject(const TProject &project)
     return fromName(project.dialogProgram, &p) ? p : Default;
 }
 
+const char *spelling(const TDialogOptionInfo &option, TDialogProgram program)
+{
+    return program == TDialogProgram::Whiptail ? option.whiptail : option.dialog;
+}
+
 bool offersKind(TDialogProgram program, TDialogKind kind)
 {
     const TDialogProgramInfo &p = info(program);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogKind.h"
+#include "DialogOption.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,8 @@ QString name(TDialogProgram program);
 // The project's choice; a name of no program is dialog's (the checks
 // report it).
 TDialogProgram ofProject(const TProject &project);
+// How the program spells the option; empty: it does not offer it.
+const char *spelling(const TDialogOptionInfo &option, TDialogProgram program);
 // Whether the program offers the widget kind at all.
 bool offersKind(TDialogProgram program, TDialogKind kind);
 
