@@ -145,6 +145,7 @@ private Q_SLOTS:
     void CompileScript1Click();
     void PrintSourceMenuClick();
     void Ustawienia1Click();
+    void ProjectOptionsMenuClick();
     void Setup1Click();
     void Setup2Click();
     void EditLink1Click();

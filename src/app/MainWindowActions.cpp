@@ -121,6 +121,7 @@ void TWindowMainForm::createMenus()
         {"P&roject", "Compile Script", nullptr, "CompileScript1", &W::CompileScript1Click, true, false},
         {"P&roject", "Print Source", "Ctrl+P", "PrintSourceMenu", &W::PrintSourceMenuClick, true, false},
         {"P&roject", "Setup", nullptr, "Ustawienia1", &W::Ustawienia1Click, false, false},
+        {"P&roject", "Project Options...", nullptr, "ProjectOptionsMenu", &W::ProjectOptionsMenuClick, false, false},
         {"&Window", "Window Cascade", nullptr, "WindowCascadeMenu", &W::WindowCascadeMenuClick, false, false},
         {"&Window", "Window Tile Horizontal", nullptr, "WindowTileHorizontalMenu", &W::WindowTileHorizontalMenuClick, false, false},
         {"&Window", "Window Tile Vertical", nullptr, "WindowTileVerticalMenu", &W::WindowTileVerticalMenuClick, true, false},

@@ -7,6 +7,7 @@
 #include "NewProjectDialog.h"
 #include "OptionsDialog.h"
 #include "PrintSource.h"
+#include "ProjectOptionsDialog.h"
 #include "ProjectWindow.h"
 #include "ScreenWindow.h"
 #include "DsnInspector.h"
@@ -18,6 +19,9 @@
 #include "SourcePrintJob.h"
 #include "ScriptCheckCommand.h"
 #include "AppPaths.h"
+#include "DialogCode.h"
+#include "DialogLayout.h"
+#include "ScreenPage.h"
 #include "TerminalDock.h"
 #include "SendFileToFtp.h"
 #include "SftpSettings.h"
@@ -460,6 +464,43 @@ void TWindowMainForm::printSource(TProjectForm &form)
 void TWindowMainForm::Ustawienia1Click()
 {
     setupCommand();
+}
+
+void TWindowMainForm::ProjectOptionsMenuClick()
+{
+    auto *form = activeProjectForm();
+    if (!form)
+        return;
+    TProject &project = form->project();
+    QString chosen;
+    {
+        TProjectOptionsForm dialog(project.dialogProgram, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        chosen = dialog.dialogProgram();
+    }
+    if (chosen == project.dialogProgram)
+        return;
+    project.dialogProgram = chosen;
+    form->setModified();
+    // Every dialog screen's code is rebuilt from its stored layout; an open
+    // designer writes its own again when it closes.
+    QStringList problems;
+    const TKeyWords &keys = Settings::program().keys;
+    for (const auto &box : project.boxes()) {
+        if (box->kind != TBoxKind::ScreenDialog || !project.findPage(box->name + ProjectNames::PageSuffix))
+            continue;
+        TmPage page;
+        try {
+            DialogLayout::ReadBoxLayout(project.storedFile(), box->kind, box->name, page);
+        } catch (const TKrvError &e) {
+            problems << e.message();
+            continue;
+        }
+        problems += DialogCode::WriteDialogSource(project, box->name, page, keys);
+    }
+    if (!problems.isEmpty())
+        Messages::show(this, problems.join(QLatin1Char('\n')));
 }
 
 void TWindowMainForm::Setup2Click()

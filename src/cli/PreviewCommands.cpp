@@ -3,6 +3,8 @@
 
 #include "AnsiCodes.h"
 #include "DialogCells.h"
+#include "DialogProgram.h"
+#include "WhiptailCells.h"
 #include "DialogKind.h"
 #include "DialogWidget.h"
 #include "KrvError.h"
@@ -145,7 +147,9 @@ int cmdRender(const QStringList &args, QTextStream &out, QTextStream &err)
         }
         if (!shown && !a.widget.isEmpty())
             throw TKrvError(QStringLiteral("%1 has no widget %2").arg(l.box->name, a.widget));
-        if (shown)
+        if (shown && DialogProgram::ofProject(l.project) == TDialogProgram::Whiptail)
+            grid = WhiptailCells::draw(*shown, columns, rows);
+        else if (shown)
             grid = DialogCells::draw(*shown, columns, rows);
     }
     // Through a terminal of the same size: the cells print exactly as a
@@ -215,7 +219,7 @@ std::vector<TCliCommand> previewCommands()
         {QStringLiteral("render"), QStringLiteral("render PROJECT BOX [WIDGET] [--size COLSxROWS] [--ansi]"),
          QStringLiteral("Print the screen as its designer draws it, in the format of preview: a text screen's "
                         "labels, or the dialog widget named (else the first one the screen's code calls) as "
-                        "dialog shows it before any key, on a terminal of the page's size. Compare the two with "
+                        "dialog (or whiptail, when the project calls it) shows it before any key, on a terminal of the page's size. Compare the two with "
                         "diff."),
          cmdRender},
     };

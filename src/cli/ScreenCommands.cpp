@@ -4,6 +4,7 @@
 #include "ProfileFile.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
+#include "DialogProgram.h"
 #include "KrvError.h"
 #include "DialogWidget.h"
 #include "ProjectFile.h"
@@ -82,8 +83,23 @@ QStringList regenScreen(TProject &project, const TMTableBox &box, TmPage &page, 
     return ScreenCode::PutScreenSource(project, box.name, page, keys);
 }
 
-int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
+int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
 {
+    // --dialog-program NAME stores the project's choice; every dialog
+    // screen is then rebuilt for it.
+    QStringList args;
+    std::optional<TDialogProgram> program;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        if (given[i] != QLatin1String("--dialog-program")) {
+            args << given[i];
+            continue;
+        }
+        TDialogProgram p = DialogProgram::Default;
+        if (i + 1 >= given.size() || given[i + 1].trimmed().isEmpty() || !DialogProgram::fromName(given[i + 1], &p))
+            throw TCliUsageError{QStringLiteral("--dialog-program takes dialog or whiptail")};
+        program = p;
+        ++i;
+    }
     if (args.isEmpty())
         throw TCliUsageError{QStringLiteral("wrong number of arguments")};
     const QString path = Cli::absolutePath(args[0]);
@@ -94,7 +110,14 @@ int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
     TProject project;
     const TKeyWords &keys = Settings::program().keys;
     ProjectFile::OpenProject(project, file);
-    const std::vector<const TMTableBox *> boxes = chosenBoxes(project, args.mid(1));
+    std::vector<const TMTableBox *> boxes = chosenBoxes(project, args.mid(1));
+    if (program) {
+        project.dialogProgram = *program == DialogProgram::Default ? QString() : DialogProgram::name(*program);
+        for (const auto &b : project.boxes()) {
+            if (b->kind == TBoxKind::ScreenDialog && std::find(boxes.begin(), boxes.end(), b.get()) == boxes.end())
+                boxes.push_back(b.get());
+        }
+    }
 
     // A box whose layout or code is not whole keeps its page as it was; the
     // others are rebuilt.
@@ -131,7 +154,7 @@ int cmdRegen(const QStringList &args, QTextStream &out, QTextStream &err)
         else
             out << page.PageCode.size() << " lines" << Qt::endl;
     }
-    if (rebuilt || boxes.empty())
+    if (rebuilt || boxes.empty() || program)
         ProjectFile::SaveProject(project, file);
     return failed ? 1 : 0;
 }
@@ -203,10 +226,12 @@ void listScreens(const TProject &project, const TProfileFile &file, QTextStream 
 std::vector<TCliCommand> screenCommands()
 {
     return {
-        {QStringLiteral("regen"), QStringLiteral("regen PROJECT [BOX]..."),
+        {QStringLiteral("regen"), QStringLiteral("regen PROJECT [BOX]... [--dialog-program dialog|whiptail]"),
          QStringLiteral("Rebuild the code of every Screen and DialogScreen box (or of the boxes named) from its "
                         "stored layout into the box's page, as the designer does on \"Write changes ?\" OK, "
-                        "then save the project. Prints each box with its element or widget count."),
+                        "then save the project. Prints each box with its element or widget count. "
+                        "--dialog-program stores the program the dialog screens call and rebuilds every "
+                        "DialogScreen box for it."),
          cmdRegen},
     };
 }

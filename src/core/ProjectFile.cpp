@@ -32,6 +32,8 @@ const QString kTableCount = QStringLiteral("TableCount");
 const QString kEditors = QStringLiteral("Editors");
 const QString kCount = QStringLiteral("Count");
 const QString kItems = QStringLiteral("Items");
+const QString kProject = QStringLiteral("Project");
+const QString kDialogProgram = QStringLiteral("DialogProgram");
 // The layout section of a screen that names how many elements it has.
 const QString kCountFields = QStringLiteral("CountFields");
 
@@ -332,6 +334,11 @@ void writeProject(TProject &project, TProfileFile &f)
         f.writeString(l->name, QStringLiteral("NameSecondTableBox"), l->secondBox);
         f.writeString(l->name, QStringLiteral("Color"), ColorText::ColorToString(l->color));
     }
+    // Only a project that chose a dialog program, now or before, names one:
+    // every other file stays as it was.
+    if (!project.dialogProgram.isEmpty() || f.valueExists(kProject, kDialogProgram))
+        f.writeString(kProject, kDialogProgram,
+                      project.dialogProgram.isEmpty() ? QStringLiteral("dialog") : project.dialogProgram);
     // A screen never designed has no layout to hide.
     for (const QString &name : project.deletedScreens()) {
         if (f.sectionExists(name + kCountFields))
@@ -490,6 +497,11 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
     w.left = nonNegative(QStringLiteral("Left"), 0);
     w.width = nonNegative(QStringLiteral("Width"), 500);
     w.height = nonNegative(QStringLiteral("Height"), 400);
+
+    // "dialog" is what no value means; any other name is kept for the
+    // generator to judge.
+    const QString program = f.readString(kProject, kDialogProgram, QString()).trimmed();
+    project.dialogProgram = program.compare(QStringLiteral("dialog"), Qt::CaseInsensitive) == 0 ? QString() : program;
 }
 
 } // namespace ProjectFile

@@ -144,6 +144,9 @@ public:
     QString projectPath;
     QString caption;
     TWindowPlacement placement;
+    // The program the dialog screens' functions call, as the project file
+    // names it ("whiptail"); empty: dialog.
+    QString dialogProgram;
     bool modified = false;
     // The project file as last read or written (size, change time, file
     // identity), to tell a change on disk by someone else; invalid for a

@@ -61,8 +61,9 @@ bool answers(const TLinDialog &w)
 
 // The option lines of the table's options the kind has, in table order: a
 // flag when set, a number when not negative, a text when not blank, the
-// user's own option words as typed.
-void appendOptions(QStringList &out, const TLinDialog &w)
+// user's own option words as typed. Spelled as the program spells them; an
+// option the program lacks is not written.
+void appendOptions(QStringList &out, const TLinDialog &w, TDialogProgram program)
 {
     int count = 0;
     const TDialogOptionInfo *options = DialogOption::all(&count);
@@ -70,19 +71,20 @@ void appendOptions(QStringList &out, const TLinDialog &w)
         const TDialogOptionInfo &o = options[i];
         if (!DialogOption::appliesTo(o, w.kind()))
             continue;
-        const QString option = TAB + QLatin1String(o.dialog);
+        const char *spelling = DialogProgram::spelling(o, program);
+        const QString option = TAB + QLatin1String(spelling);
         const QVariant &v = w.option(o.id);
         switch (o.type) {
         case TDialogOptionType::Flag:
-            if (*o.dialog && v.toBool())
+            if (*spelling && v.toBool())
                 out << option + ContinueLine;
             break;
         case TDialogOptionType::Number:
-            if (*o.dialog && v.toInt() >= 0)
+            if (*spelling && v.toInt() >= 0)
                 out << option + SP + QString::number(v.toInt()) + ContinueLine;
             break;
         case TDialogOptionType::Text:
-            if (*o.dialog && !TLinDialog::isBlank(v.toString()))
+            if (*spelling && !TLinDialog::isBlank(v.toString()))
                 out << option + SP + textArg(v.toString()) + ContinueLine;
             break;
         case TDialogOptionType::Words:
@@ -95,8 +97,9 @@ void appendOptions(QStringList &out, const TLinDialog &w)
     }
 }
 
-void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
+void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, TDialogProgram program)
 {
+    const TDialogProgramInfo &p = DialogProgram::info(program);
     out << w.functionName() + QStringLiteral("( )") << QStringLiteral("{");
     if (answers(w))
         out << TAB + w.answerVariable() + QLatin1Char('=');
@@ -104,15 +107,17 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
         out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
     if (answers(w))
         out << TAB + QStringLiteral("choicefile=$(mktemp) || return 255");
-    out << TAB + QStringLiteral("dialog") + ContinueLine;
+    out << TAB + p.name + ContinueLine;
     if (!TLinDialog::isBlank(w.MainTitle))
         out << TAB + QStringLiteral("--backtitle ") + textArg(w.MainTitle) + ContinueLine;
     if (!TLinDialog::isBlank(w.Title))
         out << TAB + QStringLiteral("--title ") + textArg(w.Title) + ContinueLine;
-    appendOptions(out, w);
+    appendOptions(out, w, program);
     // The text shows as typed: no "\n" turned into a line break, spaces
-    // kept, and each line of several its own line.
-    if (showsText(w)) {
+    // kept, and each line of several its own line. whiptail has none of
+    // these options: it keeps spaces and line breaks (but reads a
+    // backslash-n as a line break).
+    if (showsText(w) && program == TDialogProgram::Dialog) {
         out << TAB + QStringLiteral("--no-nl-expand") + ContinueLine;
         out << TAB + QStringLiteral("--no-collapse") + ContinueLine;
         if (w.DialogText.size() > 1 && !w.flag(TDialogOptionId::Cr_wrap))
@@ -121,8 +126,10 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
     // One tag a line, unquoted, whatever spaces a tag holds.
     if (w.kind() == TDialogKind::CheckList && !w.flag(TDialogOptionId::Separate_output))
         out << TAB + QStringLiteral("--separate-output") + ContinueLine;
-    out << TAB + QStringLiteral("--begin ") + QString::number(ScreenGeometry::rows(w.Top)) + SP
-               + QString::number(ScreenGeometry::column(w.Left)) + ContinueLine;
+    // whiptail takes no position: it centres the box.
+    if (p.placesAt)
+        out << TAB + QStringLiteral("--begin ") + QString::number(ScreenGeometry::rows(w.Top)) + SP
+                   + QString::number(ScreenGeometry::column(w.Left)) + ContinueLine;
     out << TAB + w.info().option + ContinueLine;
 }
 
@@ -162,7 +169,8 @@ void endCall(QStringList &out);
 void appendRedirection(QStringList &out)
 {
     endCall(out);
-    out.last() += SP + QStringLiteral("2> ") + ChoiceFile;
+    // Both programs write the answer to standard error.
+    out.last() += SP + DialogProgram::info(DialogProgram::Default).answerRedirect + SP + ChoiceFile;
 }
 
 // After the call: the answer read whole on OK (no word splitting, no
@@ -273,14 +281,15 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys)
     return DialogFunctionText(widget, keys, TSizeCheck());
 }
 
-QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size)
+QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size,
+                               TDialogProgram program)
 {
     QStringList out;
     if (!DialogKind::generatesCode(widget.kind()))
         return out;
     if (answers(widget) && !DialogOption::isShellName(widget.answerVariable()))
         throw TKrvError(BadVariable.arg(TKrvError::clip(widget.answerVariable()), widget.Name));
-    appendHead(out, widget, size);
+    appendHead(out, widget, size, program);
     appendBody(out, widget);
     endCall(out);
     appendTail(out, widget);
@@ -293,7 +302,26 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
     return out;
 }
 
-void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
+QStringList UnofferedOptions(const TLinDialog &widget, TDialogProgram program)
+{
+    QStringList out;
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i) {
+        const TDialogOptionInfo &o = options[i];
+        if (!*o.dialog || *DialogProgram::spelling(o, program) || !DialogOption::appliesTo(o, widget.kind()))
+            continue;
+        const QVariant &v = widget.option(o.id);
+        const bool set = (o.type == TDialogOptionType::Flag && v.toBool())
+                         || (o.type == TDialogOptionType::Number && v.toInt() > 0)
+                         || (o.type == TDialogOptionType::Text && !TLinDialog::isBlank(v.toString()));
+        if (set)
+            out << QLatin1String(o.dialog);
+    }
+    return out;
+}
+
+void GenerateDialogCode(TmPage &page, const TKeyWords &keys, TDialogProgram program)
 {
     page.PageCode.clear();
     page.Comments.clear();
@@ -301,7 +329,7 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
     for (TLinDialog *w : page.widgets()) {
         if (!DialogKind::generatesCode(w->kind()))
             continue;
-        w->PrintCode = DialogFunctionText(*w, keys, size);
+        w->PrintCode = DialogFunctionText(*w, keys, size, program);
         page.PageCode += w->PrintCode;
         page.Comments << w->PrintCode.first();
     }
@@ -310,7 +338,7 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys)
 QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)
 {
     try {
-        GenerateDialogCode(page, keys);
+        GenerateDialogCode(page, keys, DialogProgram::ofProject(project));
     } catch (const TKrvError &e) {
         return {CannotGenerate + SP + e.message()};
     } catch (const std::exception &) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogProgram.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,13 +33,20 @@ struct TSizeCheck {
 // dialog's status, and a list widget sets choice (empty unless OK) and runs
 // the actions of the chosen items only on OK.
 QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys);
-QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size);
+// For whiptail the call names whiptail, writes none of the options it
+// lacks and leaves the box where whiptail puts it (centred).
+QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, const TSizeCheck &size,
+                               TDialogProgram program = DialogProgram::Default);
+
+// The options set on the widget that the program does not offer, as dialog
+// spells them ("--sleep"); a number option counts as set above 0.
+QStringList UnofferedOptions(const TLinDialog &widget, TDialogProgram program);
 
 // Fills the page's PageCode with every widget's function in page order, its
 // Comments with their header lines, and each widget's PrintCode.
-void GenerateDialogCode(TmPage &page, const TKeyWords &keys);
+void GenerateDialogCode(TmPage &page, const TKeyWords &keys, TDialogProgram program = DialogProgram::Default);
 
-// GenerateDialogCode, then the functions replace their namesakes in the
+// GenerateDialogCode for the project's dialog program, then the functions replace their namesakes in the
 // box's page (nothing when the box has no page). A failed generation, or code
 // holding a byte the project file cannot store, leaves the page as it was.
 // Returns the messages to show, in order; empty when all went well.

@@ -1,5 +1,6 @@
 #include "ScreenCheck.h"
 
+#include "DialogCode.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
 #include "KrvError.h"
@@ -39,8 +40,9 @@ QString readNameRefusal(const QString &element, const QString &name)
         .arg(element, name);
 }
 
-QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName)
+QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName, TDialogProgram program)
 {
+    const TDialogProgramInfo &p = DialogProgram::info(program);
     QList<TDesignProblem> out;
     const QString at = boxName + QStringLiteral(": ");
     for (const TmText *t : page.texts()) {
@@ -51,9 +53,20 @@ QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName)
             out << TDesignProblem{t->Name, TCheckSeverity::Warning, at + t->Name + QLatin1Char(' ') + edge};
     }
     for (const TLinDialog *w : page.widgets()) {
-        const int right = ScreenGeometry::column(w->Left) + ScreenGeometry::column(w->Width);
-        const int bottom = ScreenGeometry::rows(w->Top) + ScreenGeometry::rows(w->Height);
-        if (w->Left < 0 || w->Top < 0 || right > page.columns || bottom > page.rows)
+        if (DialogKind::generatesCode(w->kind()) && !DialogProgram::offersKind(program, w->kind()))
+            out << TDesignProblem{w->Name, TCheckSeverity::Error,
+                                  at + QStringLiteral("%1 is a %2 widget, which %3 does not offer")
+                                           .arg(w->Name, w->info().option.mid(2), p.name)};
+        for (const QString &option : DialogCode::UnofferedOptions(*w, program))
+            out << TDesignProblem{w->Name, TCheckSeverity::Error,
+                                  at + QStringLiteral("%1 uses the option %2, which %3 does not offer")
+                                           .arg(w->Name, option, p.name)};
+        // A box the program centres leaves the page only by its size.
+        const int left = p.placesAt ? ScreenGeometry::column(w->Left) : 0;
+        const int top = p.placesAt ? ScreenGeometry::rows(w->Top) : 0;
+        const int right = left + ScreenGeometry::column(w->Width);
+        const int bottom = top + ScreenGeometry::rows(w->Height);
+        if ((p.placesAt && (w->Left < 0 || w->Top < 0)) || right > page.columns || bottom > page.rows)
             out << TDesignProblem{w->Name, TCheckSeverity::Warning,
                                   at + QStringLiteral("%1 leaves the page of %2\u00d7%3")
                                            .arg(w->Name)
@@ -66,6 +79,17 @@ QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName)
 QList<TCheckProblem> ProjectProblems(const TProject &project, const TProfileFile &file)
 {
     QList<TCheckProblem> out;
+    TDialogProgram program = DialogProgram::Default;
+    if (!DialogProgram::fromName(project.dialogProgram, &program)) {
+        TCheckProblem p;
+        p.pageName = ProjectNames::SourcePage;
+        p.page = project.pages().size() > 1 ? project.pages()[1].caption : QString();
+        p.severity = TCheckSeverity::Error;
+        p.code = DesignCode;
+        p.message = QStringLiteral("The project names \"%1\" as its dialog program: dialog or whiptail")
+                        .arg(project.dialogProgram);
+        out << p;
+    }
     for (const auto &box : project.boxes()) {
         if (box->kind != TBoxKind::Screen && box->kind != TBoxKind::ScreenDialog)
             continue;
@@ -77,7 +101,7 @@ QList<TCheckProblem> ProjectProblems(const TProject &project, const TProfileFile
         }
         const TProjectPage *source =
             const_cast<TProject &>(project).findPage(box->name + ProjectNames::PageSuffix);
-        for (const TDesignProblem &d : Problems(page, box->name)) {
+        for (const TDesignProblem &d : Problems(page, box->name, program)) {
             TCheckProblem p;
             p.pageName = source ? source->name : box->name;
             p.page = source && !source->caption.isEmpty() ? source->caption : box->name;

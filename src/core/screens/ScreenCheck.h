@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "DialogProgram.h"
 #include "ScriptCheck.h"
 
 class TmPage;
@@ -32,8 +33,11 @@ struct TDesignProblem {
     TCheckSeverity severity = TCheckSeverity::Warning;
     QString message; // "ScreenPP1: mText3 runs past column 80"
 };
-// A text screen's or a dialog screen's page.
-QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName);
+// A text screen's or a dialog screen's page. For whiptail a widget's box
+// is centred, so only its size can leave the page; a widget kind or an
+// option whiptail does not offer is an error naming the widget.
+QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName,
+                               TDialogProgram program = DialogProgram::Default);
 
 // Every Screen and DialogScreen box of the project, its layout read from
 // file: each problem on the first line of the box's page. A layout that

@@ -75,7 +75,7 @@ TPlan prepare(const TProject &project, const QString &boxName, TmPage &page, con
                 plan.variables << t->Caption.trimmed();
         }
     } else {
-        DialogCode::GenerateDialogCode(page, keys);
+        DialogCode::GenerateDialogCode(page, keys, DialogProgram::ofProject(project));
         ScriptAssembly::UpdateDialogFunctions(copy, page.PageCode, page.Comments, keys);
         bool found = widget.isEmpty();
         for (const TLinDialog *w : page.widgets()) {
