@@ -84,6 +84,8 @@ private Q_SLOTS:
     void replacedSpan();
     void binaryAndBrokenText_data();
     void binaryAndBrokenText();
+    void corpus_data();
+    void corpus();
     void largeScript();
     void deepNesting();
 };
@@ -260,6 +262,54 @@ void TestScriptCalls::binaryAndBrokenText()
         QVERIFY(c.lastLine >= c.firstLine);
         QVERIFY(c.start <= c.end && c.end <= script.size());
     }
+}
+
+void TestScriptCalls::corpus_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    // program, lines, box, answer, items, notes
+    QTest::newRow("main menu loop") << "mainmenu.sh"
+        << QStringList{"dialog 4-10 --menu var:choice 4", "dialog 17-17 --msgbox tty 0",
+                       "dialog 18-18 --msgbox tty 0", "dialog 19-19 --msgbox tty 0"};
+    QTest::newRow("wizard") << "wizard.sh"
+        << QStringList{"dialog 11-12 --inputbox var:name 0", "dialog 15-16 --inputbox var:host 0",
+                       "dialog 19-20 --inputbox var:port 0"};
+    QTest::newRow("check list") << "packages.sh"
+        << QStringList{"dialog 5-10 --checklist file:$answers~ 4"};
+    QTest::newRow("whiptail configuration") << "netconfig.sh"
+        << QStringList{"whiptail 6-10 --menu var:OPTION 4", "whiptail 15-15 --inputbox var:NEW 0",
+                       "whiptail 19-21 --radiolist var:MODE 2", "whiptail 25-25 --msgbox tty 0",
+                       "whiptail 28-28 --yesno tty 0"};
+    QTest::newRow("gauge") << "gauge.sh"
+        << QStringList{"dialog 6-6 --gauge tty 0 piped", "dialog 7-7 --msgbox tty 0"};
+    QTest::newRow("quotes") << "quotes.sh"
+        << QStringList{"dialog 6-10 --msgbox tty 0", "dialog 12-12 --menu var:colour 0 !items come from $ITEMS; kept as written"};
+}
+
+void TestScriptCalls::corpus()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    QFile f(QStringLiteral(KORVALEN_TEST_DATA "/import/") + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QStringList found;
+    for (const TScriptCall &c : ScriptCalls::find(f.readAll())) {
+        QString answer = QStringLiteral("tty");
+        if (c.answer == TScriptCall::Answer::Variable)
+            answer = QStringLiteral("var:") + c.variable;
+        else if (c.answer == TScriptCall::Answer::File)
+            answer = QStringLiteral("file:") + word(c.answerFile);
+        QStringList parts{c.program, QStringLiteral("%1-%2").arg(c.firstLine).arg(c.lastLine), c.box, answer,
+                          QString::number(c.items.size())};
+        if (c.pipedIn)
+            parts << QStringLiteral("piped");
+        for (const QString &n : c.notes)
+            parts << QLatin1Char('!') + n;
+        found << parts.join(QLatin1Char(' '));
+    }
+    QCOMPARE(found, expected);
 }
 
 // Ten megabytes of a real script's shape: every call found, every line
