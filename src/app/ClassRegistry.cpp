@@ -1,5 +1,7 @@
 #include "ClassRegistry.h"
 
+#include "DialogKind.h"
+
 #include <QHash>
 
 namespace ClassRegistry {
@@ -12,11 +14,7 @@ struct TClassEntry {
 };
 
 const TClassEntry kClasses[] = {
-    {"TMenuDialog", TClassGroup::DialogWidget},     {"TCheckListDialog", TClassGroup::DialogWidget},
-    {"TGaugeDialog", TClassGroup::DialogWidget},    {"TInfoDialog", TClassGroup::DialogWidget},
-    {"TInputDialog", TClassGroup::DialogWidget},    {"TMsgDialog", TClassGroup::DialogWidget},
-    {"TYesNoDialog", TClassGroup::DialogWidget},    {"TTextBoxDialog", TClassGroup::DialogWidget},
-    {"TRadioBoxDialog", TClassGroup::DialogWidget}, {"TmText", TClassGroup::ScreenElement},
+    {"TmText", TClassGroup::ScreenElement},
     {"TCheckItemD", TClassGroup::ItemControl},      {"TRadioItemD", TClassGroup::ItemControl},
     {"TMenuItemD", TClassGroup::ItemControl},       {"TMTableBox", TClassGroup::Diagram},
     {"TMTableLink", TClassGroup::Diagram},          {"TScreenPP", TClassGroup::BoxKind},
@@ -35,16 +33,24 @@ QStringList &order()
     return names;
 }
 
+void add(const QString &name, TClassGroup group)
+{
+    if (!registry().contains(name))
+        order().append(name);
+    registry().insert(name, group);
+}
+
 } // namespace
 
 void RegisterClasses()
 {
-    for (const TClassEntry &c : kClasses) {
-        const QString name = QString::fromLatin1(c.name);
-        if (!registry().contains(name))
-            order().append(name);
-        registry().insert(name, c.group);
-    }
+    // The dialog widgets come from their kinds table, TLinDialog itself aside.
+    int count = 0;
+    const TDialogKindInfo *kinds = DialogKind::all(&count);
+    for (int i = 1; i < count; ++i)
+        add(kinds[i].className, TClassGroup::DialogWidget);
+    for (const TClassEntry &c : kClasses)
+        add(QString::fromLatin1(c.name), c.group);
 }
 
 bool isRegistered(const QString &className)

@@ -2,6 +2,7 @@
 // frame built from them. Every menu and tool row names its handler.
 #include "MainWindow.h"
 
+#include "DialogKind.h"
 #include "Icons.h"
 
 #include <QButtonGroup>
@@ -39,33 +40,47 @@ using P = TMainFrame::TPalette;
 
 struct TPaletteButtonDef {
     P palette;
-    const char *hint;
-    const char *prototype;
-    const char *className;
+    QString hint;
+    QString prototype;
+    QString className;
     int tag;
-    Icons::TPicture picture;
-    const char *accessibleName = nullptr; // for the buttons without a hint
+    QIcon icon;
+    QString accessibleName; // for the buttons without a hint
 };
 
 // The buttons of the three palettes after their arrows: hint, prototype and
-// the class and tag of the element the prototype makes.
-const TPaletteButtonDef kPaletteButtons[] = {
-    {P::Project, "Screen", "Dpst_TScreenPP", "TScreenPP", 0, Icons::TPicture::ScreenBox},
-    {P::Project, "Screen Dialog", "Dpst_TScreenDialogPP", "TScreenDialogPP", 1, Icons::TPicture::DialogBox},
-    {P::Project, "Function", "Dpst_TFunctionPP", "TFunctionPP", 0, Icons::TPicture::FunctionBox},
-    {P::TextScreen, "Label", "Dpst_TmText", "TmText", 0, Icons::TPicture::Label},
-    {P::TextScreen, "Read Field", "Dpst_TmTextX", "TmText", 1, Icons::TPicture::ReadField},
-    {P::DialogScreen, "", "Dpst_TMenuDialog", "TMenuDialog", 0, Icons::TPicture::MenuDialog, "Menu Dialog"},
-    {P::DialogScreen, "", "Dpst_TCheckListDialog", "TCheckListDialog", 0, Icons::TPicture::CheckListDialog,
-     "Check List Dialog"},
-    {P::DialogScreen, "", "Dpst_TRadioBoxDialog", "TRadioBoxDialog", 0, Icons::TPicture::RadioBoxDialog,
-     "Radio List Dialog"},
-    {P::DialogScreen, "Text Box Dialog", "Dpst_TTextBoxDialog", "TTextBoxDialog", 0, Icons::TPicture::TextBoxDialog},
-    {P::DialogScreen, "Yes/No Dialog", "Dpst_TYesNoDialog", "TYesNoDialog", 0, Icons::TPicture::YesNoDialog},
-    {P::DialogScreen, "Message Dialog", "Dpst_TMsgDialog", "TMsgDialog", 0, Icons::TPicture::MsgDialog},
-    {P::DialogScreen, "Info Box", "Dpst_TInfoDialog", "TInfoDialog", 0, Icons::TPicture::InfoDialog},
-};
-constexpr int kPaletteButtonCount = int(sizeof(kPaletteButtons) / sizeof(kPaletteButtons[0]));
+// the class and tag of the element the prototype makes. The dialog screen's
+// come from the widget kinds.
+const std::vector<TPaletteButtonDef> &paletteButtons()
+{
+    static const std::vector<TPaletteButtonDef> buttons = [] {
+        const auto fixed = [](P palette, const char *hint, const char *className, int tag, Icons::TPicture picture,
+                              const char *prototype = nullptr) {
+            const QString cls = QString::fromLatin1(className);
+            return TPaletteButtonDef{palette, QString::fromLatin1(hint),
+                                     prototype ? QString::fromLatin1(prototype) : QStringLiteral("Dpst_") + cls, cls,
+                                     tag, Icons::icon(picture), QString()};
+        };
+        std::vector<TPaletteButtonDef> out = {
+            fixed(P::Project, "Screen", "TScreenPP", 0, Icons::TPicture::ScreenBox),
+            fixed(P::Project, "Screen Dialog", "TScreenDialogPP", 1, Icons::TPicture::DialogBox),
+            fixed(P::Project, "Function", "TFunctionPP", 0, Icons::TPicture::FunctionBox),
+            fixed(P::TextScreen, "Label", "TmText", 0, Icons::TPicture::Label),
+            fixed(P::TextScreen, "Read Field", "TmText", 1, Icons::TPicture::ReadField, "Dpst_TmTextX"),
+        };
+        int count = 0;
+        const TDialogKindInfo *kinds = DialogKind::all(&count);
+        for (int i = 0; i < count; ++i) {
+            const TDialogKindInfo &k = kinds[i];
+            if (k.onPalette)
+                out.push_back({P::DialogScreen, k.hint, QStringLiteral("Dpst_") + k.className, k.className, 0,
+                               Icons::dialogKindIcon(k.className, k.glyph), k.word + QStringLiteral(" Dialog")});
+        }
+        return out;
+    }();
+    return buttons;
+}
+
 // Button group ids of the three arrows.
 constexpr int kArrowId = 1000;
 
@@ -237,11 +252,11 @@ void TWindowMainForm::createPalettes()
         auto *bar = new QToolBar(QString::fromLatin1(kPaletteNames[p]), this);
         bar->setObjectName(QString::fromLatin1(kPaletteNames[p]).remove(QLatin1Char(' ')));
         addToolBar(bar);
-        auto addButton = [&](const QString &hint, Icons::TPicture picture, int id, const QString &name,
+        auto addButton = [&](const QString &hint, const QIcon &icon, int id, const QString &name,
                              const QString &spoken) {
             auto *b = new QToolButton(bar);
             b->setObjectName(name);
-            b->setIcon(Icons::icon(picture));
+            b->setIcon(icon);
             b->setToolTip(hint);
             // Icon-only buttons: assistive technology reads this name.
             b->setAccessibleName(hint.isEmpty() ? spoken : hint);
@@ -250,13 +265,14 @@ void TWindowMainForm::createPalettes()
             bar->addWidget(b);
             m_paletteGroup->addButton(b, id);
         };
-        addButton(QString(), Icons::TPicture::Arrow, kArrowId + p, QStringLiteral("Arrow%1").arg(p + 1),
+        addButton(QString(), Icons::icon(Icons::TPicture::Arrow), kArrowId + p, QStringLiteral("Arrow%1").arg(p + 1),
                   QStringLiteral("Arrow"));
-        for (int i = 0; i < kPaletteButtonCount; ++i) {
-            if (int(kPaletteButtons[i].palette) == p)
-                addButton(QString::fromLatin1(kPaletteButtons[i].hint), kPaletteButtons[i].picture, i,
-                          QString::fromLatin1(kPaletteButtons[i].prototype).mid(5) + QStringLiteral("Button"),
-                          QString::fromLatin1(kPaletteButtons[i].accessibleName));
+        const std::vector<TPaletteButtonDef> &buttons = paletteButtons();
+        for (int i = 0; i < int(buttons.size()); ++i) {
+            if (int(buttons[size_t(i)].palette) == p)
+                addButton(buttons[size_t(i)].hint, buttons[size_t(i)].icon, i,
+                          buttons[size_t(i)].prototype.mid(5) + QStringLiteral("Button"),
+                          buttons[size_t(i)].accessibleName);
         }
         bar->setEnabled(false);
         m_palettes[p] = bar;
@@ -272,31 +288,31 @@ void TWindowMainForm::createPalettes()
 int TWindowMainForm::pressedButton() const
 {
     const int id = m_paletteGroup->checkedId();
-    return id >= 0 && id < kPaletteButtonCount ? id : -1;
+    return id >= 0 && id < int(paletteButtons().size()) ? id : -1;
 }
 
 QString TWindowMainForm::pressedPaletteClass() const
 {
     const int i = pressedButton();
-    return i < 0 ? QString() : QString::fromLatin1(kPaletteButtons[i].className);
+    return i < 0 ? QString() : paletteButtons()[size_t(i)].className;
 }
 
 QString TWindowMainForm::pressedPalettePrototype() const
 {
     const int i = pressedButton();
-    return i < 0 ? QString() : QString::fromLatin1(kPaletteButtons[i].prototype);
+    return i < 0 ? QString() : paletteButtons()[size_t(i)].prototype;
 }
 
 int TWindowMainForm::pressedPaletteTag() const
 {
     const int i = pressedButton();
-    return i < 0 ? 0 : kPaletteButtons[i].tag;
+    return i < 0 ? 0 : paletteButtons()[size_t(i)].tag;
 }
 
 void TWindowMainForm::releasePalette()
 {
     const int i = pressedButton();
-    const int palette = i < 0 ? 0 : int(kPaletteButtons[i].palette);
+    const int palette = i < 0 ? 0 : int(paletteButtons()[size_t(i)].palette);
     if (i >= 0)
         m_paletteGroup->button(kArrowId + palette)->setChecked(true);
 }

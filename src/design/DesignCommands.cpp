@@ -128,13 +128,12 @@ public:
 protected:
     void apply(bool forward) override
     {
-        const QByteArray name = m_property.toLatin1();
         for (qsizetype i = 0; i < m_names.size(); ++i) {
             TDesignItem *item = m_stage ? m_stage->findObject(m_names[i]) : nullptr;
             if (!item)
                 continue;
             const State &state = forward ? m_after.value(i) : m_before.value(i);
-            item->setProperty(name.constData(), state.value);
+            item->writeProperty(m_property, state.value);
             item->applyProperties(state.stored);
         }
     }
@@ -318,9 +317,8 @@ void geometryChanged(QUndoStack *stack, TDsnStage *stage, const QList<TDsnGeomet
 bool setProperty(QUndoStack *stack, TDsnStage *stage, const QList<TDesignItem *> &items, const QString &property,
                  const QVariant &value)
 {
-    const QByteArray name = property.toLatin1();
-    const auto stateOf = [&name](const TDesignItem *item) {
-        return TPropertyCommand::State{item->property(name.constData()), item->storedProperties()};
+    const auto stateOf = [&property](const TDesignItem *item) {
+        return TPropertyCommand::State{item->readProperty(property), item->storedProperties()};
     };
     QStringList names;
     QList<TPropertyCommand::State> before;
@@ -331,7 +329,7 @@ bool setProperty(QUndoStack *stack, TDsnStage *stage, const QList<TDesignItem *>
     }
     bool ok = !items.isEmpty();
     for (TDesignItem *item : items)
-        ok = item->setProperty(name.constData(), value) && ok;
+        ok = item->writeProperty(property, value) && ok;
     if (!stack || !stage || items.isEmpty())
         return ok;
     QList<TPropertyCommand::State> after;

@@ -163,11 +163,51 @@ QList<TDesignItem *> TDesignItem::designChildren() const
 
 bool TDesignItem::hasProperty(const QString &property) const
 {
-    const QMetaObject *mo = metaObject();
-    const int i = mo->indexOfProperty(property.toLatin1().constData());
     if (m_cell.isEmpty() && isCellProperty(property))
         return false;
-    return i >= TDesignItem::staticMetaObject.propertyOffset();
+    const QMetaObject *mo = metaObject();
+    const int i = mo->indexOfProperty(property.toLatin1().constData());
+    if (i >= 0)
+        return i >= TDesignItem::staticMetaObject.propertyOffset();
+    return propertyType(property).isValid();
+}
+
+QVariant TDesignItem::readProperty(const QString &property) const
+{
+    const QByteArray name = property.toLatin1();
+    if (metaObject()->indexOfProperty(name.constData()) >= 0)
+        return QObject::property(name.constData());
+    return readTableProperty(property);
+}
+
+bool TDesignItem::writeProperty(const QString &property, const QVariant &value)
+{
+    const QByteArray name = property.toLatin1();
+    if (metaObject()->indexOfProperty(name.constData()) >= 0)
+        return setProperty(name.constData(), value);
+    return writeTableProperty(property, value);
+}
+
+QMetaType TDesignItem::propertyType(const QString &property) const
+{
+    const QMetaObject *mo = metaObject();
+    const int i = mo->indexOfProperty(property.toLatin1().constData());
+    if (i >= 0)
+        return mo->property(i).metaType();
+    for (const auto &[name, type] : tableProperties()) {
+        if (name == property)
+            return type;
+    }
+    return QMetaType();
+}
+
+bool TDesignItem::isWritable(const QString &property) const
+{
+    const QMetaObject *mo = metaObject();
+    const int i = mo->indexOfProperty(property.toLatin1().constData());
+    if (i >= 0)
+        return mo->property(i).isWritable();
+    return propertyType(property).isValid();
 }
 
 TDesignItem::PropertyList TDesignItem::storedProperties() const
@@ -180,6 +220,10 @@ TDesignItem::PropertyList TDesignItem::storedProperties() const
         if (p.isStored() && p.isWritable() && hasProperty(name))
             out.append({name, p.read(this)});
     }
+    for (const auto &[name, type] : tableProperties()) {
+        if (hasProperty(name))
+            out.append({name, readTableProperty(name)});
+    }
     return out;
 }
 
@@ -187,7 +231,7 @@ void TDesignItem::applyProperties(const PropertyList &properties)
 {
     for (const auto &[name, value] : properties) {
         if (hasProperty(name))
-            setProperty(name.toLatin1().constData(), value);
+            writeProperty(name, value);
     }
 }
 

@@ -85,7 +85,16 @@ public:
     // A subclass may hide a declared property from the inspector and copies.
     virtual bool hasProperty(const QString &property) const;
 
-    // Stored properties in declaration order; the name is not among them.
+    // Every property by name: the declared ones, then those a subclass keeps
+    // in a table of its own (tableProperties()).
+    QVariant readProperty(const QString &property) const;
+    bool writeProperty(const QString &property, const QVariant &value);
+    // An invalid type for a name of no property.
+    QMetaType propertyType(const QString &property) const;
+    bool isWritable(const QString &property) const;
+
+    // Stored properties in declaration order, then the table's; the name is
+    // not among them.
     PropertyList storedProperties() const;
     void applyProperties(const PropertyList &properties);
 
@@ -99,6 +108,12 @@ Q_SIGNALS:
     void propertiesChanged();
 
 protected:
+    // Properties a subclass describes by a table rather than by Q_PROPERTYs:
+    // names in order with their types; all stored and writable.
+    virtual QList<QPair<QString, QMetaType>> tableProperties() const { return {}; }
+    virtual QVariant readTableProperty(const QString &) const { return QVariant(); }
+    virtual bool writeTableProperty(const QString &, const QVariant &) { return false; }
+
     // Subclasses that keep their data elsewhere (a model) override these.
     virtual QRect readGeometry() const { return m_geometry; }
     virtual void writeGeometry(const QRect &rect) { m_geometry = rect; }

@@ -77,14 +77,13 @@ TDesignItem *objectFromJson(const QJsonObject &o)
         return nullptr;
     item->setName(o.value(QStringLiteral("name")).toString());
     TDesignItem::PropertyList props;
-    const QMetaObject *mo = item->metaObject();
     for (const QJsonValue &pv : o.value(QStringLiteral("properties")).toArray()) {
         const QJsonArray pair = pv.toArray();
         const QString name = pair.at(0).toString();
-        const int index = mo->indexOfProperty(name.toLatin1().constData());
-        if (index < 0)
+        const QMetaType type = item->propertyType(name);
+        if (!type.isValid())
             continue;
-        props.append({name, fromJson(pair.at(1), mo->property(index).metaType())});
+        props.append({name, fromJson(pair.at(1), type)});
     }
     item->applyProperties(props);
     for (const QJsonValue &cv : o.value(QStringLiteral("children")).toArray()) {

@@ -25,16 +25,12 @@ namespace {
 
 QMetaType typeOf(const TDesignItem &item, const QString &property)
 {
-    const QMetaObject *mo = item.metaObject();
-    const int i = mo->indexOfProperty(property.toLatin1().constData());
-    return i < 0 ? QMetaType() : mo->property(i).metaType();
+    return item.propertyType(property);
 }
 
 bool writable(const TDesignItem &item, const QString &property)
 {
-    const QMetaObject *mo = item.metaObject();
-    const int i = mo->indexOfProperty(property.toLatin1().constData());
-    return i >= 0 && mo->property(i).isWritable();
+    return item.isWritable(property);
 }
 
 QIcon swatchIcon(const QColor &colour)
@@ -400,7 +396,7 @@ void TDsnInspector::updateValues(TDesignItem *changed)
     for (const Row &row : std::as_const(m_rows)) {
         const QString text = textOf(*sel.first(), row.want.property);
         if (row.swatches) {
-            showSwatch(row, sel.first()->property(row.want.property.toLatin1().constData()).toInt());
+            showSwatch(row, sel.first()->readProperty(row.want.property).toInt());
         } else if (row.combo) {
             row.combo->setCurrentIndex(text == QLatin1String("True") ? 1 : 0);
         } else if (row.edit && !(row.edit->hasFocus() && row.edit->isModified()) && row.edit->text() != text) {
@@ -537,8 +533,7 @@ void TDsnInspector::buttonPressed(const QString &property)
     const QList<TDesignItem *> sel = selection();
     if (sel.isEmpty())
         return;
-    const QByteArray name = property.toLatin1();
-    const QVariant before = sel.first()->property(name.constData());
+    const QVariant before = sel.first()->readProperty(property);
     QVariant value = before;
     Q_EMIT buttonClicked(sel, property, &value);
     // The handler's dialog may have changed the selection meanwhile.
@@ -550,7 +545,7 @@ void TDsnInspector::buttonPressed(const QString &property)
 
 QString TDsnInspector::textOf(const TDesignItem &item, const QString &property)
 {
-    const QVariant v = item.property(property.toLatin1().constData());
+    const QVariant v = item.readProperty(property);
     switch (v.metaType().id()) {
     case QMetaType::Int:
         if (item.colorProperties().contains(property))
@@ -570,7 +565,7 @@ QString TDsnInspector::textOf(const TDesignItem &item, const QString &property)
 bool TDsnInspector::applyText(TDesignItem &item, const QString &property, const QString &text)
 {
     QVariant value;
-    return valueOf(item, property, text, &value) && item.setProperty(property.toLatin1().constData(), value);
+    return valueOf(item, property, text, &value) && item.writeProperty(property, value);
 }
 
 bool TDsnInspector::valueOf(const TDesignItem &item, const QString &property, const QString &text, QVariant *value)

@@ -184,3 +184,28 @@ QList<QIcon> imageList()
 }
 
 } // namespace Icons
+
+namespace Icons {
+
+QIcon dialogKindIcon(const QString &className, const QString &glyph)
+{
+    static const std::pair<const char *, TPicture> drawn[] = {
+        {"MenuDialog", TPicture::MenuDialog},       {"CheckListDialog", TPicture::CheckListDialog},
+        {"RadioBoxDialog", TPicture::RadioBoxDialog}, {"TextBoxDialog", TPicture::TextBoxDialog},
+        {"YesNoDialog", TPicture::YesNoDialog},     {"MsgDialog", TPicture::MsgDialog},
+        {"InfoDialog", TPicture::InfoDialog},
+    };
+    for (const auto &[name, picture] : drawn) {
+        if (className.mid(1) == QLatin1String(name))
+            return icon(picture);
+    }
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    frame(p, QRectF(0.5, 1.5, 15, 13), QColor(212, 208, 200));
+    text(p, QRectF(0, 1, 16, 14), glyph, glyph.size() > 2 ? 6 : 8);
+    return QIcon(pm);
+}
+
+} // namespace Icons

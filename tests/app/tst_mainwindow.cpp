@@ -3,6 +3,7 @@
 #include "DsnInspector.h"
 #include "Animate.h"
 #include "ClassRegistry.h"
+#include "DialogKind.h"
 #include "GuiFixture.h"
 #include "ProfileFile.h"
 #include "ProjectWindow.h"
@@ -382,7 +383,11 @@ void TstMainWindow::registeredClasses()
     ClassRegistry::RegisterClasses();
     ClassRegistry::RegisterClasses();
     const QStringList names = ClassRegistry::registeredClasses();
-    QCOMPARE(names.size(), 18);
+    // Registered twice, each class is listed once: every dialog widget kind
+    // but TLinDialog itself, then the nine others.
+    int kinds = 0;
+    DialogKind::all(&kinds);
+    QCOMPARE(names.size(), kinds - 1 + 9);
     QCOMPARE(names.first(), QStringLiteral("TMenuDialog"));
     QCOMPARE(names.last(), QStringLiteral("TFunctionPP"));
     QVERIFY(ClassRegistry::isRegistered(QStringLiteral("TMTableLink")));

@@ -180,7 +180,7 @@ void TstScreenDialogForm::paletteMakesWidgets()
     QCOMPARE(m->DialogText, QStringList{QStringLiteral("Dialog Text")});
     QCOMPARE(QRect(m->Left, m->Top, m->Width, m->Height), QRect(0, 0, 291, 261));
     QVERIFY(m->Items.isEmpty());
-    QCOMPARE(m->Sleep + m->Aspect + m->Tab_len, 0);
+    QCOMPARE(m->number(TDialogOptionId::Sleep) + m->number(TDialogOptionId::Aspect) + m->number(TDialogOptionId::Tab_len), 0);
     QCOMPARE(screen->page().findChild(name), static_cast<const TScreenControl *>(m));
     // Places go by whole cells: the one under the pointer.
     TDialogWidgetItem *second = place(screen, button, QPoint(327, 47));
@@ -194,9 +194,16 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("items");
     QTest::addColumn<bool>("file");
-    QTest::newRow("menu") << "TMenuDialogButton" << true << false;
-    QTest::newRow("text box") << "TTextBoxDialogButton" << false << true;
-    QTest::newRow("yes/no") << "TYesNoDialogButton" << false << false;
+    // The rows of the options a kind has beyond those every kind has.
+    QTest::addColumn<QStringList>("ownOptions");
+    const QStringList buttons{"ExtraButton", "ExtraLabel", "HelpButton", "HelpLabel", "DefaultButton"};
+    QTest::newRow("menu") << "TMenuDialogButton" << true << false
+                          << QStringList{"Variable", "OkLabel", "CancelLabel", "NoCancel"} + buttons
+                                 + QStringList{"ExtraOptions", "OnCancel", "OnEscape", "OnHelp", "OnExtra"};
+    QTest::newRow("text box") << "TTextBoxDialogButton" << false << true << QStringList{"ExtraOptions"};
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << false << false
+                            << QStringList{"YesLabel", "NoLabel"} + buttons
+                                   + QStringList{"ExtraOptions", "OnCancel", "OnEscape", "OnHelp", "OnExtra"};
 }
 
 void TstScreenDialogForm::inspectorRowsFollowTheKind()
@@ -204,6 +211,7 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind()
     QFETCH(QString, button);
     QFETCH(bool, items);
     QFETCH(bool, file);
+    QFETCH(QStringList, ownOptions);
     TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("INS.krv")));
     QVERIFY(place(screen, button, QPoint(2, 3)));
     TDsnInspector *inspector = screen->inspector();
@@ -212,10 +220,11 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind()
                                              "Left", "Width", "Height", "Font", "DialogText"}));
     QCOMPARE(titles.contains(QStringLiteral("Items")), items);
     QCOMPARE(titles.contains(QStringLiteral("FileText")), file);
-    QCOMPARE(titles.mid(titles.indexOf(QStringLiteral("MainTitle"))),
-             (QStringList{"MainTitle", "Title", "Sleep", "Beep", "Beep_after", "Clear", "Aspect", "Print_size",
-                          "Print_maxsize", "Size_err", "Separate_output", "Cr_wrap", "Tab_len", "Tab_correct",
-                          "Print_version", "No_kill", "Shadow", "No_shadow", "FunctionName", "Page Edge"}));
+    const QStringList expected = QStringList{"MainTitle", "Title", "Clear", "Sleep", "Beep", "Beep_after", "Aspect", "Print_size",
+                         "Print_maxsize", "Size_err", "Separate_output", "Cr_wrap", "Tab_len", "Tab_correct",
+                         "Print_version", "No_kill", "Shadow", "No_shadow"}
+                 + ownOptions + QStringList{"FunctionName", "Page Edge"};
+    QCOMPARE(titles.mid(titles.indexOf(QStringLiteral("MainTitle"))), expected);
     QVERIFY(!inspector->hasRow(QStringLiteral("Name")));
     // A box that leaves the page is flagged.
     QCOMPARE(inspector->valueText(QStringLiteral("PageEdge")), QStringLiteral("fits"));
@@ -554,14 +563,14 @@ void TstScreenDialogForm::optionsComeBackAfterReopening()
     QVERIFY(screen->inspector()->setValueText(QStringLiteral("Cr_wrap"), QStringLiteral("True")));
     QVERIFY(screen->inspector()->setValueText(QStringLiteral("Sleep"), QStringLiteral("3")));
     QVERIFY(screen->inspector()->setValueText(QStringLiteral("Top"), QStringLiteral("36")));
-    QVERIFY(w->model()->Cr_wrap);
+    QVERIFY(w->model()->flag(TDialogOptionId::Cr_wrap));
     screen->close();
     QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
     screen = openDesigner(form);
     const QList<TDialogWidgetItem *> items = screen->widgetItems();
     QCOMPARE(items.size(), 1);
-    QVERIFY(items[0]->model()->Cr_wrap);
-    QCOMPARE(items[0]->model()->Sleep, 3);
+    QVERIFY(items[0]->model()->flag(TDialogOptionId::Cr_wrap));
+    QCOMPARE(items[0]->model()->number(TDialogOptionId::Sleep), 3);
     QCOMPARE(items[0]->model()->Top, 36);
     // Regenerated after reopening, the call keeps --cr-wrap.
     screen->saveScreen();

@@ -176,7 +176,7 @@ QRect boxCells(const TLinDialog &w)
 QRect shadowedCells(const TLinDialog &w)
 {
     const QRect box = boxCells(w);
-    return w.No_shadow ? box : box.adjusted(0, 0, 2, 1);
+    return w.flag(TDialogOptionId::No_shadow) ? box : box.adjusted(0, 0, 2, 1);
 }
 
 QStringList wrap(const QStringList &text, int width)
@@ -223,7 +223,7 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x)
     const int width = box.width(), height = box.height();
     if (width < 1 || height < 1)
         return;
-    if (!w.No_shadow) {
+    if (!w.flag(TDialogOptionId::No_shadow)) {
         for (int row = y + 1; row <= y + height; ++row)
             g.paint(row, x + width, 2, Shadow);
         g.paint(y + height, x + 2, width, Shadow);

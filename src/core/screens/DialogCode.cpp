@@ -2,6 +2,7 @@
 
 #include "DialogPreview.h"
 #include "GlobalUnit.h"
+#include "KrvError.h"
 #include "DialogWidget.h"
 #include "ProjectModel.h"
 #include "ScreenGeometry.h"
@@ -11,6 +12,8 @@
 #include "ScreenCode.h"
 #include "ShellQuote.h"
 
+#include <algorithm>
+
 namespace DialogCode {
 
 namespace {
@@ -19,32 +22,6 @@ const QString TAB = QStringLiteral("\t");
 const QString SP = QStringLiteral(" ");
 const QString BS = QStringLiteral("\\");
 const QString ContinueLine = SP + BS;
-
-// The option lines between the titles and --begin, in this order: a flag
-// writes its option when set, a number when not negative.
-struct OptionLine {
-    const char *option;
-    bool TLinDialog::*flag;
-    int TLinDialog::*number;
-};
-const OptionLine kOptions[] = {
-    {"--clear", &TLinDialog::Clear, nullptr},
-    {"--sleep", nullptr, &TLinDialog::Sleep},
-    {"--beep", &TLinDialog::Beep, nullptr},
-    {"--beep-after", &TLinDialog::Beep_after, nullptr},
-    {"--aspect", nullptr, &TLinDialog::Aspect},
-    {"--print-size", &TLinDialog::Print_size, nullptr},
-    {"--print-maxsize", &TLinDialog::Print_maxsize, nullptr},
-    {"--size-err", &TLinDialog::Size_err, nullptr},
-    {"--separate-output", &TLinDialog::Separate_output, nullptr},
-    {"--cr-wrap", &TLinDialog::Cr_wrap, nullptr},
-    {"--tab-len", nullptr, &TLinDialog::Tab_len},
-    {"--tab-correct", &TLinDialog::Tab_correct, nullptr},
-    {"--print-version", &TLinDialog::Print_version, nullptr},
-    {"--no-kill", &TLinDialog::No_kill, nullptr},
-    {"--shadow", &TLinDialog::Shadow, nullptr},
-    {"--no-shadow", &TLinDialog::No_shadow, nullptr},
-};
 
 const QString ChoiceFile = QStringLiteral("\"$choicefile\"");
 
@@ -77,41 +54,101 @@ bool showsText(const TLinDialog &w)
     return w.kind() != TDialogKind::TextBox;
 }
 
+bool answers(const TLinDialog &w)
+{
+    return w.info().answer != TDialogAnswer::None;
+}
+
+// The option lines of the table's options the kind has, in table order: a
+// flag when set, a number when not negative, a text when not blank, the
+// user's own option words as typed.
+void appendOptions(QStringList &out, const TLinDialog &w)
+{
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i) {
+        const TDialogOptionInfo &o = options[i];
+        if (!DialogOption::appliesTo(o, w.kind()))
+            continue;
+        const QString option = TAB + QLatin1String(o.dialog);
+        const QVariant &v = w.option(o.id);
+        switch (o.type) {
+        case TDialogOptionType::Flag:
+            if (*o.dialog && v.toBool())
+                out << option + ContinueLine;
+            break;
+        case TDialogOptionType::Number:
+            if (*o.dialog && v.toInt() >= 0)
+                out << option + SP + QString::number(v.toInt()) + ContinueLine;
+            break;
+        case TDialogOptionType::Text:
+            if (*o.dialog && !TLinDialog::isBlank(v.toString()))
+                out << option + SP + textArg(v.toString()) + ContinueLine;
+            break;
+        case TDialogOptionType::Words:
+            if (!TLinDialog::isBlank(v.toString()))
+                out << TAB + v.toString().trimmed() + ContinueLine;
+            break;
+        case TDialogOptionType::Lines:
+            break;
+        }
+    }
+}
+
 void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
 {
     out << w.functionName() + QStringLiteral("( )") << QStringLiteral("{");
-    if (w.hasItems())
-        out << TAB + QStringLiteral("choice=");
+    if (answers(w))
+        out << TAB + w.answerVariable() + QLatin1Char('=');
     if (size.check)
         out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
-    if (w.hasItems())
+    if (answers(w))
         out << TAB + QStringLiteral("choicefile=$(mktemp) || return 255");
     out << TAB + QStringLiteral("dialog") + ContinueLine;
     if (!TLinDialog::isBlank(w.MainTitle))
         out << TAB + QStringLiteral("--backtitle ") + textArg(w.MainTitle) + ContinueLine;
     if (!TLinDialog::isBlank(w.Title))
         out << TAB + QStringLiteral("--title ") + textArg(w.Title) + ContinueLine;
-    for (const OptionLine &o : kOptions) {
-        const QString option = TAB + QLatin1String(o.option);
-        if (o.flag && w.*(o.flag))
-            out << option + ContinueLine;
-        else if (o.number && w.*(o.number) >= 0)
-            out << option + SP + QString::number(w.*(o.number)) + ContinueLine;
-    }
+    appendOptions(out, w);
     // The text shows as typed: no "\n" turned into a line break, spaces
     // kept, and each line of several its own line.
     if (showsText(w)) {
         out << TAB + QStringLiteral("--no-nl-expand") + ContinueLine;
         out << TAB + QStringLiteral("--no-collapse") + ContinueLine;
-        if (w.DialogText.size() > 1 && !w.Cr_wrap)
+        if (w.DialogText.size() > 1 && !w.flag(TDialogOptionId::Cr_wrap))
             out << TAB + QStringLiteral("--cr-wrap") + ContinueLine;
     }
     // One tag a line, unquoted, whatever spaces a tag holds.
-    if (w.kind() == TDialogKind::CheckList && !w.Separate_output)
+    if (w.kind() == TDialogKind::CheckList && !w.flag(TDialogOptionId::Separate_output))
         out << TAB + QStringLiteral("--separate-output") + ContinueLine;
     out << TAB + QStringLiteral("--begin ") + QString::number(ScreenGeometry::rows(w.Top)) + SP
                + QString::number(ScreenGeometry::column(w.Left)) + ContinueLine;
     out << TAB + w.info().option + ContinueLine;
+}
+
+// The actions the user gave for the outcomes other than OK, as a case on
+// dialog's status; nothing when none is given.
+void appendStatusActions(QStringList &out, const TLinDialog &w)
+{
+    static const std::pair<TDialogOptionId, const char *> outcomes[] = {
+        {TDialogOptionId::OnCancel, "1"},
+        {TDialogOptionId::OnHelp, "2"},
+        {TDialogOptionId::OnExtra, "3"},
+        {TDialogOptionId::OnEscape, "255"},
+    };
+    QStringList arms;
+    for (const auto &[id, status] : outcomes) {
+        const QStringList lines = w.lines(id);
+        if (!w.hasOption(id) || std::all_of(lines.begin(), lines.end(), TLinDialog::isBlank))
+            continue;
+        arms << TAB + QLatin1String(status) + QLatin1Char(')');
+        for (const QString &l : lines)
+            arms << TAB + l;
+        arms << TAB + QStringLiteral(";;");
+    }
+    if (arms.isEmpty())
+        return;
+    out << TAB + QStringLiteral("case $krv_status in") << arms << TAB + QStringLiteral("esac");
 }
 
 QString sizeText(const TLinDialog &w)
@@ -119,55 +156,114 @@ QString sizeText(const TLinDialog &w)
     return QString::number(ScreenGeometry::rows(w.Height)) + SP + QString::number(ScreenGeometry::column(w.Width));
 }
 
-// The last line of the call loses its continuation, then takes the redirection.
+void endCall(QStringList &out);
+
+// The last line of the call takes the redirection of the answer.
 void appendRedirection(QStringList &out)
+{
+    endCall(out);
+    out.last() += SP + QStringLiteral("2> ") + ChoiceFile;
+}
+
+// After the call: the answer read whole on OK (no word splitting, no
+// globbing), the temporary file gone, the actions of the outcome run, and
+// dialog's own status returned; the answer (or dialog's error text) is
+// never taken on another status.
+void appendTail(QStringList &out, const TLinDialog &w)
+{
+    const bool hasActions = [&w] {
+        QStringList probe;
+        appendStatusActions(probe, w);
+        return !probe.isEmpty();
+    }();
+    if (!answers(w)) {
+        if (!hasActions)
+            return;
+        out << TAB + QStringLiteral("krv_status=$?");
+        appendStatusActions(out, w);
+        out << TAB + QStringLiteral("return \"$krv_status\"");
+        return;
+    }
+    appendRedirection(out);
+    out << TAB + QStringLiteral("krv_status=$?");
+    out << TAB + QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then ") + w.answerVariable() + QStringLiteral("=$(cat ")
+               + ChoiceFile + QStringLiteral("); fi");
+    out << TAB + QStringLiteral("rm -f ") + ChoiceFile;
+    appendStatusActions(out, w);
+    out << TAB + QStringLiteral("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"");
+}
+
+void appendItemActions(QStringList &out, const TLinDialog &w, const TKeyWords &keys)
+{
+    const qsizetype items = w.Items_id.size();
+    if (items == 0)
+        return;
+    const QString var = QLatin1Char('$') + w.answerVariable();
+    out << SP;
+    if (w.kind() == TDialogKind::CheckList) {
+        // Each checked tag on a line of its own: each one's action runs.
+        for (qsizetype i = 0; i < items; ++i) {
+            out << TAB + QStringLiteral("if printf '%s\\n' \"") + var + QStringLiteral("\" | grep -Fqx -- ")
+                           + ShellQuote::literal(w.Items_id[i]) + QStringLiteral("; then ") + keys.endLine
+                << TAB + w.SAction.value(i) << TAB + QStringLiteral("fi");
+        }
+    } else {
+        out << TAB + QStringLiteral("case ") + var + QStringLiteral(" in");
+        for (qsizetype i = 0; i < items; ++i)
+            out << TAB + ShellQuote::literal(w.Items_id[i]) + QStringLiteral(") ") + w.SAction.value(i)
+                       + QStringLiteral(";;");
+        out << TAB + QStringLiteral("esac");
+    }
+}
+
+void appendListBody(QStringList &out, const TLinDialog &w)
+{
+    out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
+    const int listArea = TDialogPreviewLayout::ListAreaHeight(w.Height, int(w.DialogText.size()));
+    out << TAB + sizeText(w) + SP + QString::number(ScreenGeometry::rows(listArea)) + ContinueLine;
+    for (qsizetype i = 0; i < w.Items_id.size(); ++i) {
+        QString line = TAB + textArg(w.Items_id[i]) + SP + textArg(w.Items.value(i));
+        if (w.hasChecked())
+            line += SP + (w.RChecked.value(i) == QLatin1String("1") ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        out << line + ContinueLine;
+    }
+}
+
+// The text (or the file shown) and the size: what every kind's arguments
+// start with.
+void appendTextAndSize(QStringList &out, const TLinDialog &w)
+{
+    out << TAB + (w.info().hasFileText ? textArg(w.FileText()) : dialogTextArg(w.DialogText)) + ContinueLine;
+    out << TAB + sizeText(w);
+}
+
+// The arguments after the box option, for the kinds whose arguments are
+// more than their text and size. The call's last line may end in "\\".
+using BodyWriter = void (*)(QStringList &out, const TLinDialog &w);
+const std::pair<TDialogKind, BodyWriter> kBodies[] = {
+    {TDialogKind::Menu, appendListBody},
+    {TDialogKind::CheckList, appendListBody},
+    {TDialogKind::RadioBox, appendListBody},
+};
+
+void appendBody(QStringList &out, const TLinDialog &w)
+{
+    for (const auto &[kind, write] : kBodies) {
+        if (kind == w.kind()) {
+            write(out, w);
+            return;
+        }
+    }
+    appendTextAndSize(out, w);
+}
+
+void endCall(QStringList &out)
 {
     QString &last = out.last();
     if (last.endsWith(BS))
         last.chop(1);
     while (last.endsWith(SP))
         last.chop(1);
-    last += SP + QStringLiteral("2> ") + ChoiceFile;
-}
-
-void appendListBody(QStringList &out, const TLinDialog &w, const TKeyWords &keys)
-{
-    out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
-    const int listArea = TDialogPreviewLayout::ListAreaHeight(w.Height, int(w.DialogText.size()));
-    out << TAB + sizeText(w) + SP + QString::number(ScreenGeometry::rows(listArea)) + ContinueLine;
-    const qsizetype items = w.Items_id.size();
-    for (qsizetype i = 0; i < items; ++i) {
-        QString line = TAB + textArg(w.Items_id[i]) + SP + textArg(w.Items.value(i));
-        if (w.hasChecked())
-            line += SP + (w.RChecked.value(i) == QLatin1String("1") ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        out << line + ContinueLine;
-    }
-    appendRedirection(out);
-    // dialog's own status is the function's; on any other than OK the
-    // answer (or dialog's error text) is not taken and no action runs.
-    out << TAB + QStringLiteral("krv_status=$?");
-    out << TAB + QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then choice=$(cat ") + ChoiceFile
-               + QStringLiteral("); fi");
-    out << TAB + QStringLiteral("rm -f ") + ChoiceFile;
-    out << TAB + QStringLiteral("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"");
-    if (items > 0) {
-        out << SP;
-        if (w.kind() == TDialogKind::CheckList) {
-            // Each checked tag on a line of its own: each one's action runs.
-            for (qsizetype i = 0; i < items; ++i) {
-                out << TAB + QStringLiteral("if printf '%s\\n' \"$choice\" | grep -Fqx -- ")
-                               + ShellQuote::literal(w.Items_id[i]) + QStringLiteral("; then ") + keys.endLine
-                    << TAB + w.SAction.value(i) << TAB + QStringLiteral("fi");
-            }
-        } else {
-            out << TAB + QStringLiteral("case $choice in");
-            for (qsizetype i = 0; i < items; ++i)
-                out << TAB + ShellQuote::literal(w.Items_id[i]) + QStringLiteral(") ") + w.SAction.value(i)
-                           + QStringLiteral(";;");
-            out << TAB + QStringLiteral("esac");
-        }
-    }
-    out << TAB + QStringLiteral("return 0");
 }
 
 } // namespace
@@ -182,15 +278,16 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
     QStringList out;
     if (!DialogKind::generatesCode(widget.kind()))
         return out;
+    if (answers(widget) && !DialogOption::isShellName(widget.answerVariable()))
+        throw TKrvError(BadVariable.arg(TKrvError::clip(widget.answerVariable()), widget.Name));
     appendHead(out, widget, size);
-    if (widget.hasItems()) {
-        appendListBody(out, widget, keys);
-    } else if (widget.kind() == TDialogKind::TextBox) {
-        out << TAB + textArg(widget.FileText()) + ContinueLine;
-        out << TAB + sizeText(widget);
-    } else {
-        out << TAB + dialogTextArg(widget.DialogText) + ContinueLine;
-        out << TAB + sizeText(widget);
+    appendBody(out, widget);
+    endCall(out);
+    appendTail(out, widget);
+    if (answers(widget)) {
+        if (widget.hasItems())
+            appendItemActions(out, widget, keys);
+        out << TAB + QStringLiteral("return 0");
     }
     out << QStringLiteral("}");
     return out;
@@ -214,6 +311,8 @@ QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage 
 {
     try {
         GenerateDialogCode(page, keys);
+    } catch (const TKrvError &e) {
+        return {CannotGenerate + SP + e.message()};
     } catch (const std::exception &) {
         return {CannotGenerate};
     }

@@ -14,6 +14,7 @@ struct TKeyWords;
 namespace DialogCode {
 
 inline const QString CannotGenerate = QStringLiteral("ERROR: Cannot generate source screen.");
+inline const QString BadVariable = QStringLiteral("Variable %1 of widget %2 is not a shell variable name.");
 inline const QString CannotSaveFile = QStringLiteral("ERROR. Cannot save file: ");
 
 // Whether and against which page size a widget's function checks the

@@ -1,32 +1,81 @@
 #include "DialogKind.h"
 
+#include "DialogOption.h"
+
 namespace DialogKind {
 
 namespace {
 
 const QString kOkCancel = QStringLiteral("< OK >        < CANCEL >");
+const QString kOkCancelWide = QLatin1Char(' ') + kOkCancel;
+const QString kOk = QStringLiteral(" < OK >");
+const QString kExit = QStringLiteral(" < EXIT >");
+
+namespace G = DialogOptionGroup;
+constexpr unsigned kAsk = G::Common | G::Ok | G::Cancel | G::Buttons | G::Answer;
+constexpr unsigned kShow = G::Common | G::Ok | G::Buttons;
+using A = TDialogAnswer;
+using K = TDialogKind;
+
+QString s(const char *text) { return QString::fromUtf8(text); }
 
 const TDialogKindInfo kKinds[] = {
-    // kind, class, option, buttons, palette, items, checked, file, initext, height
-    {TDialogKind::None, QStringLiteral("TLinDialog"), QString(), QString(), false, false, false, false, false, 216},
-    {TDialogKind::Menu, QStringLiteral("TMenuDialog"), QStringLiteral("--menu"), kOkCancel,
-     true, true, false, false, false, 216},
-    {TDialogKind::CheckList, QStringLiteral("TCheckListDialog"), QStringLiteral("--checklist"), kOkCancel,
-     true, true, true, false, false, 216},
-    {TDialogKind::RadioBox, QStringLiteral("TRadioBoxDialog"), QStringLiteral("--radiolist"),
-     QLatin1Char(' ') + kOkCancel, true, true, true, false, false, 216},
-    {TDialogKind::TextBox, QStringLiteral("TTextBoxDialog"), QStringLiteral("--textbox"),
-     QStringLiteral(" < EXIT >"), true, false, false, true, false, 216},
-    {TDialogKind::YesNo, QStringLiteral("TYesNoDialog"), QStringLiteral("--yesno"),
-     QStringLiteral(" < YES >        < NO >"), true, false, false, false, false, 216},
-    {TDialogKind::Msg, QStringLiteral("TMsgDialog"), QStringLiteral("--msgbox"), QStringLiteral(" < OK >"),
-     true, false, false, false, false, 216},
-    {TDialogKind::Info, QStringLiteral("TInfoDialog"), QStringLiteral("--infobox"), QString(),
-     true, false, false, false, false, 216},
-    {TDialogKind::Gauge, QStringLiteral("TGaugeDialog"), QString(), QString(),
-     false, false, false, false, false, 171},
-    {TDialogKind::Input, QStringLiteral("TInputDialog"), QString(), QLatin1Char(' ') + kOkCancel,
-     false, false, false, false, true, 171},
+    // kind, class, option, buttons, palette, items, checked, file, initext, height, generated,
+    // word, hint, glyph, option groups, answer
+    {K::None, s("TLinDialog"), QString(), QString(), false, false, false, false, false, 216, false,
+     s("Dialog"), QString(), QString(), G::Common, A::None},
+    {K::Menu, s("TMenuDialog"), s("--menu"), kOkCancel, true, true, false, false, false, 216, true,
+     s("Menu"), QString(), QString(), kAsk, A::Choice},
+    {K::CheckList, s("TCheckListDialog"), s("--checklist"), kOkCancel, true, true, true, false, false, 216, true,
+     s("Check List"), QString(), QString(), kAsk, A::Choice},
+    {K::RadioBox, s("TRadioBoxDialog"), s("--radiolist"), kOkCancelWide, true, true, true, false, false, 216, true,
+     s("Radio List"), QString(), QString(), kAsk, A::Choice},
+    {K::TextBox, s("TTextBoxDialog"), s("--textbox"), kExit, true, false, false, true, false, 216, true,
+     s("Text Box"), s("Text Box Dialog"), QString(), G::Common, A::None},
+    {K::YesNo, s("TYesNoDialog"), s("--yesno"), s(" < YES >        < NO >"), true, false, false, false, false, 216,
+     true, s("Yes/No"), s("Yes/No Dialog"), QString(), G::Common | G::YesNo | G::Buttons, A::None},
+    {K::Msg, s("TMsgDialog"), s("--msgbox"), kOk, true, false, false, false, false, 216, true,
+     s("Message Box"), s("Message Dialog"), QString(), kShow, A::None},
+    {K::Info, s("TInfoDialog"), s("--infobox"), QString(), true, false, false, false, false, 216, true,
+     s("Info Box"), s("Info Box"), QString(), G::Common, A::None},
+    {K::Gauge, s("TGaugeDialog"), s("--gauge"), QString(), false, false, false, false, false, 171, false,
+     s("Gauge"), s("Gauge Dialog"), s("%"), G::Common, A::None},
+    {K::Input, s("TInputDialog"), s("--inputbox"), kOkCancelWide, false, false, false, false, true, 171, false,
+     s("Input Box"), s("Input Box Dialog"), s("ab|"), kAsk, A::Text},
+    {K::Password, s("TPasswordDialog"), s("--passwordbox"), kOkCancelWide, false, false, false, false, true, 171,
+     false, s("Password Box"), s("Password Box Dialog"), s("**"), kAsk | G::Secret, A::Text},
+    {K::Calendar, s("TCalendarDialog"), s("--calendar"), kOkCancelWide, false, false, false, false, false, 216, false,
+     s("Calendar"), s("Calendar Dialog"), s("31"), kAsk | G::Date, A::Text},
+    {K::TimeBox, s("TTimeBoxDialog"), s("--timebox"), kOkCancelWide, false, false, false, false, false, 171, false,
+     s("Time Box"), s("Time Box Dialog"), s("12:"), kAsk | G::Time, A::Text},
+    {K::FSelect, s("TFSelectDialog"), s("--fselect"), kOkCancelWide, false, false, false, false, true, 216, false,
+     s("File Select"), s("File Select Dialog"), s("/f"), kAsk, A::Text},
+    {K::DSelect, s("TDSelectDialog"), s("--dselect"), kOkCancelWide, false, false, false, false, true, 216, false,
+     s("Directory Select"), s("Directory Select Dialog"), s("/d"), kAsk, A::Text},
+    {K::Form, s("TFormDialog"), s("--form"), kOkCancelWide, false, false, false, false, false, 216, false,
+     s("Form"), s("Form Dialog"), s("F"), kAsk, A::Fields},
+    {K::PasswordForm, s("TPasswordFormDialog"), s("--passwordform"), kOkCancelWide, false, false, false, false,
+     false, 216, false, s("Password Form"), s("Password Form Dialog"), s("F*"), kAsk | G::Secret, A::Fields},
+    {K::MixedForm, s("TMixedFormDialog"), s("--mixedform"), kOkCancelWide, false, false, false, false, false, 216,
+     false, s("Mixed Form"), s("Mixed Form Dialog"), s("F+"), kAsk | G::Secret, A::Fields},
+    {K::RangeBox, s("TRangeBoxDialog"), s("--rangebox"), kOkCancelWide, false, false, false, false, false, 171,
+     false, s("Range Box"), s("Range Box Dialog"), s("<>"), kAsk, A::Text},
+    {K::Pause, s("TPauseDialog"), s("--pause"), kOkCancelWide, false, false, false, false, false, 171, false,
+     s("Pause"), s("Pause Dialog"), s("||"), G::Common | G::Ok | G::Cancel | G::Buttons, A::None},
+    {K::BuildList, s("TBuildListDialog"), s("--buildlist"), kOkCancelWide, false, true, true, false, false, 216,
+     false, s("Build List"), s("Build List Dialog"), s("<<"), kAsk, A::Choice},
+    {K::TreeView, s("TTreeViewDialog"), s("--treeview"), kOkCancelWide, false, true, true, false, false, 216, false,
+     s("Tree View"), s("Tree View Dialog"), s("+-"), kAsk, A::Choice},
+    {K::InputMenu, s("TInputMenuDialog"), s("--inputmenu"), kOkCancelWide, false, true, false, false, false, 216,
+     false, s("Input Menu"), s("Input Menu Dialog"), s("M|"), kAsk, A::Choice},
+    {K::EditBox, s("TEditBoxDialog"), s("--editbox"), kOkCancelWide, false, false, false, true, false, 216, false,
+     s("Edit Box"), s("Edit Box Dialog"), s("ed"), kAsk, A::Text},
+    {K::TailBox, s("TTailBoxDialog"), s("--tailbox"), kExit, false, false, false, true, false, 216, false,
+     s("Tail Box"), s("Tail Box Dialog"), s("tl"), kShow, A::None},
+    {K::ProgramBox, s("TProgramBoxDialog"), s("--programbox"), kOk, false, false, false, false, false, 216, false,
+     s("Program Box"), s("Program Box Dialog"), s(">_"), kShow, A::None},
+    {K::ProgressBox, s("TProgressBoxDialog"), s("--progressbox"), QString(), false, false, false, false, false, 216,
+     false, s("Progress Box"), s("Progress Box Dialog"), s(">."), G::Common, A::None},
 };
 
 } // namespace
@@ -57,9 +106,21 @@ bool fromClassName(const QString &className, TDialogKind *kind)
     return false;
 }
 
+bool fromOption(const QString &option, TDialogKind *kind)
+{
+    for (const TDialogKindInfo &k : kKinds) {
+        if (!k.option.isEmpty() && k.option == option) {
+            *kind = k.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool generatesCode(TDialogKind kind)
 {
-    return !info(kind).option.isEmpty();
+    const TDialogKindInfo &k = info(kind);
+    return k.generated && !k.option.isEmpty();
 }
 
 } // namespace DialogKind

@@ -3,13 +3,25 @@
 #include <QString>
 
 // The kinds of dialog widget; the kind decides the class name, the dialog
-// option, the preview and which of the optional properties a widget has.
-enum class TDialogKind { None, Menu, CheckList, RadioBox, TextBox, YesNo, Msg, Info, Gauge, Input };
+// option, the preview, the palette button and which options a widget has.
+enum class TDialogKind {
+    None, Menu, CheckList, RadioBox, TextBox, YesNo, Msg, Info, Gauge, Input,
+    Password, Calendar, TimeBox, FSelect, DSelect, Form, PasswordForm, MixedForm, RangeBox, Pause,
+    BuildList, TreeView, InputMenu, EditBox, TailBox, ProgramBox, ProgressBox,
+};
+
+// What a widget gives the script besides dialog's exit status.
+enum class TDialogAnswer {
+    None,   // the status alone
+    Choice, // the chosen tags
+    Text,   // a typed or picked value
+    Fields, // one value per form field
+};
 
 struct TDialogKindInfo {
     TDialogKind kind;
-    QString className;  // "TMenuDialog", ...
-    QString option;     // "--menu", ...; empty for the kinds without code
+    QString className;  // "TMenuDialog", ...; stored in project files
+    QString option;     // "--menu", ...
     QString buttonBar;  // preview button texts; empty: no button bar
     bool onPalette;
     bool hasItems;      // Items, Items_id, SAction
@@ -17,6 +29,12 @@ struct TDialogKindInfo {
     bool hasFileText;
     bool hasIniText;
     int defaultHeight;  // height of a widget made without a template (width 291)
+    bool generated;     // the generator writes its function
+    QString word;       // what the object list calls it
+    QString hint;       // the palette button's hint; empty: none (spoken as word + " Dialog")
+    QString glyph;      // the few characters of its palette picture
+    unsigned groups;    // DialogOptionGroup: which options it has
+    TDialogAnswer answer;
 };
 
 namespace DialogKind {
@@ -28,5 +46,7 @@ const TDialogKindInfo *all(int *count);
 const TDialogKindInfo &info(TDialogKind kind);
 // The kind of an exact class name; false for a name of no widget class.
 bool fromClassName(const QString &className, TDialogKind *kind);
+// The kind dialog shows for the box option ("--menu"); false for none.
+bool fromOption(const QString &option, TDialogKind *kind);
 bool generatesCode(TDialogKind kind);
 }

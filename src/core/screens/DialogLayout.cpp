@@ -3,6 +3,7 @@
 #include "GlobalUnit.h"
 #include "KrvError.h"
 #include "DialogWidget.h"
+#include "DialogOption.h"
 #include "ProfileFile.h"
 #include "ProjectModel.h"
 #include "ScreenLayout.h"
@@ -11,28 +12,6 @@
 namespace DialogLayout {
 
 namespace {
-
-// The boolean keys in the order they are written and read.
-struct BoolKey {
-    const char *key;
-    bool TLinDialog::*member;
-};
-const BoolKey kBools[] = {
-    {"Beep", &TLinDialog::Beep},
-    {"Beep_after", &TLinDialog::Beep_after},
-    {"Clear", &TLinDialog::Clear},
-    {"Print_size", &TLinDialog::Print_size},
-    {"Print_maxsize", &TLinDialog::Print_maxsize},
-    {"Size_err", &TLinDialog::Size_err},
-    {"Separate_output", &TLinDialog::Separate_output},
-    {"Tab_correct", &TLinDialog::Tab_correct},
-    {"Print_version", &TLinDialog::Print_version},
-    {"No_kill", &TLinDialog::No_kill},
-    {"Shadow", &TLinDialog::Shadow},
-    {"No_shadow", &TLinDialog::No_shadow},
-    // Last: files written before it was kept read it as false.
-    {"Cr_wrap", &TLinDialog::Cr_wrap},
-};
 
 struct ListKey {
     const char *key;
@@ -58,16 +37,71 @@ QString unpackableLine(const TLinDialog &w)
         if (bad >= 0)
             return QStringLiteral("line %1 of %2 of %3").arg(bad + 1).arg(QLatin1String(names[l]), w.Name);
     }
+    for (const TDialogOptionInfo *o : DialogOption::storedOrder()) {
+        if (o->type != TDialogOptionType::Lines)
+            continue;
+        const int bad = GlobalUnit::FirstUnpackableLine(w.lines(o->id));
+        if (bad >= 0)
+            return QStringLiteral("line %1 of %2 of %3").arg(bad + 1).arg(QLatin1String(o->key), w.Name);
+    }
     return QString();
+}
+
+// The options in stored order. The older keys are always written; a newer
+// one only when it differs from its default or stands in the file already,
+// so a file that never used it stays as it was.
+void writeOptions(TProfileFile &f, const QString &s, const TLinDialog &w)
+{
+    for (const TDialogOptionInfo *o : DialogOption::storedOrder()) {
+        const QString k = key(o->key);
+        const QVariant &v = w.option(o->id);
+        if (!o->storedAlways && v == o->defaultValue && !f.valueExists(s, k))
+            continue;
+        switch (o->type) {
+        case TDialogOptionType::Flag:
+            f.writeBool(s, k, v.toBool());
+            break;
+        case TDialogOptionType::Number:
+            f.writeInteger(s, k, v.toInt());
+            break;
+        case TDialogOptionType::Text:
+        case TDialogOptionType::Words:
+            f.writeString(s, k, v.toString());
+            break;
+        case TDialogOptionType::Lines:
+            f.writeString(s, k, GlobalUnit::PackLines(v.toStringList()));
+            break;
+        }
+    }
+}
+
+// A missing key means the default.
+void readOptions(const TProfileFile &f, const QString &s, TLinDialog &w)
+{
+    for (const TDialogOptionInfo *o : DialogOption::storedOrder()) {
+        const QString k = key(o->key);
+        switch (o->type) {
+        case TDialogOptionType::Flag:
+            w.setOption(o->id, f.readBool(s, k, o->defaultValue.toBool()));
+            break;
+        case TDialogOptionType::Number:
+            w.setOption(o->id, f.readInteger(s, k, o->defaultValue.toInt()));
+            break;
+        case TDialogOptionType::Text:
+        case TDialogOptionType::Words:
+            w.setOption(o->id, f.readString(s, k, o->defaultValue.toString()));
+            break;
+        case TDialogOptionType::Lines:
+            w.setOption(o->id, f.valueExists(s, k) ? GlobalUnit::UnpackLines(f.readString(s, k, QString()))
+                                                   : QStringList());
+            break;
+        }
+    }
 }
 
 void writeWidget(TProfileFile &f, const QString &s, const TLinDialog &w)
 {
-    for (const BoolKey &b : kBools)
-        f.writeBool(s, key(b.key), w.*(b.member));
-    f.writeInteger(s, QStringLiteral("Tab_len"), w.Tab_len);
-    f.writeInteger(s, QStringLiteral("Sleep"), w.Sleep);
-    f.writeInteger(s, QStringLiteral("Aspect"), w.Aspect);
+    writeOptions(f, s, w);
     f.writeString(s, QStringLiteral("MainTitle"), w.MainTitle);
     f.writeString(s, QStringLiteral("Title"), w.Title);
     f.writeString(s, QStringLiteral("FunctionName"), w.FunctionName);
@@ -116,11 +150,7 @@ void readWidget(const TProfileFile &f, const QString &s, TLinDialog &w)
     ScreenLayout::CheckCells(QStringLiteral("Width"), w.Width, true);
     ScreenLayout::CheckCells(QStringLiteral("Height"), w.Height, false);
     w.Tag = f.readInteger(s, QStringLiteral("Tag"), 0);
-    for (const BoolKey &b : kBools)
-        w.*(b.member) = f.readBool(s, key(b.key), false);
-    w.Tab_len = f.readInteger(s, QStringLiteral("Tab_len"), 0);
-    w.Sleep = f.readInteger(s, QStringLiteral("Sleep"), 0);
-    w.Aspect = f.readInteger(s, QStringLiteral("Aspect"), 0);
+    readOptions(f, s, w);
     w.MainTitle = f.readString(s, QStringLiteral("MainTitle"), QString());
     w.Title = f.readString(s, QStringLiteral("Title"), QString());
     w.FunctionName = f.readString(s, QStringLiteral("FunctionName"), QStringLiteral("Function"));

@@ -13,6 +13,32 @@ TLinDialog::TLinDialog(TDialogKind kind, const QString &name)
     Name = name;
     Width = DialogKind::DefaultWidth;
     Height = info().defaultHeight;
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i)
+        m_options[size_t(options[i].id)] = options[i].defaultValue;
+}
+
+void TLinDialog::setOption(TDialogOptionId id, const QVariant &value)
+{
+    const TDialogOptionInfo &o = DialogOption::info(id);
+    QVariant v = value;
+    // Kept in the row's type, whatever the caller passed.
+    v.convert(o.defaultValue.metaType());
+    m_options[size_t(id)] = v;
+}
+
+bool TLinDialog::hasOption(TDialogOptionId id) const
+{
+    return DialogOption::appliesTo(DialogOption::info(id), m_kind);
+}
+
+QString TLinDialog::answerVariable() const
+{
+    const QString v = text(TDialogOptionId::Variable);
+    if (!isBlank(v))
+        return v;
+    return info().answer == TDialogAnswer::Choice ? QStringLiteral("choice") : Name.toUpper();
 }
 
 std::unique_ptr<TLinDialog> TLinDialog::create(const QString &className, const QString &name)

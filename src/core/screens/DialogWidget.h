@@ -2,9 +2,11 @@
 
 #include "DialogItem.h"
 #include "DialogKind.h"
+#include "DialogOption.h"
 #include "ScreenControl.h"
 
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -36,23 +38,19 @@ public:
     QString MainTitle; // also the preview's caption
     QString Title;
     QStringList PrintCode; // memory only: the last generated function
-    int Sleep = 0;
-    bool Beep = false;
-    bool Beep_after = false;
-    bool Clear = false;
-    int Aspect = 0;
-    bool Print_size = false;
-    bool Print_maxsize = false;
-    bool Size_err = false;
-    bool Separate_output = false;
-    bool Cr_wrap = false;
-    int Tab_len = 0;
-    bool Tab_correct = false;
-    bool Print_version = false;
-    bool No_kill = false;
-    bool Shadow = false;
-    bool No_shadow = false;
     QString FunctionName;
+
+    // The options, by the options table: each holds its row's default until set.
+    const QVariant &option(TDialogOptionId id) const { return m_options[size_t(id)]; }
+    void setOption(TDialogOptionId id, const QVariant &value);
+    bool flag(TDialogOptionId id) const { return option(id).toBool(); }
+    int number(TDialogOptionId id) const { return option(id).toInt(); }
+    QString text(TDialogOptionId id) const { return option(id).toString(); }
+    QStringList lines(TDialogOptionId id) const { return option(id).toStringList(); }
+    bool hasOption(TDialogOptionId id) const;
+    // The variable the answer goes to: Variable unless blank; else "choice"
+    // for the list kinds, as before, and the name in capitals for the others.
+    QString answerVariable() const;
 
     // Parallel item lists (list kinds): entry i of each describes item i.
     QStringList Items;
@@ -80,4 +78,5 @@ public:
 private:
     TDialogKind m_kind;
     QString m_fileText;
+    std::array<QVariant, size_t(TDialogOptionId::Count)> m_options;
 };

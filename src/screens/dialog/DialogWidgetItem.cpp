@@ -87,6 +87,44 @@ bool TDialogWidgetItem::hasProperty(const QString &property) const
         return k.hasChecked;
     if (property == QLatin1String("FileText"))
         return k.hasFileText;
+    if (const TDialogOptionInfo *o = DialogOption::fromKey(property))
+        return DialogOption::appliesTo(*o, m_model->kind());
+    return true;
+}
+
+QString TDialogWidgetItem::refusal(const QString &property, const QString &text) const
+{
+    if (property == QLatin1String(DialogOption::info(TDialogOptionId::Variable).key) && !TLinDialog::isBlank(text)
+        && !DialogOption::isShellName(text))
+        return QStringLiteral("A variable name is a letter or \"_\" followed by letters, digits and \"_\".");
+    return TDesignItem::refusal(property, text);
+}
+
+QList<QPair<QString, QMetaType>> TDialogWidgetItem::tableProperties() const
+{
+    QList<QPair<QString, QMetaType>> out;
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i)
+        out.append({QLatin1String(options[i].key), options[i].defaultValue.metaType()});
+    return out;
+}
+
+QVariant TDialogWidgetItem::readTableProperty(const QString &property) const
+{
+    const TDialogOptionInfo *o = DialogOption::fromKey(property);
+    return o ? m_model->option(o->id) : QVariant();
+}
+
+bool TDialogWidgetItem::writeTableProperty(const QString &property, const QVariant &value)
+{
+    const TDialogOptionInfo *o = DialogOption::fromKey(property);
+    if (!o || !value.canConvert(o->defaultValue.metaType()))
+        return false;
+    if (m_model->option(o->id) != value) {
+        m_model->setOption(o->id, value);
+        changed();
+    }
     return true;
 }
 
@@ -147,38 +185,6 @@ QString TDialogWidgetItem::mainTitle() const { return m_model->MainTitle; }
 void TDialogWidgetItem::setMainTitle(const QString &title) { set(&TLinDialog::MainTitle, title); }
 QString TDialogWidgetItem::title() const { return m_model->Title; }
 void TDialogWidgetItem::setTitle(const QString &title) { set(&TLinDialog::Title, title); }
-int TDialogWidgetItem::sleep() const { return m_model->Sleep; }
-void TDialogWidgetItem::setSleep(int v) { set(&TLinDialog::Sleep, v); }
-bool TDialogWidgetItem::beep() const { return m_model->Beep; }
-void TDialogWidgetItem::setBeep(bool v) { set(&TLinDialog::Beep, v); }
-bool TDialogWidgetItem::beepAfter() const { return m_model->Beep_after; }
-void TDialogWidgetItem::setBeepAfter(bool v) { set(&TLinDialog::Beep_after, v); }
-bool TDialogWidgetItem::clear() const { return m_model->Clear; }
-void TDialogWidgetItem::setClear(bool v) { set(&TLinDialog::Clear, v); }
-int TDialogWidgetItem::aspect() const { return m_model->Aspect; }
-void TDialogWidgetItem::setAspect(int v) { set(&TLinDialog::Aspect, v); }
-bool TDialogWidgetItem::printSize() const { return m_model->Print_size; }
-void TDialogWidgetItem::setPrintSize(bool v) { set(&TLinDialog::Print_size, v); }
-bool TDialogWidgetItem::printMaxsize() const { return m_model->Print_maxsize; }
-void TDialogWidgetItem::setPrintMaxsize(bool v) { set(&TLinDialog::Print_maxsize, v); }
-bool TDialogWidgetItem::sizeErr() const { return m_model->Size_err; }
-void TDialogWidgetItem::setSizeErr(bool v) { set(&TLinDialog::Size_err, v); }
-bool TDialogWidgetItem::separateOutput() const { return m_model->Separate_output; }
-void TDialogWidgetItem::setSeparateOutput(bool v) { set(&TLinDialog::Separate_output, v); }
-bool TDialogWidgetItem::crWrap() const { return m_model->Cr_wrap; }
-void TDialogWidgetItem::setCrWrap(bool v) { set(&TLinDialog::Cr_wrap, v); }
-int TDialogWidgetItem::tabLen() const { return m_model->Tab_len; }
-void TDialogWidgetItem::setTabLen(int v) { set(&TLinDialog::Tab_len, v); }
-bool TDialogWidgetItem::tabCorrect() const { return m_model->Tab_correct; }
-void TDialogWidgetItem::setTabCorrect(bool v) { set(&TLinDialog::Tab_correct, v); }
-bool TDialogWidgetItem::printVersion() const { return m_model->Print_version; }
-void TDialogWidgetItem::setPrintVersion(bool v) { set(&TLinDialog::Print_version, v); }
-bool TDialogWidgetItem::noKill() const { return m_model->No_kill; }
-void TDialogWidgetItem::setNoKill(bool v) { set(&TLinDialog::No_kill, v); }
-bool TDialogWidgetItem::shadow() const { return m_model->Shadow; }
-void TDialogWidgetItem::setShadow(bool v) { set(&TLinDialog::Shadow, v); }
-bool TDialogWidgetItem::noShadow() const { return m_model->No_shadow; }
-void TDialogWidgetItem::setNoShadow(bool v) { set(&TLinDialog::No_shadow, v); }
 QString TDialogWidgetItem::functionName() const { return m_model->FunctionName; }
 void TDialogWidgetItem::setFunctionName(const QString &name) { set(&TLinDialog::FunctionName, name); }
 QString TDialogWidgetItem::fileText() const { return m_model->FileText(); }
@@ -286,13 +292,13 @@ void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     const QList<QRect> covers = boxesAbove(exposed);
     // What boxes above leave of this one; nothing left, nothing to paint.
     QRect wanted = paintedBox();
-    if (!m_model->No_shadow)
+    if (!m_model->flag(TDialogOptionId::No_shadow))
         wanted |= paintedBox().translated(2 * ColumnWidth, RowHeight);
     wanted &= exposed;
     if (std::any_of(covers.begin(), covers.end(), [&wanted](const QRect &c) { return c.contains(wanted); }))
         return;
     QRegion visible(paintedBox().intersected(exposed));
-    if (!m_model->No_shadow)
+    if (!m_model->flag(TDialogOptionId::No_shadow))
         visible += paintedBox().translated(2 * ColumnWidth, RowHeight).intersected(exposed);
     for (const QRect &c : covers)
         visible -= c;

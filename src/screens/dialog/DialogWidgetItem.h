@@ -31,22 +31,6 @@ class TDialogWidgetItem : public TDesignItem
     Q_PROPERTY(QStringList RChecked READ checked WRITE setChecked)
     Q_PROPERTY(QString MainTitle READ mainTitle WRITE setMainTitle)
     Q_PROPERTY(QString Title READ title WRITE setTitle)
-    Q_PROPERTY(int Sleep READ sleep WRITE setSleep)
-    Q_PROPERTY(bool Beep READ beep WRITE setBeep)
-    Q_PROPERTY(bool Beep_after READ beepAfter WRITE setBeepAfter)
-    Q_PROPERTY(bool Clear READ clear WRITE setClear)
-    Q_PROPERTY(int Aspect READ aspect WRITE setAspect)
-    Q_PROPERTY(bool Print_size READ printSize WRITE setPrintSize)
-    Q_PROPERTY(bool Print_maxsize READ printMaxsize WRITE setPrintMaxsize)
-    Q_PROPERTY(bool Size_err READ sizeErr WRITE setSizeErr)
-    Q_PROPERTY(bool Separate_output READ separateOutput WRITE setSeparateOutput)
-    Q_PROPERTY(bool Cr_wrap READ crWrap WRITE setCrWrap)
-    Q_PROPERTY(int Tab_len READ tabLen WRITE setTabLen)
-    Q_PROPERTY(bool Tab_correct READ tabCorrect WRITE setTabCorrect)
-    Q_PROPERTY(bool Print_version READ printVersion WRITE setPrintVersion)
-    Q_PROPERTY(bool No_kill READ noKill WRITE setNoKill)
-    Q_PROPERTY(bool Shadow READ shadow WRITE setShadow)
-    Q_PROPERTY(bool No_shadow READ noShadow WRITE setNoShadow)
     Q_PROPERTY(QString FunctionName READ functionName WRITE setFunctionName)
     Q_PROPERTY(QString FileText READ fileText WRITE setFileText)
     Q_PROPERTY(int Tag READ tag WRITE setTag)
@@ -64,6 +48,7 @@ public:
     int type() const override { return Type; }
     QString className() const override;
     bool hasProperty(const QString &property) const override;
+    QString refusal(const QString &property, const QString &text) const override;
     TLinDialog *model() const { return m_model; }
     bool isBound() const { return !m_own; }
     void bind(TmPage &page);
@@ -86,38 +71,6 @@ public:
     void setMainTitle(const QString &title);
     QString title() const;
     void setTitle(const QString &title);
-    int sleep() const;
-    void setSleep(int v);
-    bool beep() const;
-    void setBeep(bool v);
-    bool beepAfter() const;
-    void setBeepAfter(bool v);
-    bool clear() const;
-    void setClear(bool v);
-    int aspect() const;
-    void setAspect(int v);
-    bool printSize() const;
-    void setPrintSize(bool v);
-    bool printMaxsize() const;
-    void setPrintMaxsize(bool v);
-    bool sizeErr() const;
-    void setSizeErr(bool v);
-    bool separateOutput() const;
-    void setSeparateOutput(bool v);
-    bool crWrap() const;
-    void setCrWrap(bool v);
-    int tabLen() const;
-    void setTabLen(int v);
-    bool tabCorrect() const;
-    void setTabCorrect(bool v);
-    bool printVersion() const;
-    void setPrintVersion(bool v);
-    bool noKill() const;
-    void setNoKill(bool v);
-    bool shadow() const;
-    void setShadow(bool v);
-    bool noShadow() const;
-    void setNoShadow(bool v);
     QString functionName() const;
     // "fits", or "leaves the page" for a box dialog cannot draw there.
     QString pageEdge() const;
@@ -139,6 +92,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 protected:
+    // The options table's rows, each a property named by its stored key.
+    QList<QPair<QString, QMetaType>> tableProperties() const override;
+    QVariant readTableProperty(const QString &property) const override;
+    bool writeTableProperty(const QString &property, const QVariant &value) override;
     void geometryUpdated() override;
     QRect readGeometry() const override;
     void writeGeometry(const QRect &rect) override;

@@ -6,6 +6,7 @@
 #include "DialogItems.h"
 #include "DialogKind.h"
 #include "DialogLayout.h"
+#include "DialogOption.h"
 #include "DialogPalette.h"
 #include "DialogWidget.h"
 #include "DialogWidgetItem.h"
@@ -38,21 +39,24 @@ TDialogWidgetItem *widgetOf(TDesignItem *object)
     return qobject_cast<TDialogWidgetItem *>(object);
 }
 
-// What the object list calls a widget of the kind.
-QString kindWord(TDialogKind kind)
+// The options table's rows go after the titles; action lines open an editor.
+QList<TDsnPropertyRow> optionRows(QList<TDsnPropertyRow> rows)
 {
-    static const std::pair<TDialogKind, const char *> words[] = {
-        {TDialogKind::Menu, "Menu"},         {TDialogKind::CheckList, "Check List"},
-        {TDialogKind::RadioBox, "Radio List"}, {TDialogKind::TextBox, "Text Box"},
-        {TDialogKind::YesNo, "Yes/No"},      {TDialogKind::Msg, "Message Box"},
-        {TDialogKind::Info, "Info Box"},     {TDialogKind::Gauge, "Gauge"},
-        {TDialogKind::Input, "Input Box"},
-    };
-    for (const auto &[k, word] : words) {
-        if (k == kind)
-            return QString::fromLatin1(word);
+    QList<TDsnPropertyRow> options;
+    int count = 0;
+    const TDialogOptionInfo *table = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i) {
+        const QString key = QLatin1String(table[i].key);
+        options.append({key, key, table[i].type == TDialogOptionType::Lines});
     }
-    return QStringLiteral("Dialog");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].property == QLatin1String("Title")) {
+            for (qsizetype j = 0; j < options.size(); ++j)
+                rows.insert(i + 1 + j, options[j]);
+            break;
+        }
+    }
+    return rows;
 }
 
 void registerClasses()
@@ -83,7 +87,7 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
     s->setRubberBandPen(QPen(Qt::gray, 2));
     // A crowded page of boxes drags from a still picture of what lies below.
     s->setStillLayerOnDrag(true);
-    inspector()->setProperties(terminalRows({
+    inspector()->setProperties(terminalRows(optionRows({
         {QStringLiteral("Caption"), QStringLiteral("Text"), false},
         {QStringLiteral("Color"), QStringLiteral("Color"), true},
         {QStringLiteral("Top"), QStringLiteral("Top"), false},
@@ -96,25 +100,9 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
         {QStringLiteral("FileText"), QStringLiteral("FileText"), true},
         {QStringLiteral("MainTitle"), QStringLiteral("MainTitle"), false},
         {QStringLiteral("Title"), QStringLiteral("Title"), false},
-        {QStringLiteral("Sleep"), QStringLiteral("Sleep"), false},
-        {QStringLiteral("Beep"), QStringLiteral("Beep"), false},
-        {QStringLiteral("Beep_after"), QStringLiteral("Beep_after"), false},
-        {QStringLiteral("Clear"), QStringLiteral("Clear"), false},
-        {QStringLiteral("Aspect"), QStringLiteral("Aspect"), false},
-        {QStringLiteral("Print_size"), QStringLiteral("Print_size"), false},
-        {QStringLiteral("Print_maxsize"), QStringLiteral("Print_maxsize"), false},
-        {QStringLiteral("Size_err"), QStringLiteral("Size_err"), false},
-        {QStringLiteral("Separate_output"), QStringLiteral("Separate_output"), false},
-        {QStringLiteral("Cr_wrap"), QStringLiteral("Cr_wrap"), false},
-        {QStringLiteral("Tab_len"), QStringLiteral("Tab_len"), false},
-        {QStringLiteral("Tab_correct"), QStringLiteral("Tab_correct"), false},
-        {QStringLiteral("Print_version"), QStringLiteral("Print_version"), false},
-        {QStringLiteral("No_kill"), QStringLiteral("No_kill"), false},
-        {QStringLiteral("Shadow"), QStringLiteral("Shadow"), false},
-        {QStringLiteral("No_shadow"), QStringLiteral("No_shadow"), false},
         {QStringLiteral("FunctionName"), QStringLiteral("FunctionName"), false},
         {QStringLiteral("PageEdge"), QStringLiteral("Page Edge"), false},
-    }));
+    })));
     inspector()->setColumnWidths(80, 100);
     attachRegister(m_palette.get());
 
@@ -310,6 +298,13 @@ void TScreenDialogForm::DsnInspector1BtnClick(const QList<TDesignItem *> &select
         QStringList lines;
         if (editDialogText(first, &lines))
             *value = lines;
+    } else if (const TDialogOptionInfo *o = DialogOption::fromKey(property);
+               o && o->type == TDialogOptionType::Lines) {
+        TBefAfForm dialog(this);
+        dialog.setWindowTitle(property);
+        dialog.appendLines(value->toStringList());
+        if (dialog.exec() == QDialog::Accepted)
+            *value = dialog.lines();
     } else if (property == QLatin1String("Items")) {
         editItems(first);
     } else if (property == QLatin1String("FileText")) {
@@ -328,7 +323,7 @@ void TScreenDialogForm::viewObjectList()
     for (TDialogWidgetItem *w : widgetItems()) {
         // The box's title is what a user sees of it; untitled, its first line.
         const QString text = w->title().isEmpty() ? w->dialogText().value(0) : w->title();
-        objects << TListedObject{w, kindWord(w->model()->kind()), text};
+        objects << TListedObject{w, w->model()->info().word, text};
     }
     showObjectList(objects);
 }

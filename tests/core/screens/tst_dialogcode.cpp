@@ -196,7 +196,7 @@ private Q_SLOTS:
             w.SAction.clear();
             break;
         case 1:
-            w.Sleep = -1;
+            w.setOption(TDialogOptionId::Sleep, -1);
             break;
         case 2:
             w.Title = QStringLiteral("   ");
@@ -213,12 +213,22 @@ private Q_SLOTS:
             w.FunctionName = QStringLiteral(" f ");
             break;
         case 6:
-            w.Clear = w.Beep = w.Beep_after = w.Print_size = w.Print_maxsize = w.Size_err = true;
-            w.Separate_output = w.Cr_wrap = w.Tab_correct = w.Print_version = w.No_kill = true;
-            w.Shadow = w.No_shadow = true;
-            w.Sleep = 5;
-            w.Aspect = 9;
-            w.Tab_len = 4;
+            w.setOption(TDialogOptionId::Clear, true);
+            w.setOption(TDialogOptionId::Beep, true);
+            w.setOption(TDialogOptionId::Beep_after, true);
+            w.setOption(TDialogOptionId::Print_size, true);
+            w.setOption(TDialogOptionId::Print_maxsize, true);
+            w.setOption(TDialogOptionId::Size_err, true);
+            w.setOption(TDialogOptionId::Separate_output, true);
+            w.setOption(TDialogOptionId::Cr_wrap, true);
+            w.setOption(TDialogOptionId::Tab_correct, true);
+            w.setOption(TDialogOptionId::Print_version, true);
+            w.setOption(TDialogOptionId::No_kill, true);
+            w.setOption(TDialogOptionId::Shadow, true);
+            w.setOption(TDialogOptionId::No_shadow, true);
+            w.setOption(TDialogOptionId::Sleep, 5);
+            w.setOption(TDialogOptionId::Aspect, 9);
+            w.setOption(TDialogOptionId::Tab_len, 4);
             break;
         case 7:
             w.Title = QStringLiteral("Pick \"targets\" $HOME `id`");
@@ -335,10 +345,22 @@ private Q_SLOTS:
         TmPage page;
         TLinDialog &w = ScreenPageFill::addWidget(page, className);
         if (loaded) {
-            w.Clear = w.Beep = w.Beep_after = w.Print_size = w.Print_maxsize = w.Size_err = true;
-            w.Separate_output = w.Cr_wrap = w.Tab_correct = w.Print_version = w.No_kill = true;
-            w.Shadow = w.No_shadow = true;
-            w.Sleep = w.Aspect = w.Tab_len = -1;
+            w.setOption(TDialogOptionId::Clear, true);
+            w.setOption(TDialogOptionId::Beep, true);
+            w.setOption(TDialogOptionId::Beep_after, true);
+            w.setOption(TDialogOptionId::Print_size, true);
+            w.setOption(TDialogOptionId::Print_maxsize, true);
+            w.setOption(TDialogOptionId::Size_err, true);
+            w.setOption(TDialogOptionId::Separate_output, true);
+            w.setOption(TDialogOptionId::Cr_wrap, true);
+            w.setOption(TDialogOptionId::Tab_correct, true);
+            w.setOption(TDialogOptionId::Print_version, true);
+            w.setOption(TDialogOptionId::No_kill, true);
+            w.setOption(TDialogOptionId::Shadow, true);
+            w.setOption(TDialogOptionId::No_shadow, true);
+            w.setOption(TDialogOptionId::Sleep, -1);
+            w.setOption(TDialogOptionId::Aspect, -1);
+            w.setOption(TDialogOptionId::Tab_len, -1);
             w.MainTitle = QStringLiteral("Back title");
             w.Title = QStringLiteral("It's a title");
             w.DialogText = QStringList{"Line one", "it's line two", "", "  $HOME and * and ;"};

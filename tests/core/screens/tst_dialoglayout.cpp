@@ -26,17 +26,10 @@ void compareWidgets(const TLinDialog &a, const TLinDialog &b)
     QCOMPARE(a.DialogText, b.DialogText);
     QCOMPARE(a.MainTitle, b.MainTitle);
     QCOMPARE(a.Title, b.Title);
-    QCOMPARE(a.Sleep, b.Sleep);
-    QCOMPARE(a.Aspect, b.Aspect);
-    QCOMPARE(a.Tab_len, b.Tab_len);
+    // Every option of the table, old and new.
+    for (int i = 0; i < int(TDialogOptionId::Count); ++i)
+        QCOMPARE(a.option(TDialogOptionId(i)), b.option(TDialogOptionId(i)));
     QCOMPARE(a.FunctionName, b.FunctionName);
-    const bool TLinDialog::*flags[] = {&TLinDialog::Beep, &TLinDialog::Beep_after, &TLinDialog::Clear,
-                                       &TLinDialog::Print_size, &TLinDialog::Print_maxsize, &TLinDialog::Size_err,
-                                       &TLinDialog::Separate_output, &TLinDialog::Tab_correct,
-                                       &TLinDialog::Print_version, &TLinDialog::No_kill, &TLinDialog::Shadow,
-                                       &TLinDialog::No_shadow, &TLinDialog::Cr_wrap};
-    for (auto f : flags)
-        QCOMPARE(a.*f, b.*f);
     QCOMPARE(a.Items, b.Items);
     QCOMPARE(a.Items_id, b.Items_id);
     QCOMPARE(a.SAction, b.SAction);
@@ -154,10 +147,15 @@ private Q_SLOTS:
         }
         if (variant == 2) {
             TLinDialog &w = *page.widgets()[0];
-            w.Beep = w.Clear = w.Print_maxsize = w.Separate_output = w.Print_version = w.No_shadow = true;
-            w.Sleep = -1;
-            w.Aspect = 12;
-            w.Tab_len = -8;
+            w.setOption(TDialogOptionId::Beep, true);
+            w.setOption(TDialogOptionId::Clear, true);
+            w.setOption(TDialogOptionId::Print_maxsize, true);
+            w.setOption(TDialogOptionId::Separate_output, true);
+            w.setOption(TDialogOptionId::Print_version, true);
+            w.setOption(TDialogOptionId::No_shadow, true);
+            w.setOption(TDialogOptionId::Sleep, -1);
+            w.setOption(TDialogOptionId::Aspect, 12);
+            w.setOption(TDialogOptionId::Tab_len, -8);
             w.Tag = 3;
             w.MainTitle = QStringLiteral("Back = title; [x]");
             w.Title = QString();
@@ -166,7 +164,12 @@ private Q_SLOTS:
             w.Left = -6;
             w.Top = 1800;
             TLinDialog &r = *page.widgets()[2];
-            r.Beep_after = r.Print_size = r.Size_err = r.Tab_correct = r.No_kill = r.Shadow = true;
+            r.setOption(TDialogOptionId::Beep_after, true);
+            r.setOption(TDialogOptionId::Print_size, true);
+            r.setOption(TDialogOptionId::Size_err, true);
+            r.setOption(TDialogOptionId::Tab_correct, true);
+            r.setOption(TDialogOptionId::No_kill, true);
+            r.setOption(TDialogOptionId::Shadow, true);
             r.DialogText.clear();
         }
         const QString first = path(QStringLiteral("first.krv"));
@@ -193,19 +196,19 @@ private Q_SLOTS:
     void crWrapIsStored()
     {
         TmPage page;
-        ScreenPageFill::addWidget(page, QStringLiteral("TMsgDialog")).Cr_wrap = true;
+        ScreenPageFill::addWidget(page, QStringLiteral("TMsgDialog")).setOption(TDialogOptionId::Cr_wrap, true);
         const QString file = path(QStringLiteral("crwrap.krv"));
         SaveDialogLayout(file, QStringLiteral("S"), page);
         QVERIFY(TestFiles::readFile(file).contains("\nCr_wrap=1\n"));
         TmPage loaded;
         LoadDialogLayout(file, QStringLiteral("S"), loaded);
-        QVERIFY(loaded.widgets().front()->Cr_wrap);
+        QVERIFY(loaded.widgets().front()->flag(TDialogOptionId::Cr_wrap));
         QByteArray old = TestFiles::readFile(file);
         old.replace("Cr_wrap=1\n", "");
         QVERIFY(TestFiles::writeFile(file, old));
         TmPage older;
         LoadDialogLayout(file, QStringLiteral("S"), older);
-        QVERIFY(!older.widgets().front()->Cr_wrap);
+        QVERIFY(!older.widgets().front()->flag(TDialogOptionId::Cr_wrap));
     }
 
     void readingRules_data()
@@ -250,8 +253,8 @@ private Q_SLOTS:
         QCOMPARE(w.Items, items);
         QCOMPARE(w.Items_id, ids);
         QCOMPARE(w.FunctionName, functionName);
-        QCOMPARE(w.Sleep, sleep);
-        QCOMPARE(w.Beep, beep);
+        QCOMPARE(w.number(TDialogOptionId::Sleep), sleep);
+        QCOMPARE(w.flag(TDialogOptionId::Beep), beep);
         QCOMPARE(w.Width, 65);
         QCOMPARE(w.Height, 65);
         QVERIFY(w.MainTitle.isEmpty() && w.Title.isEmpty());

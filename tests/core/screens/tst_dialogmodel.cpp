@@ -53,12 +53,12 @@ private Q_SLOTS:
         QCOMPARE(w.DialogText, QStringList{QStringLiteral("Dialog Text")});
         QCOMPARE(w.Width, 291);
         QCOMPARE(w.Height, height);
-        QCOMPARE(w.Sleep, 0);
-        QCOMPARE(w.Aspect, 0);
-        QCOMPARE(w.Tab_len, 0);
-        for (bool flag : {w.Beep, w.Beep_after, w.Clear, w.Print_size, w.Print_maxsize, w.Size_err,
-                          w.Separate_output, w.Cr_wrap, w.Tab_correct, w.Print_version, w.No_kill, w.Shadow,
-                          w.No_shadow})
+        QCOMPARE(w.number(TDialogOptionId::Sleep), 0);
+        QCOMPARE(w.number(TDialogOptionId::Aspect), 0);
+        QCOMPARE(w.number(TDialogOptionId::Tab_len), 0);
+        for (bool flag : {w.flag(TDialogOptionId::Beep), w.flag(TDialogOptionId::Beep_after), w.flag(TDialogOptionId::Clear), w.flag(TDialogOptionId::Print_size), w.flag(TDialogOptionId::Print_maxsize), w.flag(TDialogOptionId::Size_err),
+                          w.flag(TDialogOptionId::Separate_output), w.flag(TDialogOptionId::Cr_wrap), w.flag(TDialogOptionId::Tab_correct), w.flag(TDialogOptionId::Print_version), w.flag(TDialogOptionId::No_kill), w.flag(TDialogOptionId::Shadow),
+                          w.flag(TDialogOptionId::No_shadow)})
             QVERIFY(!flag);
         QVERIFY(w.FunctionName.isEmpty());
         QCOMPARE(w.functionName(), firstName);
