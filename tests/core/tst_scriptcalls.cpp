@@ -285,7 +285,7 @@ void TestScriptCalls::corpus_data()
     QTest::newRow("gauge") << "gauge.sh"
         << QStringList{"dialog 6-6 --gauge tty 0 piped", "dialog 7-7 --msgbox tty 0"};
     QTest::newRow("quotes") << "quotes.sh"
-        << QStringList{"dialog 6-10 --msgbox tty 0", "dialog 12-12 --menu var:colour 0 !items come from $ITEMS; kept as written"};
+        << QStringList{"dialog 6-11 --msgbox tty 0", "dialog 13-13 --menu var:colour 0 !items come from $ITEMS; kept as written"};
 }
 
 void TestScriptCalls::corpus()

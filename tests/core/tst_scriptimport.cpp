@@ -43,9 +43,13 @@ QString describe(const TLinDialog &w)
                           .arg(w.Left / 10)};
     if (!items.isEmpty())
         parts << QLatin1Char('{') + items.join(QLatin1Char(' ')) + QLatin1Char('}');
-    if (w.Clear)
+    if (!w.text(TDialogOptionId::Variable).isEmpty())
+        parts << QStringLiteral("v=") + w.text(TDialogOptionId::Variable);
+    if (!w.text(TDialogOptionId::ExtraOptions).isEmpty())
+        parts << QStringLiteral("x=") + w.text(TDialogOptionId::ExtraOptions);
+    if (w.flag(TDialogOptionId::Clear))
         parts << QStringLiteral("clear");
-    if (w.Separate_output)
+    if (w.flag(TDialogOptionId::Separate_output))
         parts << QStringLiteral("separate");
     return parts.join(QLatin1Char(' '));
 }
@@ -83,7 +87,7 @@ void TestScriptImport::widgets_data()
     QTest::newRow("main menu loop")
         << "mainmenu.sh"
         << QStringList{"TMenuDialog MenuDialog1 t=Main menu b=Server tools 'Choose a task:' 14x50@4,14 "
-                       "{1/Show the date 2/Show the disk use 3/About 4/Quit} clear",
+                       "{1/Show the date 2/Show the disk use 3/About 4/Quit} v=choice clear",
                        "TMsgDialog MsgDialog1 t=Date b= 'It is a fine day.' 6x40@8,19",
                        "TMsgDialog MsgDialog2 t=Disks b= 'All disks are fine.' 6x40@8,19",
                        "TMsgDialog MsgDialog3 t=About b= 'Server tools 1.0' 6x40@8,19"}
@@ -101,9 +105,21 @@ void TestScriptImport::widgets_data()
     QTest::newRow("quotes, a variable text and items from a variable")
         << "quotes.sh"
         << QStringList{"TMsgDialog MsgDialog1 t=Colours b=Shell prompt "
-                       "'Spaces   are   kept:  'single' and \"double\" quotes.' 8x60@7,9"}
+                       "'Spaces   are   kept:  'single' and \"double\" quotes.' 8x60@7,9 x=--ascii-lines"}
         << QStringList{"MsgDialog1"}
-        << QStringList{"line 12: items come from $ITEMS; kept as written"};
+        << QStringList{"line 13: items come from $ITEMS; kept as written"};
+    QTest::newRow("whiptail configuration menu")
+        << "netconfig.sh"
+        << QStringList{"TMenuDialog MenuDialog1 t=Network configuration b= 'Choose an option' 15x60@4,9 "
+                       "{1/Set the host name 2/Choose the address mode 3/Show the settings 4/Finish} v=OPTION",
+                       "TRadioBoxDialog RadioBoxDialog1 t=Address mode b= 'How to get an address' 12x50@5,14 "
+                       "{dhcp/Ask a DHCP server/1 static/A fixed address/0} v=MODE",
+                       "TMsgDialog MsgDialog1 t=Settings b= 'Host name: $HOSTNAME_VALUE' 8x50@7,14",
+                       "TYesNoDialog YesNoDialog1 t=Finish b= 'Save the settings?' 8x40@7,19"}
+        << QStringList{"    MenuDialog1", "            RadioBoxDialog1", "            MsgDialog1",
+                       "            if YesNoDialog1; then"}
+        << QStringList{"line 15: --inputbox has no widget kind yet; kept as written",
+                       "line 25: the text comes from \"Host name: $HOSTNAME_VALUE\"; kept literally"};
 }
 
 void TestScriptImport::widgets()

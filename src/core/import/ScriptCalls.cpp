@@ -1,5 +1,7 @@
 #include "ScriptCalls.h"
 
+#include "DialogOption.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -33,7 +35,9 @@ const BoxShape kBoxes[] = {
     {"--mixedgauge", 1, 0, 2, false},
 };
 
-// Options that take arguments; every other "--word" is a flag.
+// Options outside the widget options table that take arguments; the
+// table's own rows say how many theirs take, and every other "--word" is a
+// flag.
 struct OptionArgs {
     const char *option;
     int args;
@@ -41,14 +45,9 @@ struct OptionArgs {
 
 const OptionArgs kOptionArgs[] = {
     {"--title", 1}, {"--backtitle", 1}, {"--begin", 2}, {"--default-item", 1}, {"--output-fd", 1},
-    {"--input-fd", 1}, {"--sleep", 1}, {"--aspect", 1}, {"--tab-len", 1}, {"--timeout", 1},
-    {"--max-input", 1}, {"--yes-label", 1}, {"--no-label", 1}, {"--ok-label", 1},
-    {"--cancel-label", 1}, {"--extra-label", 1}, {"--help-label", 1}, {"--exit-label", 1},
-    {"--yes-button", 1}, {"--no-button", 1}, {"--ok-button", 1}, {"--cancel-button", 1},
-    {"--default-button", 1}, {"--column-separator", 1}, {"--separator", 1},
-    {"--output-separator", 1}, {"--hfile", 1}, {"--hline", 1}, {"--create-rc", 1}, {"--file", 1},
-    {"--trace", 1}, {"--week-start", 1}, {"--date-format", 1}, {"--time-format", 1},
-    {"--colors", 0},
+    {"--input-fd", 1}, {"--timeout", 1}, {"--max-input", 1}, {"--exit-label", 1},
+    {"--column-separator", 1}, {"--separator", 1}, {"--output-separator", 1}, {"--hfile", 1},
+    {"--hline", 1}, {"--create-rc", 1}, {"--file", 1}, {"--trace", 1}, {"--week-start", 1},
 };
 
 const BoxShape *boxShape(const QString &option)
@@ -327,9 +326,10 @@ namespace ScriptCalls {
 
 int optionArity(const QString &program, const QString &option)
 {
-    Q_UNUSED(program)
     if (boxShape(option))
         return -1;
+    if (const TDialogOptionInfo *o = DialogOption::fromSpelling(option, program == QLatin1String("whiptail")))
+        return o->type == TDialogOptionType::Flag ? 0 : 1;
     for (const OptionArgs &o : kOptionArgs) {
         if (option == QLatin1String(o.option))
             return o.args;

@@ -4,6 +4,7 @@
 #include "DialogCode.h"
 #include "DialogKind.h"
 #include "DialogLayout.h"
+#include "DialogOption.h"
 #include "DialogWidget.h"
 #include "KrvError.h"
 #include "LineBuffer.h"
@@ -44,36 +45,6 @@ bool number(const TShellWord &w, int *value)
         *value = v;
     return ok;
 }
-
-// The spellings the widget model holds as flags or numbers.
-struct FlagOption {
-    const char *option;
-    bool TLinDialog::*flag;
-};
-const FlagOption kFlags[] = {
-    {"--clear", &TLinDialog::Clear},
-    {"--beep", &TLinDialog::Beep},
-    {"--beep-after", &TLinDialog::Beep_after},
-    {"--print-size", &TLinDialog::Print_size},
-    {"--print-maxsize", &TLinDialog::Print_maxsize},
-    {"--size-err", &TLinDialog::Size_err},
-    {"--separate-output", &TLinDialog::Separate_output},
-    {"--cr-wrap", &TLinDialog::Cr_wrap},
-    {"--tab-correct", &TLinDialog::Tab_correct},
-    {"--print-version", &TLinDialog::Print_version},
-    {"--no-kill", &TLinDialog::No_kill},
-    {"--shadow", &TLinDialog::Shadow},
-    {"--no-shadow", &TLinDialog::No_shadow},
-};
-struct NumberOption {
-    const char *option;
-    int TLinDialog::*number;
-};
-const NumberOption kNumbers[] = {
-    {"--sleep", &TLinDialog::Sleep},
-    {"--aspect", &TLinDialog::Aspect},
-    {"--tab-len", &TLinDialog::Tab_len},
-};
 
 // Options the generated function writes itself, whatever the widget holds:
 // taking them in changes nothing the user sees.
@@ -119,20 +90,48 @@ void flag(QList<TImportFlag> *flags, const TScriptCall &call, const QString &mes
     flags->append({call.firstLine, message});
 }
 
+// An option the widget holds by the options table; false when the table
+// has no row for it or the kind lacks it.
+bool takeOption(TLinDialog &w, const TScriptCall &call, const TCallOption &o)
+{
+    const TDialogOptionInfo *info = DialogOption::fromSpelling(o.name, call.program == QLatin1String("whiptail"));
+    if (!info || !DialogOption::appliesTo(*info, w.kind()))
+        return false;
+    const TShellWord arg = o.args.value(0);
+    switch (info->type) {
+    case TDialogOptionType::Flag:
+        w.setOption(info->id, true);
+        return true;
+    case TDialogOptionType::Number: {
+        int v = 0;
+        if (o.args.size() != 1 || !number(arg, &v))
+            return false;
+        w.setOption(info->id, v);
+        return true;
+    }
+    case TDialogOptionType::Text:
+        if (o.args.size() != 1 || !arg.literal)
+            return false;
+        w.setOption(info->id, arg.text);
+        return true;
+    case TDialogOptionType::Lines:
+    case TDialogOptionType::Words:
+        break;
+    }
+    return false;
+}
+
 void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags)
 {
     bool placed = false;
+    QStringList extra;
     for (const TCallOption &o : call.options) {
         const QString arg = o.args.isEmpty() ? QString() : o.args.first().text;
-        if (!o.args.isEmpty() && !o.args.first().literal && o.name != QLatin1String("--output-fd"))
-            flag(flags, call, QStringLiteral("%1 takes its value from %2; kept as written")
-                                  .arg(o.name, QString::fromUtf8(o.args.first().raw)));
-        if (o.name == QLatin1String("--title")) {
-            w.Title = arg;
-            continue;
-        }
-        if (o.name == QLatin1String("--backtitle")) {
-            w.MainTitle = arg;
+        if (o.name == QLatin1String("--title") || o.name == QLatin1String("--backtitle")) {
+            if (!o.args.isEmpty() && !o.args.first().literal)
+                flag(flags, call, QStringLiteral("%1 takes its value from %2; kept literally")
+                                      .arg(o.name, QString::fromUtf8(o.args.first().raw)));
+            (o.name == QLatin1String("--title") ? w.Title : w.MainTitle) = arg;
             continue;
         }
         if (o.name == QLatin1String("--begin")) {
@@ -141,28 +140,17 @@ void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *fl
                 w.Top = y * ScreenGeometry::RowHeight;
                 w.Left = x * ScreenGeometry::ColumnWidth;
                 placed = true;
+                continue;
             }
-            continue;
         }
         if (writtenByGenerator(o.name))
             continue;
-        bool known = false;
-        for (const FlagOption &f : kFlags) {
-            if (o.name == QLatin1String(f.option)) {
-                w.*(f.flag) = true;
-                known = true;
-            }
-        }
-        for (const NumberOption &n : kNumbers) {
-            int v = 0;
-            if (o.name == QLatin1String(n.option) && !o.args.isEmpty() && number(o.args.first(), &v)) {
-                w.*(n.number) = v;
-                known = true;
-            }
-        }
-        if (!known)
-            flag(flags, call, QStringLiteral("option %1 is not held by the widget; left out").arg(optionText(o)));
+        if (!takeOption(w, call, o))
+            extra << optionText(o);
     }
+    // What the table does not know is kept as written and generated back.
+    if (!extra.isEmpty())
+        w.setOption(TDialogOptionId::ExtraOptions, extra.join(QLatin1Char(' ')));
     if (!placed) {
         const int rows = ScreenGeometry::rows(w.Height);
         const int columns = ScreenGeometry::column(w.Width);
@@ -196,13 +184,10 @@ void applyItems(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flag
 
 std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page, QList<TImportFlag> *flags)
 {
-    int count = 0;
-    const TDialogKindInfo *kinds = DialogKind::all(&count);
+    TDialogKind kindId = TDialogKind::None;
     const TDialogKindInfo *kind = nullptr;
-    for (int i = 0; i < count; ++i) {
-        if (!kinds[i].option.isEmpty() && kinds[i].option == call.box && DialogKind::generatesCode(kinds[i].kind))
-            kind = &kinds[i];
-    }
+    if (DialogKind::fromOption(call.box, &kindId) && DialogKind::generatesCode(kindId))
+        kind = &DialogKind::info(kindId);
     if (call.box.isEmpty()) {
         flag(flags, call, QStringLiteral("%1 call without a box; kept as written").arg(call.program));
         return nullptr;
@@ -226,9 +211,13 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
     auto w = std::make_unique<TLinDialog>(kind->kind, page.freeName(kind->className));
     w->MainTitle.clear();
     w->Title.clear();
-    w->Sleep = -1;
-    w->Aspect = -1;
-    w->Tab_len = -1;
+    // Numbers the call did not give stay out of the generated call.
+    w->setOption(TDialogOptionId::Sleep, -1);
+    w->setOption(TDialogOptionId::Aspect, -1);
+    w->setOption(TDialogOptionId::Tab_len, -1);
+    if (call.answer == TScriptCall::Answer::Variable && w->info().answer != TDialogAnswer::None
+        && DialogOption::isShellName(call.variable))
+        w->setOption(TDialogOptionId::Variable, call.variable);
     int h = 0, wd = 0;
     if (call.sizes.size() >= 2 && number(call.sizes[0], &h) && number(call.sizes[1], &wd) && h > 0 && wd > 0) {
         w->Height = h * ScreenGeometry::RowHeight;
@@ -236,10 +225,16 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
     } else {
         flag(flags, call, QStringLiteral("the size is not two fixed numbers; the widget takes its default size"));
     }
-    if (kind->kind == TDialogKind::TextBox)
+    if (kind->hasFileText)
         w->setFileText(call.text.text);
+    else if (kind->kind == TDialogKind::FSelect || kind->kind == TDialogKind::DSelect)
+        w->IniText = call.text.text;
     else
         w->DialogText = shownLines(call);
+    if (kind->hasIniText && !call.extras.isEmpty())
+        w->IniText = call.extras.first().text;
+    else if (!call.extras.isEmpty())
+        flag(flags, call, QStringLiteral("%1's own arguments after the size are not held; left out").arg(call.box));
     if (!call.text.literal)
         flag(flags, call, QStringLiteral("the text comes from %1; kept literally").arg(QString::fromUtf8(call.text.raw)));
     applyOptions(*w, call, flags);
@@ -252,22 +247,24 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
 QString replacement(const TScriptCall &call, const TLinDialog &w)
 {
     const QString fn = w.functionName();
+    const bool answers = w.info().answer != TDialogAnswer::None;
+    const QString value = QStringLiteral("\"$") + w.answerVariable() + QLatin1Char('"');
     switch (call.answer) {
     case TScriptCall::Answer::Variable:
-        if (call.variable == QLatin1String("choice") || !w.hasItems())
-            return fn;
-        return QStringLiteral("{ %1; krv_rc=$?; %2=$choice; (exit $krv_rc); }").arg(fn, call.variable);
+        // The function sets the variable itself.
+        return fn;
     case TScriptCall::Answer::File: {
         const QString target = QString::fromUtf8(call.answerFile.raw);
-        if (!w.hasItems())
+        if (!answers)
             return QStringLiteral("%1 2>%2").arg(fn, target);
+        // dialog ends a check list's tags with a line break each.
         const QString format = w.kind() == TDialogKind::CheckList ? QStringLiteral("'%s\\n'") : QStringLiteral("'%s'");
-        return QStringLiteral("{ %1; krv_rc=$?; : >%2; [ -z \"$choice\" ] || printf %3 \"$choice\" >%2; (exit $krv_rc); }")
-            .arg(fn, target, format);
+        return QStringLiteral("{ %1; krv_rc=$?; : >%2; [ -z %3 ] || printf %4 %3 >%2; (exit $krv_rc); }")
+            .arg(fn, target, value, format);
     }
     case TScriptCall::Answer::Output:
-        if (w.hasItems())
-            return QStringLiteral("{ %1; krv_rc=$?; printf '%s' \"$choice\"; (exit $krv_rc); }").arg(fn);
+        if (answers)
+            return QStringLiteral("{ %1; krv_rc=$?; printf '%s' %2; (exit $krv_rc); }").arg(fn, value);
         return fn;
     case TScriptCall::Answer::Terminal:
         break;

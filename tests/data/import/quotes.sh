@@ -1,11 +1,12 @@
 #!/bin/sh
-# Continuation lines, both quotes, an option dialog has but few scripts use,
+# Continuation lines, both quotes, options dialog has but few scripts use,
 # a text from a variable and menu items from a variable.
 MSG="Pick a colour for the prompt"
 ITEMS="red Red green Green blue Blue"
 dialog --backtitle 'Shell prompt' \
        --title "Colours" \
        --no-collapse \
+       --ascii-lines \
        --msgbox "Spaces   are   kept:  'single' and \"double\" quotes." \
        8 60
 # shellcheck disable=SC2086
