@@ -105,9 +105,11 @@ void TestScriptImport::widgets_data()
     QTest::newRow("quotes, a variable text and items from a variable")
         << "quotes.sh"
         << QStringList{"TMsgDialog MsgDialog1 t=Colours b=Shell prompt "
-                       "'Spaces   are   kept:  'single' and \"double\" quotes.' 8x60@7,9 x=--ascii-lines"}
-        << QStringList{"MsgDialog1"}
-        << QStringList{"line 13: items come from $ITEMS; kept as written"};
+                       "'Spaces   are   kept:  'single' and \"double\" quotes.' 8x60@7,9 x=--ascii-lines",
+                       "TMenuDialog MenuDialog1 t=Colours b= '$MSG' 12x40@5,19 v=colour"}
+        << QStringList{"MsgDialog1", "colour=$(dialog --title \"Colours\" --menu \"$MSG\" 12 40 3 $ITEMS 3>&1 1>&2 2>&3)"}
+        << QStringList{"line 13: items come from $ITEMS; kept as written",
+                       "line 13: the text comes from \"$MSG\"; kept as written"};
     QTest::newRow("whiptail configuration menu")
         << "netconfig.sh"
         << QStringList{"TMenuDialog MenuDialog1 t=Network configuration b= 'Choose an option' 15x60@4,9 "
@@ -116,10 +118,11 @@ void TestScriptImport::widgets_data()
                        "{dhcp/Ask a DHCP server/1 static/A fixed address/0} v=MODE",
                        "TMsgDialog MsgDialog1 t=Settings b= 'Host name: $HOSTNAME_VALUE' 8x50@7,14",
                        "TYesNoDialog YesNoDialog1 t=Finish b= 'Save the settings?' 8x40@7,19"}
-        << QStringList{"    MenuDialog1", "            RadioBoxDialog1", "            MsgDialog1",
+        << QStringList{"    MenuDialog1", "            RadioBoxDialog1",
+                       "            whiptail --title \"Settings\" --msgbox \"Host name: $HOSTNAME_VALUE\" 8 50",
                        "            if YesNoDialog1; then"}
         << QStringList{"line 15: --inputbox has no widget kind yet; kept as written",
-                       "line 25: the text comes from \"Host name: $HOSTNAME_VALUE\"; kept literally"};
+                       "line 25: the text comes from \"Host name: $HOSTNAME_VALUE\"; kept as written"};
 }
 
 void TestScriptImport::widgets()
@@ -180,7 +183,7 @@ void TestScriptImport::cli_data()
                                    << QStringLiteral("kept as written: a box takes at most %1 widgets")
                                           .arg(ScriptImport::MaxWidgets);
     QTest::newRow("a single message")
-        << QByteArray("dialog --msgbox 'Hello' 6 30\n") << 0 << QStringLiteral("1 dialog/whiptail calls found, 1 imported");
+        << QByteArray("dialog --msgbox 'Hello' 6 30\n") << 0 << QStringLiteral("1 dialog/whiptail calls found, 1 imported into box ScreenDialogPP1 (\"Imported\")");
 }
 
 void TestScriptImport::cli()

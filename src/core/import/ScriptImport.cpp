@@ -121,16 +121,18 @@ bool takeOption(TLinDialog &w, const TScriptCall &call, const TCallOption &o)
     return false;
 }
 
-void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags)
+void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags, bool *keep)
 {
     bool placed = false;
     QStringList extra;
     for (const TCallOption &o : call.options) {
         const QString arg = o.args.isEmpty() ? QString() : o.args.first().text;
         if (o.name == QLatin1String("--title") || o.name == QLatin1String("--backtitle")) {
-            if (!o.args.isEmpty() && !o.args.first().literal)
-                flag(flags, call, QStringLiteral("%1 takes its value from %2; kept literally")
+            if (!o.args.isEmpty() && !o.args.first().literal) {
+                flag(flags, call, QStringLiteral("%1 takes its value from %2; kept as written")
                                       .arg(o.name, QString::fromUtf8(o.args.first().raw)));
+                *keep = true;
+            }
             (o.name == QLatin1String("--title") ? w.Title : w.MainTitle) = arg;
             continue;
         }
@@ -159,7 +161,7 @@ void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *fl
     }
 }
 
-void applyItems(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags)
+void applyItems(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags, bool *keep)
 {
     for (const QList<TShellWord> &item : call.items) {
         if (call.itemArity < 2) {
@@ -175,15 +177,22 @@ void applyItems(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flag
                                ? QStringLiteral("1")
                                : QStringLiteral("0"));
         for (const TShellWord &f : item) {
-            if (!f.literal)
-                flag(flags, call, QStringLiteral("item word %1 holds an expansion; kept as the text it shows")
+            if (!f.literal) {
+                flag(flags, call, QStringLiteral("item word %1 holds an expansion; kept as written")
                                       .arg(QString::fromUtf8(f.raw)));
+                *keep = true;
+            }
         }
     }
 }
 
-std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page, QList<TImportFlag> *flags)
+// The widget of a call, or null when the call makes none. *keep: the call
+// stays as written in the script (the widget holds its fixed parts), since
+// its function would not show the same.
+std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page, QList<TImportFlag> *flags,
+                                     bool *keep)
 {
+    *keep = false;
     TDialogKind kindId = TDialogKind::None;
     const TDialogKindInfo *kind = nullptr;
     if (DialogKind::fromOption(call.box, &kindId) && DialogKind::generatesCode(kindId))
@@ -206,7 +215,7 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
     }
     if (!call.itemsFrom.raw.isEmpty()) {
         flag(flags, call, QStringLiteral("items come from %1; kept as written").arg(QString::fromUtf8(call.itemsFrom.raw)));
-        return nullptr;
+        *keep = true;
     }
     auto w = std::make_unique<TLinDialog>(kind->kind, page.freeName(kind->className));
     w->MainTitle.clear();
@@ -223,7 +232,8 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
         w->Height = h * ScreenGeometry::RowHeight;
         w->Width = wd * ScreenGeometry::ColumnWidth;
     } else {
-        flag(flags, call, QStringLiteral("the size is not two fixed numbers; the widget takes its default size"));
+        flag(flags, call, QStringLiteral("the size is not two fixed numbers above 0; kept as written"));
+        *keep = true;
     }
     if (kind->hasFileText)
         w->setFileText(call.text.text);
@@ -233,12 +243,16 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
         w->DialogText = shownLines(call);
     if (kind->hasIniText && !call.extras.isEmpty())
         w->IniText = call.extras.first().text;
-    else if (!call.extras.isEmpty())
-        flag(flags, call, QStringLiteral("%1's own arguments after the size are not held; left out").arg(call.box));
-    if (!call.text.literal)
-        flag(flags, call, QStringLiteral("the text comes from %1; kept literally").arg(QString::fromUtf8(call.text.raw)));
-    applyOptions(*w, call, flags);
-    applyItems(*w, call, flags);
+    else if (!call.extras.isEmpty()) {
+        flag(flags, call, QStringLiteral("%1's own arguments after the size are not held; kept as written").arg(call.box));
+        *keep = true;
+    }
+    if (!call.text.literal) {
+        flag(flags, call, QStringLiteral("the text comes from %1; kept as written").arg(QString::fromUtf8(call.text.raw)));
+        *keep = true;
+    }
+    applyOptions(*w, call, flags, keep);
+    applyItems(*w, call, flags, keep);
     return w;
 }
 
@@ -298,10 +312,13 @@ QPoint nextBoxPlace(const TProject &project)
 QStringList TImportResult::reportLines() const
 {
     QStringList out;
-    out << QStringLiteral("%1 dialog/whiptail calls found, %2 imported into box %3 of %4")
+    out << QStringLiteral("%1 dialog/whiptail calls found, %2 imported into box %3 (\"%4\") of %5")
                .arg(calls)
                .arg(widgets)
-               .arg(boxName, projectPath);
+               .arg(boxName, boxTitle, projectPath);
+    if (keptAsWritten > 0)
+        out << QStringLiteral("%1 of the imported calls stay as written in the script (their widgets hold the fixed parts)")
+                   .arg(keptAsWritten);
     if (!program.isEmpty())
         out << QStringLiteral("every call runs %1").arg(program);
     else
@@ -345,12 +362,13 @@ void BuildWidgets(const std::vector<TScriptCall> &calls, TmPage &page, QList<int
             if (!n.startsWith(QLatin1String("items come from")))
                 flag(flags, call, n);
         }
-        std::unique_ptr<TLinDialog> w = ::widgetOf(call, page, flags);
+        bool keep = false;
+        std::unique_ptr<TLinDialog> w = ::widgetOf(call, page, flags, &keep);
         if (!w) {
             widgetOf->append(-1);
             continue;
         }
-        widgetOf->append(page.count());
+        widgetOf->append(keep ? -2 - page.count() : page.count());
         page.add(std::move(w));
     }
     if (beyond > 0) {
@@ -408,6 +426,10 @@ TImportResult ImportFile(const QString &scriptPath, const QString &projectPath, 
     QList<int> widgetOf;
     BuildWidgets(calls, page, &widgetOf, &result.flags);
     result.widgets = page.count();
+    for (int index : widgetOf) {
+        if (index <= -2)
+            ++result.keptAsWritten;
+    }
 
     TProject project;
     std::unique_ptr<TProfileFile> file;
@@ -436,6 +458,7 @@ TImportResult ImportFile(const QString &scriptPath, const QString &projectPath, 
     const TMTableBox &box = ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, at.x(), at.y(), keys, links,
                                                    boxTitle);
     result.boxName = box.name;
+    result.boxTitle = box.title;
     const QStringList problems = DialogCode::WriteDialogSource(project, box.name, page, keys);
     for (const QString &p : problems)
         result.flags.append({0, p});

@@ -20,9 +20,11 @@ struct TImportFlag {
 
 struct TImportResult {
     QString boxName;
+    QString boxTitle;
     QString projectPath;
     int calls = 0;   // dialog and whiptail calls found
     int widgets = 0; // calls that became widgets
+    int keptAsWritten = 0; // of those, calls left in the script as they were
     QString program; // the one program every call uses; empty when mixed
     bool sourceReplaced = false; // the main script page took the script
     QList<TImportFlag> flags;
@@ -48,7 +50,8 @@ bool looksBinary(const QByteArray &bytes);
 
 // The widgets of the calls, in order, on page; calls that cannot become a
 // widget are flagged and left out. widgetOf[i] is the index of call i's
-// widget on the page, or -1.
+// widget on the page; -1 when it has none; -2 - index when the widget holds
+// only the call's fixed parts and the call stays as written.
 void BuildWidgets(const std::vector<TScriptCall> &calls, TmPage &page, QList<int> *widgetOf,
                   QList<TImportFlag> *flags);
 
