@@ -16,6 +16,7 @@
 #include "ScreenElement.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -155,6 +156,17 @@ void listWidget(const TLinDialog &w, QTextStream &out)
         out << '\t' << w.functionName() << "( )";
     if (w.hasItems())
         out << '\t' << w.Items.size() << " items";
+    // Where the answer goes when it is not the list widgets' usual choice,
+    // and the outcomes that run lines of their own.
+    if (w.info().answer != TDialogAnswer::None
+        && (w.info().answer != TDialogAnswer::Choice || !TLinDialog::isBlank(w.text(TDialogOptionId::Variable))))
+        out << "\tsets " << w.answerVariable();
+    for (TDialogOptionId id : {TDialogOptionId::OnCancel, TDialogOptionId::OnEscape, TDialogOptionId::OnHelp,
+                               TDialogOptionId::OnExtra}) {
+        const QStringList lines = w.lines(id);
+        if (w.hasOption(id) && !std::all_of(lines.begin(), lines.end(), TLinDialog::isBlank))
+            out << '\t' << DialogOption::info(id).key;
+    }
     out << Qt::endl;
 }
 

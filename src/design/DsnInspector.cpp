@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QResizeEvent>
 #include <QScreen>
@@ -349,6 +350,7 @@ void TDsnInspector::refresh()
             row.swatches->setAccessibleName(want.title);
             row.swatches->setEnabled(writable(*sel.first(), property));
             QComboBox *combo = row.swatches;
+            keepWheelForScrolling(combo);
             connect(combo, &QComboBox::activated, this, [this, property, combo](int index) {
                 commit(property, ColorText::ColorToString(TColor(combo->itemData(index).toInt())));
             });
@@ -357,6 +359,7 @@ void TDsnInspector::refresh()
             row.combo = new QComboBox(cell);
             row.combo->addItems({QStringLiteral("False"), QStringLiteral("True")});
             row.combo->setAccessibleName(want.title);
+            keepWheelForScrolling(row.combo);
             connect(row.combo, &QComboBox::activated, this,
                     [this, property](int index) { commit(property, index ? QStringLiteral("True") : QStringLiteral("False")); });
             h->addWidget(row.combo);
@@ -385,6 +388,24 @@ void TDsnInspector::refresh()
         m_rows.append(row);
     }
     updateValues(nullptr);
+}
+
+void TDsnInspector::keepWheelForScrolling(QComboBox *combo)
+{
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
+}
+
+bool TDsnInspector::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel scrolls the grid: passing over a True/False or colour box
+    // must not change the property under the pointer.
+    auto *combo = qobject_cast<QComboBox *>(watched);
+    if (event->type() == QEvent::Wheel && combo && !combo->hasFocus()) {
+        QCoreApplication::sendEvent(m_grid->viewport(), event);
+        return true;
+    }
+    return QDockWidget::eventFilter(watched, event);
 }
 
 void TDsnInspector::updateValues(TDesignItem *changed)

@@ -102,6 +102,7 @@ Q_SIGNALS:
     void refused(const QString &reason);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -118,6 +119,7 @@ private:
     bool commit(const QString &property, const QString &text);
     bool commitValue(const QString &property, const QVariant &value);
     void buttonPressed(const QString &property);
+    void keepWheelForScrolling(QComboBox *combo);
     void adopt();
     void standAlone();
     void takeOver();

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
+#include <QApplication>
 
 // The inspector over a stage's selection: rows, titles, in-place editing and
 // the "..." button event.
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void longValueShowsItsStart();
     void cellRowsNeedACellSize();
     void swatchListSetsTheColour();
+    void wheelScrollsNotTheValue();
 
 private:
     TDsnStage *m_stage = nullptr;
@@ -282,6 +285,31 @@ void TestDsnInspector::swatchListSetsTheColour()
     QCOMPARE(m_a->color(), int(Colors::clBlue));
     QCOMPARE(list->count(), 3);
     QCOMPARE(m_inspector->valueText(QStringLiteral("Color")), QStringLiteral("Blue"));
+}
+
+// Scrolling the grid with the wheel over a True/False or colour box leaves
+// the property alone; a box the user clicked into still takes the wheel.
+void TestDsnInspector::wheelScrollsNotTheValue()
+{
+    m_stage->selectOne(m_a);
+    QComboBox *flag = nullptr;
+    for (QComboBox *c : m_inspector->grid()->findChildren<QComboBox *>()) {
+        if (c->accessibleName() == QLatin1String("Flag"))
+            flag = c;
+    }
+    QVERIFY(flag);
+    const auto wheel = [flag](int delta) {
+        const QPointF at(flag->width() / 2.0, flag->height() / 2.0);
+        QWheelEvent e(at, flag->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(flag, &e);
+    };
+    wheel(-120);
+    wheel(120);
+    wheel(-120);
+    QCOMPARE(m_inspector->valueText(QStringLiteral("Flag")), QStringLiteral("False"));
+    QCOMPARE(m_a->property("Flag").toBool(), false);
+    QCOMPARE(flag->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestDsnInspector)

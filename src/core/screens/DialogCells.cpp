@@ -36,23 +36,36 @@ bool isList(TDialogKind k)
     return k == TDialogKind::Menu || k == TDialogKind::CheckList || k == TDialogKind::RadioBox;
 }
 
-// The button labels as dialog prints them between "<" and ">".
-QStringList buttonsOf(TDialogKind k)
+struct Button {
+    QString label;
+    const char *name; // as --default-button names it
+};
+
+// The buttons in dialog's order: OK (or Yes), Extra, Cancel (or No), Help.
+QList<Button> buttonsOf(const TLinDialog &w)
 {
-    switch (k) {
-    case TDialogKind::Menu:
-    case TDialogKind::CheckList:
-    case TDialogKind::RadioBox:
-        return {QStringLiteral("  OK  "), QStringLiteral("Cancel")};
-    case TDialogKind::YesNo:
-        return {QStringLiteral(" Yes "), QStringLiteral(" No  ")};
-    case TDialogKind::Msg:
-        return {QStringLiteral("  OK  ")};
-    case TDialogKind::TextBox:
-        return {QStringLiteral(" EXIT ")};
-    default:
+    const auto button = [&w](TDialogOptionId labelOption, const char *fallback, const char *name) {
+        const QString own = w.text(labelOption);
+        const bool blank = TLinDialog::isBlank(own) || !w.hasOption(labelOption);
+        return Button{blank ? QString::fromLatin1(fallback) : own, name};
+    };
+    const TDialogKindInfo &k = w.info();
+    if (k.hasFileText && !(k.groups & DialogOptionGroup::Ok))
+        return k.buttonBar.isEmpty() ? QList<Button>{} : QList<Button>{{QStringLiteral("EXIT"), "ok"}};
+    const bool yesNo = k.groups & DialogOptionGroup::YesNo;
+    if (!yesNo && !(k.groups & DialogOptionGroup::Ok))
         return {};
-    }
+    QList<Button> out;
+    out << (yesNo ? button(TDialogOptionId::YesLabel, "Yes", "yes") : button(TDialogOptionId::OkLabel, "OK", "ok"));
+    if (w.hasOption(TDialogOptionId::ExtraButton) && w.flag(TDialogOptionId::ExtraButton))
+        out << button(TDialogOptionId::ExtraLabel, "Extra", "extra");
+    if (yesNo)
+        out << button(TDialogOptionId::NoLabel, "No", "no");
+    else if ((k.groups & DialogOptionGroup::Cancel) && !w.flag(TDialogOptionId::NoCancel))
+        out << button(TDialogOptionId::CancelLabel, "Cancel", "cancel");
+    if (w.hasOption(TDialogOptionId::HelpButton) && w.flag(TDialogOptionId::HelpButton))
+        out << button(TDialogOptionId::HelpLabel, "Help", "help");
+    return out;
 }
 
 // A frame's edges: the top and left in one look, the bottom and right in
@@ -75,17 +88,27 @@ void frame(TCellGrid &g, int top, int left, int height, int width, const TCellLo
     g.put(bottom, right, QStringLiteral("\u2518"), dark);
 }
 
-// The buttons spread over the box: each as wide as the longest label, the
-// shorter ones centred, the first one chosen.
-void drawButtons(TCellGrid &g, int row, int left, int width, TDialogKind kind)
+// The buttons spread over the box: each as wide as the longest label, and a
+// short one widened to five or six cells so that it centres evenly; the
+// default button is the chosen one.
+void drawButtons(TCellGrid &g, int row, int left, int width, const TLinDialog &w)
 {
-    const QStringList labels = buttonsOf(kind);
-    if (labels.isEmpty())
+    const QList<Button> buttons = buttonsOf(w);
+    if (buttons.isEmpty())
         return;
+    const TDialogKind kind = w.kind();
     int longest = 0;
-    for (const QString &l : labels)
-        longest = qMax(longest, TextWidth::cells(l));
-    const int n = int(labels.size());
+    for (const Button &b : buttons)
+        longest = qMax(longest, TextWidth::cells(b.label));
+    if (longest < 5)
+        longest = longest % 2 ? 5 : 6;
+    const QString wanted = w.text(TDialogOptionId::DefaultButton).trimmed().toLower();
+    int chosenIndex = 0;
+    for (int i = 0; i < int(buttons.size()); ++i) {
+        if (w.hasOption(TDialogOptionId::DefaultButton) && wanted == QLatin1String(buttons[i].name))
+            chosenIndex = i;
+    }
+    const int n = int(buttons.size());
     const int each = longest + 2;
     const int gap = qMax(0, (width - n * each) / (n + 3));
     int x = left + qMax(1, 2 * gap);
@@ -93,15 +116,17 @@ void drawButtons(TCellGrid &g, int row, int left, int width, TDialogKind kind)
     // A list widget's letters choose items, so its buttons show no key.
     const bool keys = !isList(kind);
     for (int i = 0; i < n; ++i) {
-        const bool chosen = i == 0;
-        const QString &label = labels[i];
+        const bool chosen = i == chosenIndex;
+        const QString &text = buttons[i].label;
+        const int pad = qMax(0, (longest - TextWidth::cells(text)) / 2);
         auto room = [&](int at) { return qMax(0, edge - at); };
         g.print(row, x, QStringLiteral("<"), chosen ? ButtonEdge : IdleEdge, room(x));
-        g.print(row, x + 1, label, chosen ? ButtonLabel : IdleLabel, room(x + 1));
+        g.fill(row, x + 1, qMin(longest, room(x + 1)), 1, chosen ? ButtonLabel : IdleLabel);
+        g.print(row, x + 1 + pad, text, chosen ? ButtonLabel : IdleLabel, room(x + 1 + pad));
         // The key is the label's first letter.
-        const int key = int(label.indexOf(label.trimmed()));
-        if (keys)
-            g.print(row, x + 1 + key, label.mid(key, 1), chosen ? ButtonKey : IdleKey, room(x + 1 + key));
+        const int key = int(text.indexOf(text.trimmed()));
+        if (keys && key >= 0 && !text.trimmed().isEmpty())
+            g.print(row, x + 1 + pad + key, text.mid(key, 1), chosen ? ButtonKey : IdleKey, room(x + 1 + pad + key));
         g.print(row, x + 1 + longest, QStringLiteral(">"), chosen ? ButtonEdge : IdleEdge, room(x + 1 + longest));
         x += each + qMax(1, gap);
     }
@@ -236,7 +261,7 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x)
     }
 
     const TDialogKind kind = w.kind();
-    const bool buttons = !buttonsOf(kind).isEmpty();
+    const bool buttons = !buttonsOf(w).isEmpty();
     // Rows of the text: under the top border down to the separator (or the
     // bottom border where there are no buttons).
     const int textEnd = buttons ? y + height - 3 : y + height - 1;
@@ -266,7 +291,7 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x)
             g.put(sep, c, H, BorderLit);
         g.put(sep, x, QStringLiteral("\u251c"), BorderLit);
         g.put(sep, x + width - 1, QStringLiteral("\u2524"), BorderDark);
-        drawButtons(g, y + height - 2, x, width, kind);
+        drawButtons(g, y + height - 2, x, width, w);
     }
 }
 

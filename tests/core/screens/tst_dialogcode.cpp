@@ -1,4 +1,6 @@
 #include "DialogCode.h"
+#include "DialogKind.h"
+#include "DialogOption.h"
 #include "DialogWidget.h"
 #include "ProjectEdit.h"
 #include "ProjectModel.h"
@@ -48,6 +50,17 @@ QStringList head(const char *name, const char *option, const char *begin, TDialo
 const QStringList kChoice = {T("krv_status=$?"),
                              T("if [ \"$krv_status\" -eq 0 ]; then choice=$(cat \"$choicefile\"); fi"),
                              T("rm -f \"$choicefile\""), T("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"")};
+
+// Every flag the widget had before the options table grew: all set.
+void setOlderFlags(TLinDialog &w)
+{
+    int count = 0;
+    const TDialogOptionInfo *options = DialogOption::all(&count);
+    for (int i = 0; i < count; ++i) {
+        if (options[i].storedAlways && options[i].type == TDialogOptionType::Flag)
+            w.setOption(options[i].id, true);
+    }
+}
 
 // The widget's function without the terminal size check.
 QStringList functionText(const TLinDialog &w, const TKeyWords &keys = TKeyWords())
@@ -213,19 +226,7 @@ private Q_SLOTS:
             w.FunctionName = QStringLiteral(" f ");
             break;
         case 6:
-            w.setOption(TDialogOptionId::Clear, true);
-            w.setOption(TDialogOptionId::Beep, true);
-            w.setOption(TDialogOptionId::Beep_after, true);
-            w.setOption(TDialogOptionId::Print_size, true);
-            w.setOption(TDialogOptionId::Print_maxsize, true);
-            w.setOption(TDialogOptionId::Size_err, true);
-            w.setOption(TDialogOptionId::Separate_output, true);
-            w.setOption(TDialogOptionId::Cr_wrap, true);
-            w.setOption(TDialogOptionId::Tab_correct, true);
-            w.setOption(TDialogOptionId::Print_version, true);
-            w.setOption(TDialogOptionId::No_kill, true);
-            w.setOption(TDialogOptionId::Shadow, true);
-            w.setOption(TDialogOptionId::No_shadow, true);
+            setOlderFlags(w);
             w.setOption(TDialogOptionId::Sleep, 5);
             w.setOption(TDialogOptionId::Aspect, 9);
             w.setOption(TDialogOptionId::Tab_len, 4);
@@ -327,15 +328,52 @@ private Q_SLOTS:
         QVERIFY2(TShellRunner::shellCheckClean(page.lines(), &report), qPrintable(report));
     }
 
+    // A Variable that is no shell name is refused with a message naming the
+    // widget, and the page keeps what it had.
+    void badVariableIsRefused_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("space") << "MY VAR";
+        QTest::newRow("digit first") << "1ST";
+        QTest::newRow("command") << "$(rm -rf x)";
+        QTest::newRow("assignment") << "A=b";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("ZAŻÓŁĆ");
+    }
+    void badVariableIsRefused()
+    {
+        QFETCH(QString, variable);
+        TProject project;
+        const TKeyWords keys;
+        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, keys, false);
+        const QStringList before = project.findPage(QStringLiteral("ScreenDialogPP1Tab"))->editor->lines();
+        TmPage screen;
+        TLinDialog &menu = exampleWidget(screen, QStringLiteral("TMenuDialog"));
+        menu.setOption(TDialogOptionId::Variable, variable);
+        const QStringList messages = WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(CannotGenerate) && messages.first().contains(menu.Name),
+                 qPrintable(messages.first()));
+        QCOMPARE(project.findPage(QStringLiteral("ScreenDialogPP1Tab"))->editor->lines(), before);
+        // A blank one means the default: choice.
+        menu.setOption(TDialogOptionId::Variable, QStringLiteral("  "));
+        QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
+        QVERIFY(screen.PageCode.contains(T("choice=")));
+    }
+
     // Every kind, plain and with every option, item and text variant.
     void everyKindParses_data()
     {
         QTest::addColumn<QString>("className");
         QTest::addColumn<bool>("loaded");
-        for (const char *cls : {"TMenuDialog", "TCheckListDialog", "TRadioBoxDialog", "TTextBoxDialog", "TYesNoDialog",
-                                "TMsgDialog", "TInfoDialog"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 plain").arg(cls))) << QString::fromLatin1(cls) << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1 loaded").arg(cls))) << QString::fromLatin1(cls) << true;
+        // Every kind that has a function, from the kinds table.
+        int count = 0;
+        const TDialogKindInfo *kinds = DialogKind::all(&count);
+        for (int i = 0; i < count; ++i) {
+            if (!DialogKind::generatesCode(kinds[i].kind))
+                continue;
+            const QString cls = kinds[i].className;
+            QTest::newRow(qPrintable(QStringLiteral("%1 plain").arg(cls))) << cls << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 loaded").arg(cls))) << cls << true;
         }
     }
     void everyKindParses()
@@ -345,22 +383,31 @@ private Q_SLOTS:
         TmPage page;
         TLinDialog &w = ScreenPageFill::addWidget(page, className);
         if (loaded) {
-            w.setOption(TDialogOptionId::Clear, true);
-            w.setOption(TDialogOptionId::Beep, true);
-            w.setOption(TDialogOptionId::Beep_after, true);
-            w.setOption(TDialogOptionId::Print_size, true);
-            w.setOption(TDialogOptionId::Print_maxsize, true);
-            w.setOption(TDialogOptionId::Size_err, true);
-            w.setOption(TDialogOptionId::Separate_output, true);
-            w.setOption(TDialogOptionId::Cr_wrap, true);
-            w.setOption(TDialogOptionId::Tab_correct, true);
-            w.setOption(TDialogOptionId::Print_version, true);
-            w.setOption(TDialogOptionId::No_kill, true);
-            w.setOption(TDialogOptionId::Shadow, true);
-            w.setOption(TDialogOptionId::No_shadow, true);
+            setOlderFlags(w);
             w.setOption(TDialogOptionId::Sleep, -1);
             w.setOption(TDialogOptionId::Aspect, -1);
             w.setOption(TDialogOptionId::Tab_len, -1);
+            // Every newer option the kind has, texts hostile.
+            int count = 0;
+            const TDialogOptionInfo *options = DialogOption::all(&count);
+            for (int i = 0; i < count; ++i) {
+                const TDialogOptionInfo &o = options[i];
+                if (o.storedAlways || !w.hasOption(o.id))
+                    continue;
+                if (o.type == TDialogOptionType::Flag)
+                    w.setOption(o.id, true);
+                else if (o.type == TDialogOptionType::Number)
+                    w.setOption(o.id, 7);
+                else if (o.type == TDialogOptionType::Text)
+                    w.setOption(o.id, QStringLiteral("it's \"$(x)\" `y` * \\c\t"));
+                else if (o.type == TDialogOptionType::Lines)
+                    w.setOption(o.id, QStringList{"echo \"it's\"", "", "return 7"});
+            }
+            if (w.hasOption(TDialogOptionId::Variable))
+                w.setOption(TDialogOptionId::Variable, QStringLiteral("MY_ANSWER"));
+            if (w.hasOption(TDialogOptionId::DefaultButton))
+                w.setOption(TDialogOptionId::DefaultButton, QStringLiteral("cancel"));
+            w.setOption(TDialogOptionId::ExtraOptions, QStringLiteral("--no-mouse --colors"));
             w.MainTitle = QStringLiteral("Back title");
             w.Title = QStringLiteral("It's a title");
             w.DialogText = QStringList{"Line one", "it's line two", "", "  $HOME and * and ;"};

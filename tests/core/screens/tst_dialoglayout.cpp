@@ -193,6 +193,37 @@ private Q_SLOTS:
 
     // Kept with the other options, so a reopened screen still generates --cr-wrap;
     // files written before it was stored read it as false.
+    // A newer option's key appears only once it is set, so files that never
+    // used it are written as before; set, it round-trips; reset, it reads
+    // back as the default.
+    void newerKeysOnlyWhenSet()
+    {
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, QStringLiteral("TMenuDialog"));
+        const QString file = path(QStringLiteral("newer.krv"));
+        QFile::remove(file);
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        const QByteArray plain = TestFiles::readFile(file);
+        for (const char *key : {"OkLabel", "Variable", "OnCancel", "ExtraOptions", "HelpButton"})
+            QVERIFY2(!plain.contains(QByteArray("\n") + key + '='), key);
+        w.setOption(TDialogOptionId::OkLabel, QStringLiteral("Go 'now' $(x)"));
+        w.setOption(TDialogOptionId::HelpButton, true);
+        w.setOption(TDialogOptionId::Variable, QStringLiteral("PICK"));
+        w.setOption(TDialogOptionId::OnCancel, QStringList{"echo 'bye'", "", "exit 1"});
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        TmPage loaded;
+        LoadDialogLayout(file, QStringLiteral("S"), loaded);
+        compareWidgets(*loaded.widgets().front(), w);
+        w.setOption(TDialogOptionId::OkLabel, QString());
+        w.setOption(TDialogOptionId::OnCancel, QStringList());
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        TmPage reset;
+        LoadDialogLayout(file, QStringLiteral("S"), reset);
+        compareWidgets(*reset.widgets().front(), w);
+        QVERIFY(reset.widgets().front()->text(TDialogOptionId::OkLabel).isEmpty());
+        QVERIFY(reset.widgets().front()->lines(TDialogOptionId::OnCancel).isEmpty());
+    }
+
     void crWrapIsStored()
     {
         TmPage page;

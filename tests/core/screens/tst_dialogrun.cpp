@@ -1,4 +1,5 @@
 #include "DialogCode.h"
+#include "DialogOption.h"
 #include "DialogWidget.h"
 #include "PageWriter.h"
 #include "ProjectEdit.h"
@@ -158,6 +159,116 @@ private Q_SLOTS:
             QVERIFY2(tmux.waitForText(QStringLiteral("Third")), qPrintable(tmux.capture().join('\n')));
             QVERIFY(tmux.sendKeys(keys));
         }
+        const QString resultFile = dir.filePath(QStringLiteral("result.txt"));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(resultFile), qPrintable(tmux.capture().join('\n')), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(resultFile), result, 5000);
+        QCOMPARE(TestFiles::readFile(dir.filePath(QStringLiteral("action.txt"))), action);
+    }
+
+    // The widget's own buttons and the actions of each outcome: the labels
+    // show as typed, each outcome runs its own lines only, the function
+    // returns dialog's status, and a Variable takes the answer in place of
+    // choice. Labels and actions are hostile on purpose.
+    void buttonsAndActions_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QVariantMap>("options");
+        QTest::addColumn<QString>("shown");  // on the screen before any key
+        QTest::addColumn<QString>("absent"); // never on the screen
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QByteArray>("result"); // status|answer
+        QTest::addColumn<QByteArray>("action");
+        const QVariantMap actions{
+            {"OnCancel", QStringList{"echo 'cancel *' >> action.txt"}},
+            {"OnEscape", QStringList{"echo escape >> action.txt", "echo second line >> action.txt"}},
+            {"OnHelp", QStringList{"echo help >> action.txt"}},
+            {"OnExtra", QStringList{"echo extra >> action.txt"}},
+        };
+        const auto with = [&actions](QVariantMap more) {
+            for (auto it = actions.begin(); it != actions.end(); ++it)
+                more.insert(it.key(), it.value());
+            return more;
+        };
+        for (const char *shell : {"dash", "bash"}) {
+            const QString s = QLatin1String(shell);
+            QTest::addRow("%s menu own cancel label", shell)
+                << s << "TMenuDialog" << with({{"CancelLabel", "$(x) *"}, {"OkLabel", "`go`"}}) << "< `go` >"
+                << "Cancel" << QStringList{"Tab", "Enter"} << QByteArray("1|") << QByteArray("cancel *\n");
+            QTest::addRow("%s menu extra", shell)
+                << s << "TMenuDialog" << with({{"ExtraButton", true}, {"ExtraLabel", "More"}}) << "< More >"
+                << "Help" << QStringList{"Tab", "Enter"} << QByteArray("3|") << QByteArray("extra\n");
+            QTest::addRow("%s menu help", shell)
+                << s << "TMenuDialog" << with({{"HelpButton", true}}) << "< Help >" << "Extra"
+                << QStringList{"Tab", "Tab", "Enter"} << QByteArray("2|") << QByteArray("help\n");
+            QTest::addRow("%s menu escape", shell) << s << "TMenuDialog" << with({}) << "<Cancel>" << "Help"
+                                                   << QStringList{"Escape"} << QByteArray("255|")
+                                                   << QByteArray("escape\nsecond line\n");
+            QTest::addRow("%s menu default cancel", shell)
+                << s << "TMenuDialog" << with({{"DefaultButton", "cancel"}}) << "<Cancel>" << "Help"
+                << QStringList{"Enter"} << QByteArray("1|") << QByteArray("cancel *\n");
+            QTest::addRow("%s menu no cancel", shell)
+                << s << "TMenuDialog" << with({{"NoCancel", true}}) << "<  OK  >" << "Cancel"
+                << QStringList{"Enter"} << QByteArray("0|tag one") << QByteArray("one\n");
+            QTest::addRow("%s menu into a variable", shell)
+                << s << "TMenuDialog" << with({{"Variable", "PICKED"}}) << "<  OK  >" << "Help"
+                << QStringList{"Down", "Enter"} << QByteArray("0|tag two") << QByteArray("two\n");
+            QTest::addRow("%s yes/no own labels, no", shell)
+                << s << "TYesNoDialog" << with({{"YesLabel", "Sure"}, {"NoLabel", "'Never'"}}) << "<'Never'>"
+                << "< No" << QStringList{"Tab", "Enter"} << QByteArray("1|") << QByteArray("cancel *\n");
+            QTest::addRow("%s yes/no yes", shell) << s << "TYesNoDialog" << with({}) << "< Yes >" << "Help"
+                                                  << QStringList{"Enter"} << QByteArray("0|") << QByteArray();
+            QTest::addRow("%s message help", shell)
+                << s << "TMsgDialog" << with({{"HelpButton", true}}) << "< Help >" << "Cancel"
+                << QStringList{"Tab", "Enter"} << QByteArray("2|") << QByteArray("help\n");
+        }
+    }
+    void buttonsAndActions()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QString, className);
+        QFETCH(QVariantMap, options);
+        QFETCH(QString, shown);
+        QFETCH(QString, absent);
+        QFETCH(QStringList, keys);
+        QFETCH(QByteArray, result);
+        QFETCH(QByteArray, action);
+
+        TProject project;
+        const TKeyWords words;
+        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
+        w.Left = 20;
+        w.Top = 36;
+        w.Height = 261;
+        w.Width = 600;
+        w.DialogText = QStringList{"Pick"};
+        if (w.hasItems()) {
+            w.Items = QStringList{"First", "Second"};
+            w.Items_id = QStringList{"tag one", "tag two"};
+            w.SAction = QStringList{"echo one >> action.txt", "echo two >> action.txt"};
+        }
+        for (auto it = options.begin(); it != options.end(); ++it) {
+            const TDialogOptionInfo *o = DialogOption::fromKey(it.key());
+            QVERIFY2(o, qPrintable(it.key()));
+            if (w.hasOption(o->id))
+                w.setOption(o->id, it.value());
+        }
+        QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
+        QTemporaryDir dir;
+        PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
+        const QByteArray answer = w.info().answer == TDialogAnswer::None ? QByteArray()
+                                                                          : "$" + w.answerVariable().toUtf8();
+        QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")),
+                                     ". ./ScreenDialogPP1\n" + w.functionName().toUtf8()
+                                         + "\nprintf '%s|%s' \"$?\" \"" + answer
+                                         + "\" > result.txt\nexec sleep 60\n"));
+        TTmuxSession tmux;
+        QVERIFY(tmux.start(shell + QStringLiteral(" run.sh"), dir.path()));
+        QVERIFY2(tmux.waitForText(shown), qPrintable(tmux.capture().join('\n')));
+        QVERIFY2(!tmux.capture().join('\n').contains(absent), qPrintable(tmux.capture().join('\n')));
+        QVERIFY(tmux.sendKeys(keys));
         const QString resultFile = dir.filePath(QStringLiteral("result.txt"));
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(resultFile), qPrintable(tmux.capture().join('\n')), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(TestFiles::readFile(resultFile), result, 5000);

@@ -141,6 +141,50 @@ private:
                  w.Title.clear();
                  w.DialogText = {"Hello"};
              }},
+            // The buttons follow the widget's own labels, extra and help
+            // buttons, no Cancel, and the default button.
+            {"menu own buttons", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 2, 2, 12, 60);
+                 items(w, {"a", "b"}, {"one", "two"});
+                 w.setOption(TDialogOptionId::OkLabel, "Go");
+                 w.setOption(TDialogOptionId::CancelLabel, "Back out");
+                 w.setOption(TDialogOptionId::ExtraButton, true);
+                 w.setOption(TDialogOptionId::ExtraLabel, "More");
+                 w.setOption(TDialogOptionId::HelpButton, true);
+             }},
+            {"menu no cancel, default help", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 1, 4, 10, 50);
+                 items(w, {"a"}, {"one"});
+                 w.setOption(TDialogOptionId::NoCancel, true);
+                 w.setOption(TDialogOptionId::HelpButton, true);
+                 w.setOption(TDialogOptionId::DefaultButton, "help");
+             }},
+            {"yes/no own labels, default no", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 8, 40);
+                 w.setOption(TDialogOptionId::YesLabel, "Sure");
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("Nie wiem 日本"));
+                 w.setOption(TDialogOptionId::DefaultButton, "no");
+             }},
+            {"yes/no help and extra", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 8, 50);
+                 w.setOption(TDialogOptionId::ExtraButton, true);
+                 w.setOption(TDialogOptionId::HelpButton, true);
+             }},
+            {"message own label and extra", "TMsgDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 5, 10, 8, 40);
+                 w.setOption(TDialogOptionId::OkLabel, "Go");
+                 w.setOption(TDialogOptionId::ExtraButton, true);
+             }},
+            {"message own label", "TMsgDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 5, 10, 8, 40);
+                 w.setOption(TDialogOptionId::OkLabel, "Go");
+             }},
             {"info", "TInfoDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 4, 8, 6, 28);
