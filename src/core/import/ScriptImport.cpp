@@ -163,6 +163,13 @@ void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *fl
 
 void applyItems(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags, bool *keep)
 {
+    if (!w.hasItems()) {
+        if (!call.items.isEmpty()) {
+            flag(flags, call, QStringLiteral("%1's items are not held; kept as written").arg(call.box));
+            *keep = true;
+        }
+        return;
+    }
     for (const QList<TShellWord> &item : call.items) {
         if (call.itemArity < 2) {
             w.Items_id << item.value(0).text;
