@@ -56,6 +56,9 @@ public:
     TProjectForm *openProjectWindow(const QString &path, TOpenMode mode);
     // Project mode for ".krv" files, text mode for every other file.
     TProjectForm *openFile(const QString &path);
+    // A script's dialog and whiptail calls as a new dialog screen of the
+    // project beside it, which then opens; null when nothing was imported.
+    TProjectForm *importScript(const QString &scriptPath);
     void setDiagramMaker(TDiagramMaker maker) { m_diagramMaker = std::move(maker); }
     // File > Reopen: the recent projects, filled each time it opens.
     QMenu *reopenMenu() const { return m_reopenMenu; }
@@ -117,6 +120,7 @@ protected:
 private Q_SLOTS:
     void Nowyraport1Click();
     void Otwrz1Click();
+    void ImportScriptMenuClick();
     void CloseWindowMenuClick();
     void WriteReportMenuClick();
     void WriteReportAsMenuClick();

@@ -94,6 +94,7 @@ void TWindowMainForm::createMenus()
     static const TMenuItemDef kMenuItems[] = {
         {"&File", "New Script Project", "Ctrl+N", "Nowyraport1", &W::Nowyraport1Click, false, false},
         {"&File", "Open Script Project", "Ctrl+O", "Otwrz1", &W::Otwrz1Click, false, false},
+        {"&File", "Import Script...", nullptr, "ImportScriptMenu", &W::ImportScriptMenuClick, false, false},
         {"&File", "Close Window", "Ctrl+F4", "CloseWindowMenu", &W::CloseWindowMenuClick, true, false},
         {"&File", "Save Project", "Ctrl+S", "WriteReportMenu", &W::WriteReportMenuClick, false, false},
         {"&File", "Save Project As...", nullptr, "WriteReportAsMenu", &W::WriteReportAsMenuClick, true, false},

@@ -27,6 +27,7 @@ std::vector<TCliCommand> ftpCommands();
 std::vector<TCliCommand> printCommands();
 std::vector<TCliCommand> checkCommands();
 std::vector<TCliCommand> previewCommands();
+std::vector<TCliCommand> importCommands();
 // Commands that need a QGuiApplication get one from createGuiApplication().
 bool needsGuiApplication(const char *command);
 QCoreApplication *createGuiApplication(int &argc, char **argv);

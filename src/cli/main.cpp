@@ -23,6 +23,8 @@ std::vector<TCliCommand> allCommands()
         all.push_back(c);
     for (const TCliCommand &c : Cli::previewCommands())
         all.push_back(c);
+    for (const TCliCommand &c : Cli::importCommands())
+        all.push_back(c);
     return all;
 }
 

@@ -50,6 +50,7 @@ const TRoute kRoutes[] = {
     // File menu
     {"Nowyraport1", ALL("[New Script Project]")},
     {"Otwrz1", ALL("[Open]")},
+    {"ImportScriptMenu", ALL("[Import Script]")},
     {"CloseWindowMenu", "", PROJECT("saved;diagram:design off;closed"), SCREENS("screen:close;closed")},
     {"WriteReportMenu", "", PROJECT("saved"), SCREENS("screen:save")},
     {"WriteReportAsMenu", "", PROJECT("[Save Project As]"), SCREENS("")},

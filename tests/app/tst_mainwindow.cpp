@@ -113,7 +113,7 @@ void TstMainWindow::menus_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("File") << "&File"
                           << QStringList{"New Script Project [Ctrl+N]", "Open Script Project [Ctrl+O]",
-                                         "Reopen {}", "Close Window [Ctrl+F4]", "-", "Save Project [Ctrl+S]", "Save Project As...",
+                                         "Reopen {}", "Import Script...", "Close Window [Ctrl+F4]", "-", "Save Project [Ctrl+S]", "Save Project As...",
                                          "-", "Save File [Ctrl+T]", "Save File As...", "Save As UNIX File [Ctrl+U]",
                                          "-", "E&xit [Alt+F4]"};
     QTest::newRow("Edit") << "&Edit"

@@ -1,0 +1,229 @@
+// A script's dialog and whiptail calls imported as a dialog screen: the
+// widgets, the rewritten main script and the report; korvalen-cli import on
+// scripts that hold no call, binary data or ten megabytes.
+#include "CliRunner.h"
+#include "DialogLayout.h"
+#include "DialogWidget.h"
+#include "ProfileFile.h"
+#include "ProjectFile.h"
+#include "ProjectModel.h"
+#include "ScreenPage.h"
+#include "ScriptBundle.h"
+#include "ScriptImport.h"
+#include "Settings.h"
+#include "ShellRunner.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString corpus(const QString &name)
+{
+    return QStringLiteral(KORVALEN_TEST_DATA "/import/") + name;
+}
+
+// class name, function name, title, back title, text lines, items "tag/text[/on]", clear
+QString describe(const TLinDialog &w)
+{
+    QStringList items;
+    for (qsizetype i = 0; i < w.Items_id.size(); ++i) {
+        QString item = w.Items_id[i] + QLatin1Char('/') + w.Items.value(i);
+        if (w.hasChecked())
+            item += QLatin1Char('/') + w.RChecked.value(i);
+        items << item;
+    }
+    QStringList parts{w.className(), w.functionName(), QStringLiteral("t=") + w.Title,
+                      QStringLiteral("b=") + w.MainTitle, QStringLiteral("'") + w.DialogText.join(QLatin1Char('|')) + "'",
+                      QStringLiteral("%1x%2@%3,%4")
+                          .arg(w.Height / 18)
+                          .arg(w.Width / 10)
+                          .arg(w.Top / 18)
+                          .arg(w.Left / 10)};
+    if (!items.isEmpty())
+        parts << QLatin1Char('{') + items.join(QLatin1Char(' ')) + QLatin1Char('}');
+    if (!w.text(TDialogOptionId::Variable).isEmpty())
+        parts << QStringLiteral("v=") + w.text(TDialogOptionId::Variable);
+    if (!w.text(TDialogOptionId::ExtraOptions).isEmpty())
+        parts << QStringLiteral("x=") + w.text(TDialogOptionId::ExtraOptions);
+    if (w.flag(TDialogOptionId::Clear))
+        parts << QStringLiteral("clear");
+    if (w.flag(TDialogOptionId::Separate_output))
+        parts << QStringLiteral("separate");
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestScriptImport : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void initTestCase();
+    void widgets_data();
+    void widgets();
+    void cli_data();
+    void cli();
+    void intoExistingProject();
+};
+
+void TestScriptImport::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
+}
+
+void TestScriptImport::widgets_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("calls");   // lines of the main script that call a function
+    QTest::addColumn<QStringList>("flags");
+
+    QTest::newRow("main menu loop")
+        << "mainmenu.sh"
+        << QStringList{"TMenuDialog MenuDialog1 t=Main menu b=Server tools 'Choose a task:' 14x50@4,14 "
+                       "{1/Show the date 2/Show the disk use 3/About 4/Quit} v=choice clear",
+                       "TMsgDialog MsgDialog1 t=Date b= 'It is a fine day.' 6x40@8,19",
+                       "TMsgDialog MsgDialog2 t=Disks b= 'All disks are fine.' 6x40@8,19",
+                       "TMsgDialog MsgDialog3 t=About b= 'Server tools 1.0' 6x40@8,19"}
+        << QStringList{"    MenuDialog1", "        1) MsgDialog1 ;;", "        2) MsgDialog2 ;;",
+                       "        3) MsgDialog3 ;;"}
+        << QStringList{};
+    QTest::newRow("check list into a file")
+        << "packages.sh"
+        << QStringList{"TCheckListDialog CheckListDialog1 t=Packages b= 'Pick the packages to install:' 14x50@4,14 "
+                       "{vim/The vim editor/1 curl/Transfer URLs/0 git/Version control/1 tmux/Terminal multiplexer/0} "
+                       "separate"}
+        << QStringList{"{ CheckListDialog1; krv_rc=$?; : >\"$answers\"; [ -z \"$choice\" ] || printf '%s\\n' "
+                       "\"$choice\" >\"$answers\"; (exit $krv_rc); }"}
+        << QStringList{};
+    QTest::newRow("quotes, a variable text and items from a variable")
+        << "quotes.sh"
+        << QStringList{"TMsgDialog MsgDialog1 t=Colours b=Shell prompt "
+                       "'Spaces   are   kept:  'single' and \"double\" quotes.' 8x60@7,9 x=--ascii-lines",
+                       "TMenuDialog MenuDialog1 t=Colours b= '$MSG' 12x40@5,19 v=colour"}
+        << QStringList{"MsgDialog1", "colour=$(dialog --title \"Colours\" --menu \"$MSG\" 12 40 3 $ITEMS 3>&1 1>&2 2>&3)"}
+        << QStringList{"line 13: items come from $ITEMS; kept as written",
+                       "line 13: the text comes from \"$MSG\"; kept as written"};
+    QTest::newRow("whiptail configuration menu")
+        << "netconfig.sh"
+        << QStringList{"TMenuDialog MenuDialog1 t=Network configuration b= 'Choose an option' 15x60@4,9 "
+                       "{1/Set the host name 2/Choose the address mode 3/Show the settings 4/Finish} v=OPTION",
+                       "TRadioBoxDialog RadioBoxDialog1 t=Address mode b= 'How to get an address' 12x50@5,14 "
+                       "{dhcp/Ask a DHCP server/1 static/A fixed address/0} v=MODE",
+                       "TMsgDialog MsgDialog1 t=Settings b= 'Host name: $HOSTNAME_VALUE' 8x50@7,14",
+                       "TYesNoDialog YesNoDialog1 t=Finish b= 'Save the settings?' 8x40@7,19"}
+        << QStringList{"    MenuDialog1", "            RadioBoxDialog1",
+                       "            whiptail --title \"Settings\" --msgbox \"Host name: $HOSTNAME_VALUE\" 8 50",
+                       "            if YesNoDialog1; then"}
+        << QStringList{"line 15: --inputbox has no widget kind yet; kept as written",
+                       "line 25: the text comes from \"Host name: $HOSTNAME_VALUE\"; kept as written"};
+}
+
+void TestScriptImport::widgets()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, flags);
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("imported.krv"));
+    const TImportResult r = ScriptImport::ImportFile(corpus(script), project, QString(), TKeyWords(), true);
+
+    TmPage page;
+    DialogLayout::LoadDialogLayout(project, r.boxName, page);
+    QStringList found;
+    for (const TLinDialog *w : page.widgets())
+        found << describe(*w);
+    QCOMPARE(found, expected);
+    QStringList flagLines;
+    for (const TImportFlag &f : r.flags)
+        flagLines << QStringLiteral("line %1: %2").arg(f.line).arg(f.message);
+    QCOMPARE(flagLines, flags);
+
+    TProject p;
+    ProjectFile::OpenProject(p, project, TOpenMode::Project, TKeyWords());
+    const QStringList main = p.source().lines();
+    for (const QString &line : calls)
+        QVERIFY2(main.contains(line), qPrintable(line + QStringLiteral("\n---\n") + main.join('\n')));
+    QVERIFY2(main.contains(QStringLiteral(". ./") + r.boxName), qPrintable(main.join('\n')));
+    // The script that runs is sound in both shells.
+    const QStringList bundle = ScriptBundle::Bundle(p);
+    for (const QString &shell : TShellRunner::shells()) {
+        QString error;
+        QVERIFY2(TShellRunner::syntaxOk(shell, bundle, &error), qPrintable(shell + ": " + error));
+    }
+}
+
+void TestScriptImport::cli_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // in the output or the error text
+
+    QTest::newRow("no call") << QByteArray("#!/bin/sh\necho hello\n") << 1 << ScriptImport::NoCalls;
+    QByteArray binary = QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(4096, '\0') + "dialog --msgbox x 5 5\n";
+    QTest::newRow("binary") << binary << 1 << ScriptImport::NotText;
+    // Ten megabytes of script with a call every five lines: the first
+    // widgets are imported, the rest stays as written.
+    const QByteArray block = "c=$(dialog --menu \"Main\" 15 40 2 1 'One' 2 \"Two\" 3>&1 1>&2 2>&3)\n"
+                             "case $c in 1) echo one;; 2) echo two;; esac\n"
+                             "# a comment line of the kind long scripts have plenty of ......\n"
+                             "echo \"some output with $c and more words in it\"\n"
+                             "x=$((x + 1))\n";
+    QByteArray big;
+    while (big.size() < 10 * 1024 * 1024)
+        big += block;
+    QTest::newRow("ten megabytes") << big << 0
+                                   << QStringLiteral("kept as written: a box takes at most %1 widgets")
+                                          .arg(ScriptImport::MaxWidgets);
+    QTest::newRow("a single message")
+        << QByteArray("dialog --msgbox 'Hello' 6 30\n") << 0 << QStringLiteral("1 dialog/whiptail calls found, 1 imported into box ScreenDialogPP1 (\"Imported\")");
+}
+
+void TestScriptImport::cli()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("in.sh")), script));
+    const CliRunner::TRun run = CliRunner::run(QStringLiteral(KORVALEN_CLI),
+                                               {QStringLiteral("import"), QStringLiteral("in.sh"),
+                                                QStringLiteral("out.krv"), QStringLiteral("--box"),
+                                                QStringLiteral("Imported")},
+                                               dir.path(), m_home.path(), 240000);
+    QCOMPARE(run.code, code);
+    QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));
+    QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("out.krv"))), code == 0);
+}
+
+// An existing project keeps its main script; the imported one follows it,
+// and the new box comes beside the boxes already there.
+void TestScriptImport::intoExistingProject()
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("p.krv"));
+    ScriptImport::ImportFile(corpus(QStringLiteral("packages.sh")), project, QStringLiteral("First"), TKeyWords(), true);
+    const TImportResult r =
+        ScriptImport::ImportFile(corpus(QStringLiteral("mainmenu.sh")), project, QStringLiteral("Second"), TKeyWords(), true);
+    QVERIFY(!r.sourceReplaced);
+    TProject p;
+    ProjectFile::OpenProject(p, project, TOpenMode::Project, TKeyWords());
+    QStringList titles;
+    for (const auto &b : p.boxes())
+        titles << b->title;
+    QCOMPARE(titles, (QStringList{"Main Function", "First", "Second"}));
+    const QString main = p.source().lines().join('\n');
+    QVERIFY(main.contains(QStringLiteral("CheckListDialog1;")));
+    QVERIFY(main.contains(QStringLiteral("    MenuDialog1\n")));
+    QVERIFY(main.indexOf(QStringLiteral("CheckListDialog1")) < main.indexOf(QStringLiteral("MenuDialog1")));
+}
+
+QTEST_GUILESS_MAIN(TestScriptImport)
+#include "tst_scriptimport.moc"
