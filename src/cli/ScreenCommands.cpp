@@ -155,6 +155,8 @@ void listWidget(const TLinDialog &w, QTextStream &out)
         out << '\t' << w.functionName() << "( )";
     if (w.hasItems())
         out << '\t' << w.Items.size() << " items";
+    if (w.hasFields())
+        out << '\t' << w.Fields.size() << " fields";
     out << Qt::endl;
 }
 
