@@ -156,7 +156,7 @@ void listWidget(const TLinDialog &w, QTextStream &out)
     if (w.hasItems())
         out << '\t' << w.Items.size() << " items";
     if (w.hasFields())
-        out << '\t' << w.Fields.size() << " fields";
+        out << '\t' << w.Fields.size() << (w.Fields.size() == 1 ? " field" : " fields");
     out << Qt::endl;
 }
 

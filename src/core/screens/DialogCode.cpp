@@ -115,8 +115,10 @@ void appendOptions(QStringList &out, const TLinDialog &w)
 void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size)
 {
     out << w.functionName() + QStringLiteral("( )") << QStringLiteral("{");
-    if (answers(w) && !answerVariables(w).isEmpty())
-        out << TAB + answerVariables(w).join(QLatin1String("= ")) + QLatin1Char('=');
+    if (answers(w)) {
+        for (const QString &v : answerVariables(w))
+            out << TAB + v + QLatin1Char('=');
+    }
     if (size.check)
         out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
     if (answers(w))

@@ -6,11 +6,11 @@
 #include "ScreenPage.h"
 #include "ScreenPageFill.h"
 #include "Settings.h"
+#include "ShellRunner.h"
 #include "TestFiles.h"
 #include "TmuxSession.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,19 +161,51 @@ private Q_SLOTS:
         qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
     }
 
-    // The generated page passes sh -n under dash and bash.
+    // Every kind, with and without options, passes sh -n under dash and bash
+    // and ShellCheck.
+    void syntax_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("options");
+        for (const char *c : {"TFormDialog", "TPasswordFormDialog", "TMixedFormDialog", "TBuildListDialog",
+                              "TTreeViewDialog", "TInputMenuDialog"}) {
+            QTest::addRow("%s", c) << QString::fromLatin1(c) << false;
+            QTest::addRow("%s with options", c) << QString::fromLatin1(c) << true;
+        }
+    }
     void syntax()
     {
-        TProject project;
-        const QString dir = writeProject(project);
-        QVERIFY(!dir.isEmpty());
-        for (const char *shell : {"dash", "bash"}) {
-            QProcess p;
-            p.setWorkingDirectory(dir);
-            p.start(QLatin1String(shell), {QStringLiteral("-n"), QStringLiteral("ScreenDialogPP1")});
-            QVERIFY(p.waitForFinished(10000));
-            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QFETCH(QString, className);
+        QFETCH(bool, options);
+        TmPage page;
+        fillPage(page);
+        TLinDialog *w = nullptr;
+        for (TLinDialog *candidate : page.widgets()) {
+            if (candidate->className() == className) {
+                w = candidate;
+                break;
+            }
         }
+        QVERIFY(w);
+        if (options) {
+            w->setOption(TDialogOptionId::OkLabel, QStringLiteral("Go 'on'"));
+            w->setOption(TDialogOptionId::ExtraButton, true);
+            w->setOption(TDialogOptionId::HelpButton, true);
+            w->setOption(TDialogOptionId::Insecure, true);
+            w->setOption(TDialogOptionId::Variable, QStringLiteral("answer"));
+            w->setOption(TDialogOptionId::OnCancel, QStringList{QStringLiteral("echo cancelled")});
+            w->setOption(TDialogOptionId::OnEscape, QStringList{QStringLiteral("return 9")});
+            w->setOption(TDialogOptionId::Separate_output, true);
+            w->Title = QStringLiteral("-dash $x `y`");
+        }
+        const QStringList lines = DialogCode::DialogFunctionText(*w, TKeyWords());
+        QVERIFY(!lines.isEmpty());
+        for (const QString &shell : TShellRunner::shells()) {
+            QString error;
+            QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error));
+        }
+        QString report;
+        QVERIFY2(TShellRunner::shellCheckClean(lines, &report), qPrintable(report + lines.join('\n')));
     }
 
     void run_data()

@@ -19,8 +19,8 @@
 
 // The designer's drawing of forms, build lists, tree views and input menus
 // against the real dialog's screen in tmux: the box covers the same cells,
-// and where the drawing is exact (forms, tree views) every character and
-// colour agrees.
+// and where the drawing is exact (forms, tree views) every character, and
+// every colour inside the box, agrees.
 class TstDialogFormCells : public QObject
 {
     Q_OBJECT
@@ -146,7 +146,9 @@ class TstDialogFormCells : public QObject
         return QRect();
     }
 
-    static QString differ(const TTerminalScreen &designed, const TTerminalScreen &shown)
+    // Colours are compared inside the box: tmux leaves out the colours of
+    // the blanks that end a row.
+    static QString differ(const TTerminalScreen &designed, const TTerminalScreen &shown, const QRect &box)
     {
         QStringList out;
         for (int row = 0; row < 24; ++row) {
@@ -154,8 +156,9 @@ class TstDialogFormCells : public QObject
                 const TTerminalCell d = designed.cell(row, column);
                 const TTerminalCell t = shown.cell(row, column);
                 const bool glyph = !t.text.trimmed().isEmpty() || !d.text.trimmed().isEmpty();
-                if (d.text != t.text || d.backgroundIndex != t.backgroundIndex
-                    || (glyph && (d.foregroundIndex != t.foregroundIndex || d.bold != t.bold)))
+                const bool inside = box.contains(column, row);
+                if (d.text != t.text || (inside && d.backgroundIndex != t.backgroundIndex)
+                    || (inside && glyph && (d.foregroundIndex != t.foregroundIndex || d.bold != t.bold)))
                     out << QStringLiteral("row %1 column %2: designed '%3' %4/%5%6, shown '%7' %8/%9%10")
                                .arg(row)
                                .arg(column)
@@ -210,8 +213,9 @@ private Q_SLOTS:
                  qPrintable(tmux.capture().join('\n')));
         QByteArray bytes;
         const QStringList rows = tmux.captureAnsi();
+        // tmux carries the colours on from row to row: only the place is set anew.
         for (int row = 0; row < 24 && row < rows.size(); ++row)
-            bytes += QStringLiteral("\x1b[0m\x1b[%1;1H").arg(row + 1).toUtf8() + rows[row].toUtf8();
+            bytes += QStringLiteral("\x1b[%1;1H").arg(row + 1).toUtf8() + rows[row].toUtf8();
         const auto shown = screenOf(bytes);
         const auto designed = screenOf(ScreenCells::toAnsi(DialogCells::draw(w, 80, 24)));
         const QString report = QStringLiteral("\n--- shown:\n") + shown->textSnapshot().join('\n')
@@ -219,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(boxOf(*designed), designedBox);
         QVERIFY2(boxOf(*shown) == designedBox, qPrintable(report));
         if (c.exact) {
-            const QString differences = differ(*designed, *shown);
+            const QString differences = differ(*designed, *shown, designedBox);
             QVERIFY2(differences.isEmpty(), qPrintable(differences + report));
         }
     }
