@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 #include "TmuxSession.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -127,6 +128,32 @@ class TstDialogFormCells : public QObject
         return screen;
     }
 
+    // tmux's rows with their colours, each row starting from a reset with
+    // the colours the rows before it left set (tmux carries them on).
+    static QByteArray reanchored(const QStringList &rows)
+    {
+        QByteArray out;
+        QList<int> state; // the SGR numbers in force
+        static const QRegularExpression sgr(QStringLiteral("\x1b\\[([0-9;]*)m"));
+        for (int row = 0; row < 24 && row < rows.size(); ++row) {
+            QStringList codes;
+            for (int c : std::as_const(state))
+                codes << QString::number(c);
+            out += QStringLiteral("\x1b[%1;1H\x1b[0;%2m").arg(row + 1).arg(codes.join(QLatin1Char(';'))).toUtf8()
+                   + rows[row].toUtf8();
+            for (const QRegularExpressionMatch &m : sgr.globalMatch(rows[row])) {
+                for (const QString &n : m.captured(1).split(QLatin1Char(';'))) {
+                    const int c = n.toInt();
+                    if (c == 0)
+                        state.clear();
+                    else
+                        state << c;
+                }
+            }
+        }
+        return out;
+    }
+
     // The rows and columns of the box dialog drew: the corners of its border.
     static QRect boxOf(const TTerminalScreen &s)
     {
@@ -211,12 +238,7 @@ private Q_SLOTS:
             return lines.value(designedBox.bottom()).mid(designedBox.right(), 1) == QStringLiteral("\u2518");
         }),
                  qPrintable(tmux.capture().join('\n')));
-        QByteArray bytes;
-        const QStringList rows = tmux.captureAnsi();
-        // tmux carries the colours on from row to row: only the place is set anew.
-        for (int row = 0; row < 24 && row < rows.size(); ++row)
-            bytes += QStringLiteral("\x1b[%1;1H").arg(row + 1).toUtf8() + rows[row].toUtf8();
-        const auto shown = screenOf(bytes);
+        const auto shown = screenOf(reanchored(tmux.captureAnsi()));
         const auto designed = screenOf(ScreenCells::toAnsi(DialogCells::draw(w, 80, 24)));
         const QString report = QStringLiteral("\n--- shown:\n") + shown->textSnapshot().join('\n')
                                + QStringLiteral("\n--- designed:\n") + designed->textSnapshot().join('\n');
