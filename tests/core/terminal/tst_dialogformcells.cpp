@@ -20,8 +20,8 @@
 
 // The designer's drawing of forms, build lists, tree views and input menus
 // against the real dialog's screen in tmux: the box covers the same cells,
-// and where the drawing is exact (forms, tree views) every character, and
-// every colour inside the box, agrees.
+// and (but for a build list's texts) every character agrees, and every
+// colour inside the box.
 class TstDialogFormCells : public QObject
 {
     Q_OBJECT
@@ -29,7 +29,9 @@ class TstDialogFormCells : public QObject
     struct TCase {
         const char *name;
         const char *className;
-        bool exact; // every cell compared, else the box's rows and columns
+        // Every cell compared, else the box's and the panes' rows and columns:
+        // where dialog starts a build list's texts is not learnt yet.
+        bool exact;
         std::function<void(TLinDialog &)> setUp;
     };
 
@@ -111,7 +113,19 @@ class TstDialogFormCells : public QObject
                  w.DialogText = {"Pick"};
                  items(w, {"a", "b b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"}, {"1", "0", "1", "0"});
              }},
-            {"input menu", "TInputMenuDialog", false,
+            {"build list narrow, all on one side", "TBuildListDialog", false,
+             [](TLinDialog &w) {
+                 place(w, 5, 20, 12, 40);
+                 items(w, {"a", "b"}, {"Alpha", "Beta"}, {"0", "0"});
+             }},
+            {"tree view deeper", "TTreeViewDialog", true,
+             [](TLinDialog &w) {
+                 place(w, 4, 10, 11, 50);
+                 w.Title.clear();
+                 items(w, {"r", "s", "t"}, {"Root", "Sub", "Third level item"}, {"1", "0", "0"});
+                 w.Depth = {"0", "1", "2"};
+             }},
+            {"input menu", "TInputMenuDialog", true,
              [](TLinDialog &w) {
                  place(w, 1, 2, 16, 40);
                  w.DialogText = {"Pick"};
@@ -247,6 +261,17 @@ private Q_SLOTS:
         if (c.exact) {
             const QString differences = differ(*designed, *shown, designedBox);
             QVERIFY2(differences.isEmpty(), qPrintable(differences + report));
+        } else {
+            // The panes' frames: each corner where dialog draws it.
+            for (int row = designedBox.top(); row <= designedBox.bottom(); ++row) {
+                for (int column = designedBox.left(); column <= designedBox.right(); ++column) {
+                    const QString t = shown->cell(row, column).text;
+                    if (t == QStringLiteral("\u250c") || t == QStringLiteral("\u2510") || t == QStringLiteral("\u2514")
+                        || t == QStringLiteral("\u2518"))
+                        QVERIFY2(designed->cell(row, column).text == t,
+                                 qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column) + report));
+                }
+            }
         }
     }
 
