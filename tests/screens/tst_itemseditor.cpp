@@ -575,7 +575,7 @@ void TstItemsEditor::formFieldsEdited()
         QVERIFY(!inspector->hasRow(QStringLiteral("Item_id")));
         QVERIFY(!inspector->hasRow(QStringLiteral("SAction")));
         QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("PIN:")));
-        QVERIFY(inspector->setValueText(QStringLiteral("Column"), QStringLiteral("3")));
+        QVERIFY(inspector->setValueText(QStringLiteral("FieldColumn"), QStringLiteral("3")));
         QVERIFY(inspector->setValueText(QStringLiteral("Length"), QStringLiteral("8")));
         QVERIFY(inspector->setValueText(QStringLiteral("Value"), QStringLiteral("*")));
         QVERIFY(inspector->setValueText(QStringLiteral("Hidden"), QStringLiteral("True")));
@@ -593,7 +593,8 @@ void TstItemsEditor::formFieldsEdited()
     QVERIFY(pin.hidden && !pin.readOnly);
     QCOMPARE(w.fieldVariables(), (QStringList{"HOST", "pin"}));
     const QStringList code = DialogCode::DialogFunctionText(w, TKeyWords());
-    QVERIFY2(code.contains(QStringLiteral("\t'PIN:' 2 3 '*' 2 8 8 0 1 \\")), qPrintable(code.join('\n')));
+    // The last argument line: the redirection follows it.
+    QVERIFY2(code.filter(QStringLiteral("\t'PIN:' 2 3 '*' 2 8 8 0 1 ")).size() == 1, qPrintable(code.join('\n')));
 }
 
 // A tree view's rows carry their depth; Cancel keeps the lists.

@@ -49,7 +49,7 @@ QString TItemRowItem::className() const
 
 bool TItemRowItem::hasProperty(const QString &property) const
 {
-    static const QStringList fieldOnly{QStringLiteral("Row"),    QStringLiteral("Column"), QStringLiteral("Length"),
+    static const QStringList fieldOnly{QStringLiteral("FieldRow"), QStringLiteral("FieldColumn"), QStringLiteral("Length"),
                                        QStringLiteral("InputLength"), QStringLiteral("Value"),
                                        QStringLiteral("Hidden"), QStringLiteral("ReadOnly"), QStringLiteral("Variable")};
     if (fieldOnly.contains(property))

@@ -277,7 +277,7 @@ void TItemsEditForm::setItemKind(int kind)
     };
     if (kind == TItemRowItem::FieldItem) {
         m_template->setFieldLength(20);
-        for (const char *p : {"Row", "Column", "Length", "InputLength", "Value", "Hidden", "ReadOnly", "Variable"})
+        for (const char *p : {"FieldRow", "FieldColumn", "Length", "InputLength", "Value", "Hidden", "ReadOnly", "Variable"})
             add(p);
     } else {
         add("Item_id");
