@@ -287,28 +287,16 @@ void drawBuildList(TCellGrid &g, const TLinDialog &w, int top, int left, int hei
         sunken(g, top, lefts[side], height, pane);
         const int innerLeft = lefts[side] + 1;
         const int edge = innerLeft + pane - 2;
-        // Where dialog starts the texts in a pane: about a quarter in.
+        // Where dialog starts the texts in a pane: about a quarter in (its
+        // rule, and when it marks a pane's scrolling, are not learnt yet).
         const int x = innerLeft + (pane - 2) / 4;
         int row = top + 1;
-        int count = 0;
-        for (qsizetype i = 0; i < w.Items_id.size(); ++i) {
+        for (qsizetype i = 0; i < w.Items_id.size() && row < top + height - 1; ++i) {
             const bool on = w.RChecked.value(i) == QLatin1String("1");
             if (on != (side == 1))
                 continue;
-            ++count;
-            if (row >= top + height - 1)
-                continue;
             printKeyed(g, row, x, w.Items.value(i), side == 0 && row == top + 1, qMax(0, edge - x));
             ++row;
-        }
-        // The pane with the focus shows where its list stands: nothing above,
-        // and how much of it shows.
-        if (side == 0 && count > 0) {
-            g.print(top, x + 4, QStringLiteral("\u2191(-)"), Arrow, qMax(0, edge - x - 4));
-            const QString percent = QString::number(100 * qMin(count, height - 2) / count) + QLatin1Char('%');
-            const int at = edge - 4 - TextWidth::cells(percent);
-            if (at > innerLeft)
-                g.print(top + height - 1, at, percent, Percent, edge - at);
         }
     }
 }
