@@ -179,9 +179,12 @@ void listWidget(const TLinDialog &w, QTextStream &out)
         out << '\t' << w.functionName() << "( )";
     if (w.hasItems())
         out << '\t' << w.Items.size() << " items";
+    if (w.hasFields())
+        out << '\t' << w.Fields.size() << (w.Fields.size() == 1 ? " field" : " fields");
     // Where the answer goes when it is not the list widgets' usual choice,
     // and the outcomes that run lines of their own.
-    if (w.info().answer != TDialogAnswer::None
+    // (A form's answers go to its fields' own variables.)
+    if (w.info().answer != TDialogAnswer::None && w.info().answer != TDialogAnswer::Fields
         && (w.info().answer != TDialogAnswer::Choice || !TLinDialog::isBlank(w.text(TDialogOptionId::Variable))))
         out << "\tsets " << w.answerVariable();
     for (TDialogOptionId id : {TDialogOptionId::OnCancel, TDialogOptionId::OnEscape, TDialogOptionId::OnHelp,

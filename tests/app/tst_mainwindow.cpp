@@ -193,7 +193,10 @@ void TstMainWindow::palettes()
     QCOMPARE(hints(TWindowMainForm::TPalette::DialogScreen),
              (QStringList{"Arrow3=", "TMenuDialogButton=", "TCheckListDialogButton=", "TRadioBoxDialogButton=",
                           "TTextBoxDialogButton=Text Box Dialog", "TYesNoDialogButton=Yes/No Dialog",
-                          "TMsgDialogButton=Message Dialog", "TInfoDialogButton=Info Box"}));
+                          "TMsgDialogButton=Message Dialog", "TInfoDialogButton=Info Box",
+                          "TFormDialogButton=Form Dialog", "TPasswordFormDialogButton=Password Form Dialog",
+                          "TMixedFormDialogButton=Mixed Form Dialog", "TBuildListDialogButton=Build List Dialog",
+                          "TTreeViewDialogButton=Tree View Dialog", "TInputMenuDialogButton=Input Menu Dialog"}));
     for (auto p : {TWindowMainForm::TPalette::Project, TWindowMainForm::TPalette::TextScreen,
                    TWindowMainForm::TPalette::DialogScreen})
         QVERIFY(!w.isPaletteEnabled(p));

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void everyControlHasAnAccessibleName();
     void itemKindOfWidgetKinds_data();
     void itemKindOfWidgetKinds();
+    void formFieldsEdited();
+    void treeDepthsEdited();
 
 private:
     using TBody = std::function<void(TItemsEditForm *)>;
@@ -532,6 +534,12 @@ void TstItemsEditor::itemKindOfWidgetKinds_data()
     QTest::newRow("menu") << "TMenuDialog" << 0;
     QTest::newRow("check list") << "TCheckListDialog" << 1;
     QTest::newRow("radio list") << "TRadioBoxDialog" << 2;
+    QTest::newRow("build list") << "TBuildListDialog" << 1;
+    QTest::newRow("input menu") << "TInputMenuDialog" << 0;
+    QTest::newRow("tree view") << "TTreeViewDialog" << 3;
+    QTest::newRow("form") << "TFormDialog" << 4;
+    QTest::newRow("password form") << "TPasswordFormDialog" << 4;
+    QTest::newRow("mixed form") << "TMixedFormDialog" << 4;
     QTest::newRow("yes/no") << "TYesNoDialog" << -1;
     QTest::newRow("text box") << "TTextBoxDialog" << -1;
 }
@@ -543,6 +551,77 @@ void TstItemsEditor::itemKindOfWidgetKinds()
     const std::unique_ptr<TLinDialog> w = TLinDialog::create(className);
     QVERIFY(w);
     QCOMPARE(DialogItems::itemKindOf(*w), itemKind);
+}
+
+// A form's fields: each row a field, its label, place, lengths, value,
+// flags and variable set in the inspector; a new field goes under the last.
+void TstItemsEditor::formFieldsEdited()
+{
+    TLinDialog w(TDialogKind::MixedForm, QStringLiteral("Dialog1"));
+    TDialogField host;
+    host.label = QStringLiteral("Host:");
+    host.value = QStringLiteral("a b");
+    w.Fields = {host};
+    const bool confirmed = edit(w, TItemRowItem::FieldItem, [&](TItemsEditForm *e) {
+        QCOMPARE(e->windowTitle(), QStringLiteral("Form Fields"));
+        QCOMPARE(captions(e), QStringList{"Host:"});
+        QCOMPARE(e->rows().front()->value(), QStringLiteral("a b"));
+        TItemRowItem *added = place(e, QPointF(30, 60));
+        QVERIFY(added);
+        QCOMPARE(added->className(), TItemRowItem::FieldClassName);
+        QCOMPARE(added->fieldRow(), 2);
+        clickRow(e, added);
+        TDsnInspector *inspector = e->inspector();
+        QVERIFY(!inspector->hasRow(QStringLiteral("Item_id")));
+        QVERIFY(!inspector->hasRow(QStringLiteral("SAction")));
+        QVERIFY(inspector->setValueText(QStringLiteral("Caption"), QStringLiteral("PIN:")));
+        QVERIFY(inspector->setValueText(QStringLiteral("FieldColumn"), QStringLiteral("3")));
+        QVERIFY(inspector->setValueText(QStringLiteral("Length"), QStringLiteral("8")));
+        QVERIFY(inspector->setValueText(QStringLiteral("Value"), QStringLiteral("*")));
+        QVERIFY(inspector->setValueText(QStringLiteral("Hidden"), QStringLiteral("True")));
+        QVERIFY(inspector->setValueText(QStringLiteral("Variable"), QStringLiteral("pin")));
+    }, QStringLiteral("OKButton"));
+    QVERIFY(confirmed);
+    QCOMPARE(w.Fields.size(), size_t(2));
+    QCOMPARE(w.Fields[0].label, QStringLiteral("Host:"));
+    const TDialogField &pin = w.Fields[1];
+    QCOMPARE(pin.label, QStringLiteral("PIN:"));
+    QCOMPARE(pin.row, 2);
+    QCOMPARE(pin.column, 3);
+    QCOMPARE(pin.length, 8);
+    QCOMPARE(pin.value, QStringLiteral("*"));
+    QVERIFY(pin.hidden && !pin.readOnly);
+    QCOMPARE(w.fieldVariables(), (QStringList{"HOST", "pin"}));
+    const QStringList code = DialogCode::DialogFunctionText(w, TKeyWords());
+    // The last argument line: the redirection follows it.
+    QVERIFY2(code.filter(QStringLiteral("\t'PIN:' 2 3 '*' 2 8 8 0 1 ")).size() == 1, qPrintable(code.join('\n')));
+}
+
+// A tree view's rows carry their depth; Cancel keeps the lists.
+void TstItemsEditor::treeDepthsEdited()
+{
+    TLinDialog w(TDialogKind::TreeView, QStringLiteral("Dialog1"));
+    w.Items = QStringList{"root", "leaf"};
+    w.Items_id = QStringList{"r", "l"};
+    w.SAction = QStringList{" ", " "};
+    w.RChecked = QStringList{"0", "1"};
+    w.Depth = QStringList{"0", "1"};
+    const bool confirmed = edit(w, TItemRowItem::TreeItem, [&](TItemsEditForm *e) {
+        QCOMPARE(e->windowTitle(), QStringLiteral("Tree Items"));
+        QCOMPARE(e->rows().at(1)->depth(), 1);
+        QVERIFY(e->rows().at(1)->checked());
+        clickRow(e, e->rows().at(1));
+        QVERIFY(e->inspector()->setValueText(QStringLiteral("Depth"), QStringLiteral("2")));
+    }, QStringLiteral("OKButton"));
+    QVERIFY(confirmed);
+    QCOMPARE(w.Depth, (QStringList{"0", "2"}));
+    QCOMPARE(w.RChecked, (QStringList{"0", "1"}));
+    const bool again = edit(w, TItemRowItem::TreeItem, [&](TItemsEditForm *e) {
+        clickRow(e, e->rows().at(0));
+        QVERIFY(e->inspector()->setValueText(QStringLiteral("Depth"), QStringLiteral("3")));
+    }, QStringLiteral("CancelButton"));
+    QVERIFY(!again);
+    QCOMPARE(w.Depth, (QStringList{"0", "2"}));
 }
 
 QTEST_MAIN(TstItemsEditor)

@@ -163,6 +163,12 @@ void TstScreenDialogForm::paletteMakesWidgets_data()
     QTest::newRow("yes/no") << "TYesNoDialogButton" << "YesNoDialog1";
     QTest::newRow("message") << "TMsgDialogButton" << "MsgDialog1";
     QTest::newRow("info") << "TInfoDialogButton" << "InfoDialog1";
+    QTest::newRow("form") << "TFormDialogButton" << "FormDialog1";
+    QTest::newRow("password form") << "TPasswordFormDialogButton" << "PasswordFormDialog1";
+    QTest::newRow("mixed form") << "TMixedFormDialogButton" << "MixedFormDialog1";
+    QTest::newRow("build list") << "TBuildListDialogButton" << "BuildListDialog1";
+    QTest::newRow("tree view") << "TTreeViewDialogButton" << "TreeViewDialog1";
+    QTest::newRow("input menu") << "TInputMenuDialogButton" << "InputMenuDialog1";
 }
 
 void TstScreenDialogForm::paletteMakesWidgets()
@@ -194,14 +200,19 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("items");
     QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("fields");
     // The rows of the options a kind has beyond those every kind has.
     QTest::addColumn<QStringList>("ownOptions");
     const QStringList buttons{"ExtraButton", "ExtraLabel", "HelpButton", "HelpLabel", "DefaultButton"};
-    QTest::newRow("menu") << "TMenuDialogButton" << true << false
-                          << QStringList{"Variable", "OkLabel", "CancelLabel", "NoCancel"} + buttons
-                                 + QStringList{"ExtraOptions", "OnCancel", "OnEscape", "OnHelp", "OnExtra"};
-    QTest::newRow("text box") << "TTextBoxDialogButton" << false << true << QStringList{"ExtraOptions"};
-    QTest::newRow("yes/no") << "TYesNoDialogButton" << false << false
+    const QStringList asks = QStringList{"Variable", "OkLabel", "CancelLabel", "NoCancel"} + buttons;
+    const QStringList actions{"ExtraOptions", "OnCancel", "OnEscape", "OnHelp", "OnExtra"};
+    QTest::newRow("menu") << "TMenuDialogButton" << true << false << false << asks + actions;
+    QTest::newRow("text box") << "TTextBoxDialogButton" << false << true << false << QStringList{"ExtraOptions"};
+    QTest::newRow("form") << "TFormDialogButton" << false << false << true << asks + actions;
+    QTest::newRow("password form") << "TPasswordFormDialogButton" << false << false << true
+                                   << asks + QStringList{"Insecure"} + actions;
+    QTest::newRow("tree view") << "TTreeViewDialogButton" << true << false << false << asks + actions;
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << false << false << false
                             << QStringList{"YesLabel", "NoLabel"} + buttons
                                    + QStringList{"ExtraOptions", "OnCancel", "OnEscape", "OnHelp", "OnExtra"};
 }
@@ -211,6 +222,7 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind()
     QFETCH(QString, button);
     QFETCH(bool, items);
     QFETCH(bool, file);
+    QFETCH(bool, fields);
     QFETCH(QStringList, ownOptions);
     TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("INS.krv")));
     QVERIFY(place(screen, button, QPoint(2, 3)));
@@ -220,6 +232,7 @@ void TstScreenDialogForm::inspectorRowsFollowTheKind()
                                              "Left", "Width", "Height", "Font", "DialogText"}));
     QCOMPARE(titles.contains(QStringLiteral("Items")), items);
     QCOMPARE(titles.contains(QStringLiteral("FileText")), file);
+    QCOMPARE(titles.contains(QStringLiteral("Fields")), fields);
     const QStringList expected = QStringList{"MainTitle", "Title", "Clear", "Sleep", "Beep", "Beep_after", "Aspect", "Print_size",
                          "Print_maxsize", "Size_err", "Separate_output", "Cr_wrap", "Tab_len", "Tab_correct",
                          "Print_version", "No_kill", "Shadow", "No_shadow"}
@@ -243,6 +256,9 @@ void TstScreenDialogForm::doubleClickFollowsTheKind_data()
     QTest::newRow("menu") << "TMenuDialogButton" << "[Menu Items]";
     QTest::newRow("check list") << "TCheckListDialogButton" << "[Check Box Items]";
     QTest::newRow("radio list") << "TRadioBoxDialogButton" << "[Radio Items]";
+    QTest::newRow("build list") << "TBuildListDialogButton" << "[Check Box Items]";
+    QTest::newRow("tree view") << "TTreeViewDialogButton" << "[Tree Items]";
+    QTest::newRow("input menu") << "TInputMenuDialogButton" << "[Menu Items]";
     QTest::newRow("yes/no") << "TYesNoDialogButton" << "";
     QTest::newRow("info") << "TInfoDialogButton" << "";
 }

@@ -48,6 +48,14 @@ QStringList TTmuxSession::capture() const
     return text.split(QLatin1Char('\n'));
 }
 
+QStringList TTmuxSession::captureAnsi() const
+{
+    QString text;
+    tmux({QStringLiteral("capture-pane"), QStringLiteral("-p"), QStringLiteral("-e"), QStringLiteral("-t"), kSession},
+         &text);
+    return text.split(QLatin1Char('\n'));
+}
+
 bool TTmuxSession::sendKeys(const QStringList &keys) const
 {
     return tmux(QStringList{QStringLiteral("send-keys"), QStringLiteral("-t"), kSession} + keys);

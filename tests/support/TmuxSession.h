@@ -17,6 +17,8 @@ public:
     // Runs command (a shell command line) in an 80 by 24 pane.
     bool start(const QString &command, const QString &workDir);
     QStringList capture() const;
+    // The pane's rows with their colours as escape sequences.
+    QStringList captureAnsi() const;
     bool sendKeys(const QStringList &keys) const;
     // Polls the pane until the test holds; false on timeout.
     bool waitFor(const std::function<bool(const QStringList &)> &test, int timeoutMs = 15000) const;

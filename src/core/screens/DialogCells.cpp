@@ -27,6 +27,9 @@ constexpr TCellLook ButtonKey{7, 4, true};
 constexpr TCellLook IdleEdge{0, 7, false};
 constexpr TCellLook IdleLabel{0, 7, true};
 constexpr TCellLook IdleKey{1, 7, false};
+constexpr TCellLook FieldChosen{7, 4, true};
+constexpr TCellLook FieldIdle{7, 6, true};
+constexpr TCellLook FieldFixed{6, 7, true};
 
 const QString H = QStringLiteral("\u2500");
 const QString V = QStringLiteral("\u2502");
@@ -57,7 +60,10 @@ QList<Button> buttonsOf(const TLinDialog &w)
         return {};
     QList<Button> out;
     out << (yesNo ? button(TDialogOptionId::YesLabel, "Yes", "yes") : button(TDialogOptionId::OkLabel, "OK", "ok"));
-    if (w.hasOption(TDialogOptionId::ExtraButton) && w.flag(TDialogOptionId::ExtraButton))
+    // An input menu's Rename is dialog's extra button, always there.
+    if (w.kind() == TDialogKind::InputMenu)
+        out << button(TDialogOptionId::ExtraLabel, "Rename", "extra");
+    else if (w.hasOption(TDialogOptionId::ExtraButton) && w.flag(TDialogOptionId::ExtraButton))
         out << button(TDialogOptionId::ExtraLabel, "Extra", "extra");
     if (yesNo)
         out << button(TDialogOptionId::NoLabel, "No", "no");
@@ -88,6 +94,17 @@ void frame(TCellGrid &g, int top, int left, int height, int width, const TCellLo
     g.put(bottom, right, QStringLiteral("\u2518"), dark);
 }
 
+bool isForm(TDialogKind k)
+{
+    return k == TDialogKind::Form || k == TDialogKind::PasswordForm || k == TDialogKind::MixedForm;
+}
+
+// Kinds whose letters choose items: their buttons show no key.
+bool lettersChoose(TDialogKind k)
+{
+    return isList(k) || k == TDialogKind::BuildList || k == TDialogKind::TreeView || k == TDialogKind::InputMenu;
+}
+
 // The buttons spread over the box: each as wide as the longest label, and a
 // short one widened to five or six cells so that it centres evenly; the
 // default button is the chosen one.
@@ -114,9 +131,10 @@ void drawButtons(TCellGrid &g, int row, int left, int width, const TLinDialog &w
     int x = left + qMax(1, 2 * gap);
     const int edge = left + width - 1; // the right border
     // A list widget's letters choose items, so its buttons show no key.
-    const bool keys = !isList(kind);
+    const bool keys = !lettersChoose(kind);
+    // In a form the first field has the focus, not a button.
     for (int i = 0; i < n; ++i) {
-        const bool chosen = i == chosenIndex;
+        const bool chosen = i == chosenIndex && !isForm(kind);
         const QString &text = buttons[i].label;
         const int pad = qMax(0, (longest - TextWidth::cells(text)) / 2);
         auto room = [&](int at) { return qMax(0, edge - at); };
@@ -190,6 +208,172 @@ void drawList(TCellGrid &g, const TLinDialog &w, int top, int left, int height, 
     }
 }
 
+// A sunken frame as a list's: dark top and left, lit bottom and right.
+void sunken(TCellGrid &g, int top, int left, int height, int width)
+{
+    frame(g, top, left, height, width, BorderDark, BorderLit);
+}
+
+// A tag or item text: the first cell in the key look, the rest in the other.
+void printKeyed(TCellGrid &g, int row, int x, const QString &text, bool chosen, int room)
+{
+    const QString t = TextWidth::printable(text);
+    const QList<TextWidth::TCell> cells = TextWidth::layout(t);
+    if (cells.isEmpty() || room <= 0)
+        return;
+    const int first = g.print(row, x, cells.first().text, chosen ? ChosenTagFirst : TagFirst, room);
+    if (first > 0)
+        g.print(row, x + first, t.mid(cells.first().text.size()), chosen ? ChosenTagRest : TagRest,
+                qMax(0, room - first));
+}
+
+// The form area: labels in the box's colours, the first editable field in
+// the chosen look, the others lighter, read-only ones in their own; what a
+// password form (or a hidden field) holds shows as nothing, or one "*" a
+// character with --insecure.
+void drawForm(TCellGrid &g, const TLinDialog &w, int top, int left, int height, int width)
+{
+    if (height < 2 || width < 2)
+        return;
+    sunken(g, top, left, height, width);
+    const TDialogKind kind = w.kind();
+    const int edge = left + width - 1;
+    auto room = [&](int at) { return qMax(0, edge - at); };
+    const bool insecure = w.hasOption(TDialogOptionId::Insecure) && w.flag(TDialogOptionId::Insecure);
+    bool chosenTaken = false;
+    for (const TDialogField &f : w.Fields) {
+        const int row = top + f.row;
+        if (row <= top || row >= top + height - 1 || f.column < 1)
+            continue;
+        g.print(row, left + f.column, TextWidth::printable(f.label), Body, room(left + f.column));
+        const bool mixed = kind == TDialogKind::MixedForm;
+        const bool readOnly = f.readOnly || (!mixed && f.length <= 0);
+        const bool hidden = !readOnly && (kind == TDialogKind::PasswordForm || (mixed && f.hidden));
+        QString shown = TextWidth::printable(f.value);
+        const int length = readOnly && f.length == 0 && !mixed ? TextWidth::cells(shown)
+                                                               : qMax(mixed ? 1 : 0, qAbs(f.length));
+        const TCellLook look = readOnly ? FieldFixed : chosenTaken ? FieldIdle : FieldChosen;
+        if (!readOnly)
+            chosenTaken = true;
+        if (hidden && !insecure)
+            continue;
+        if (hidden)
+            shown = QString(shown.size(), QLatin1Char('*'));
+        const int at = left + fieldColumn(f);
+        const int cells = qMin(length, room(at));
+        const int used = g.print(row, at, shown, look, cells);
+        if (used < cells)
+            g.print(row, at + used, QString(cells - used, QLatin1Char(' ')), look, cells - used);
+    }
+}
+
+// A tree: each item's state mark, a line a level of depth, its text; the
+// whole centred in the frame, the first item chosen.
+void drawTree(TCellGrid &g, const TLinDialog &w, int top, int left, int height, int width)
+{
+    if (height < 2 || width < 2)
+        return;
+    sunken(g, top, left, height, width);
+    const int innerLeft = left + 1;
+    const int inner = width - 2;
+    const int items = int(w.Items_id.size());
+    int widest = 0;
+    for (int i = 0; i < items; ++i)
+        widest = qMax(widest, 3 * qMax(0, w.Depth.value(i).toInt()) + TextWidth::cells(w.Items.value(i)));
+    const int start = innerLeft + qMax(0, (inner - 4 - widest) / 2);
+    const int edge = innerLeft + inner;
+    auto room = [&](int at) { return qMax(0, edge - at); };
+    for (int i = 0; i < items && i < height - 2; ++i) {
+        const int row = top + 1 + i;
+        const bool chosen = i == 0;
+        const bool on = w.RChecked.value(i) == QLatin1String("1");
+        g.print(row, start, on ? QStringLiteral("(*)") : QStringLiteral("( )"), chosen ? ChosenMark : Body, room(start));
+        int x = start + 4;
+        for (int d = 0; d < w.Depth.value(i).toInt(); ++d, x += 3)
+            g.print(row, x, V, Body, room(x));
+        printKeyed(g, row, x, w.Items.value(i), chosen, room(x));
+    }
+}
+
+// A build list: the items not chosen in the left pane, the chosen ones in
+// the right, each pane half the box.
+void drawBuildList(TCellGrid &g, const TLinDialog &w, int top, int left, int height, int boxWidth)
+{
+    const int pane = (boxWidth - 4) / 2;
+    if (height < 2 || pane < 2)
+        return;
+    const int lefts[2] = {left, left + pane + 1};
+    for (int side = 0; side < 2; ++side) {
+        sunken(g, top, lefts[side], height, pane);
+        const int innerLeft = lefts[side] + 1;
+        const int edge = innerLeft + pane - 2;
+        // Where dialog starts the texts in a pane: about a quarter in (its
+        // rule, and when it marks a pane's scrolling, are not learnt yet).
+        const int x = innerLeft + (pane - 2) / 4;
+        int row = top + 1;
+        for (qsizetype i = 0; i < w.Items_id.size() && row < top + height - 1; ++i) {
+            const bool on = w.RChecked.value(i) == QLatin1String("1");
+            if (on != (side == 1))
+                continue;
+            printKeyed(g, row, x, w.Items.value(i), side == 0 && row == top + 1, qMax(0, edge - x));
+            ++row;
+        }
+    }
+}
+
+// An input menu: each item three rows, its tag and its text in a box of its
+// own; the first item chosen, its three rows in the chosen colours.
+void drawInputMenu(TCellGrid &g, const TLinDialog &w, int top, int left, int height, int width)
+{
+    if (height < 2 || width < 2)
+        return;
+    sunken(g, top, left, height, width);
+    const int innerLeft = left + 1;
+    const int inner = width - 2;
+    int tagWidth = 0;
+    for (const QString &t : w.Items_id)
+        tagWidth = qMax(tagWidth, TextWidth::cells(TextWidth::printable(t)));
+    const int boxLeft = innerLeft + tagWidth + 2;
+    const int boxWidth = inner - (tagWidth + 2) - 1;
+    if (boxWidth < 2)
+        return;
+    for (qsizetype i = 0; i < w.Items_id.size(); ++i) {
+        const int row = top + 1 + 3 * int(i);
+        if (row + 2 >= top + height - 1)
+            break;
+        const bool chosen = i == 0;
+        const TCellLook look = chosen ? ChosenText : Body;
+        for (int r = row; r < row + 3; ++r)
+            g.paint(r, innerLeft, inner, look);
+        frame(g, row, boxLeft, 3, boxWidth, look, look);
+        printKeyed(g, row + 1, innerLeft, w.Items_id[i], chosen, boxLeft - innerLeft);
+        g.print(row + 1, boxLeft + 1, w.Items.value(i), look, boxWidth - 2);
+    }
+}
+
+// The body under the text of the kinds drawn here: its frame and content.
+void drawKindBody(TCellGrid &g, const TLinDialog &w, int row, int x, int textEnd, int width)
+{
+    switch (w.kind()) {
+    case TDialogKind::Form:
+    case TDialogKind::PasswordForm:
+    case TDialogKind::MixedForm:
+        drawForm(g, w, row, x + 2, textEnd - row, width - 4);
+        break;
+    case TDialogKind::TreeView:
+        drawTree(g, w, row, x + 1, textEnd - row, width - 2);
+        break;
+    case TDialogKind::BuildList:
+        drawBuildList(g, w, row, x + 2, textEnd - row, width);
+        break;
+    case TDialogKind::InputMenu:
+        drawInputMenu(g, w, row, x + 2, textEnd - row, width - 4);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 QRect boxCells(const TLinDialog &w)
@@ -202,6 +386,39 @@ QRect shadowedCells(const TLinDialog &w)
 {
     const QRect box = boxCells(w);
     return w.flag(TDialogOptionId::No_shadow) ? box : box.adjusted(0, 0, 2, 1);
+}
+
+namespace {
+QStringList shownLines(const TLinDialog &w, int width)
+{
+    QStringList lines;
+    if (w.kind() == TDialogKind::TextBox) {
+        for (const QString &l : w.DialogText)
+            lines << TextWidth::printable(l);
+    } else {
+        lines = wrap(w.DialogText, width);
+    }
+    // An empty text shows no row.
+    if (lines.size() == 1 && lines.first().isEmpty())
+        lines.clear();
+    return lines;
+}
+} // namespace
+
+int textRows(const TLinDialog &w)
+{
+    return int(shownLines(w, qMax(1, boxCells(w).width() - 4)).size());
+}
+
+int fieldColumn(const TDialogField &f)
+{
+    return f.column + TextWidth::cells(TextWidth::printable(f.label)) + 1;
+}
+
+int innerRows(const TLinDialog &w)
+{
+    // Top edge, the text, the frame's two edges, separator, buttons, bottom edge.
+    return qMax(1, boxCells(w).height() - 6 - textRows(w));
 }
 
 QStringList wrap(const QStringList &text, int width)
@@ -266,16 +483,7 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x)
     // bottom border where there are no buttons).
     const int textEnd = buttons ? y + height - 3 : y + height - 1;
     const int textWidth = qMax(1, width - 4);
-    QStringList lines;
-    if (kind == TDialogKind::TextBox) {
-        for (const QString &l : w.DialogText)
-            lines << TextWidth::printable(l);
-    } else {
-        lines = wrap(w.DialogText, textWidth);
-    }
-    // An empty text shows no row.
-    if (lines.size() == 1 && lines.first().isEmpty())
-        lines.clear();
+    const QStringList lines = shownLines(w, textWidth);
     int row = y + 1;
     for (const QString &l : lines) {
         if (row >= textEnd)
@@ -285,6 +493,7 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x)
     }
     if (isList(kind))
         drawList(g, w, row, x + 2, textEnd - row, width - 4);
+    drawKindBody(g, w, row, x, textEnd, width);
     if (buttons && height >= 3) {
         const int sep = y + height - 3;
         for (int c = x + 1; c < x + width - 1; ++c)

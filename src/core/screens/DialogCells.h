@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class TLinDialog;
+struct TDialogField;
 
 // What dialog 1.3 shows for a widget before any key, cell for cell, in its
 // default colours: the screen with the back title and its rule, the box at
@@ -32,6 +33,15 @@ void drawBoxAt(TCellGrid &grid, const TLinDialog &widget, int row, int column);
 QRect boxCells(const TLinDialog &widget);
 // The box with its shadow (two columns right, one row down).
 QRect shadowedCells(const TLinDialog &widget);
+
+// The rows the text takes in the box, and the rows left under it for a
+// form's or a list's sunken frame (inside the frame's edges): what the
+// generated call gives dialog as the form or list height.
+int textRows(const TLinDialog &widget);
+int innerRows(const TLinDialog &widget);
+
+// The form-area column of a field's input: one after its label.
+int fieldColumn(const TDialogField &field);
 
 // dialog's word wrap of the text in `width` cells: each line of the text
 // starts a new row.

@@ -1,5 +1,6 @@
 #include "DialogCode.h"
 
+#include "DialogCells.h"
 #include "DialogPreview.h"
 #include "GlobalUnit.h"
 #include "KrvError.h"
@@ -59,6 +60,22 @@ bool answers(const TLinDialog &w)
     return w.info().answer != TDialogAnswer::None;
 }
 
+// The kinds that give back several chosen tags.
+bool choosesMany(TDialogKind k)
+{
+    return k == TDialogKind::CheckList || k == TDialogKind::BuildList;
+}
+
+// The variables the answer goes to, emptied before the call.
+QStringList answerVariables(const TLinDialog &w)
+{
+    if (!w.hasFields())
+        return {w.answerVariable()};
+    QStringList vars = w.fieldVariables();
+    vars.removeAll(QString());
+    return vars;
+}
+
 // The option lines of the table's options the kind has, in table order: a
 // flag when set, a number when not negative, a text when not blank, the
 // user's own option words as typed. Spelled as the program spells them; an
@@ -101,8 +118,10 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, T
 {
     const TDialogProgramInfo &p = DialogProgram::info(program);
     out << w.functionName() + QStringLiteral("( )") << QStringLiteral("{");
-    if (answers(w))
-        out << TAB + w.answerVariable() + QLatin1Char('=');
+    if (answers(w)) {
+        for (const QString &v : answerVariables(w))
+            out << TAB + v + QLatin1Char('=');
+    }
     if (size.check)
         out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
     if (answers(w))
@@ -124,7 +143,7 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, T
             out << TAB + QStringLiteral("--cr-wrap") + ContinueLine;
     }
     // One tag a line, unquoted, whatever spaces a tag holds.
-    if (w.kind() == TDialogKind::CheckList && !w.flag(TDialogOptionId::Separate_output))
+    if (choosesMany(w.kind()) && !w.flag(TDialogOptionId::Separate_output))
         out << TAB + QStringLiteral("--separate-output") + ContinueLine;
     // whiptail takes no position: it centres the box.
     if (p.placesAt)
@@ -165,6 +184,27 @@ QString sizeText(const TLinDialog &w)
 
 void endCall(QStringList &out);
 
+// The answer taken from the private file: whole into one variable, or one
+// line a field, never split into words or expanded as a pattern. An input
+// menu's rename (status 3) answers "RENAMED tag text".
+void appendAnswerRead(QStringList &out, const TLinDialog &w)
+{
+    const QString ok = w.kind() == TDialogKind::InputMenu
+                           ? QStringLiteral("if [ \"$krv_status\" -eq 0 ] || [ \"$krv_status\" -eq 3 ]; then ")
+                           : QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then ");
+    if (!w.hasFields()) {
+        out << TAB + ok + w.answerVariable() + QStringLiteral("=$(cat ") + ChoiceFile + QStringLiteral("); fi");
+        return;
+    }
+    const QStringList vars = answerVariables(w);
+    if (vars.isEmpty())
+        return;
+    out << TAB + ok + QLatin1Char('{');
+    for (const QString &v : vars)
+        out << TAB + QStringLiteral("IFS= read -r ") + v;
+    out << TAB + QStringLiteral("} < ") + ChoiceFile + QStringLiteral("; fi");
+}
+
 // The last line of the call takes the redirection of the answer.
 void appendRedirection(QStringList &out)
 {
@@ -194,8 +234,7 @@ void appendTail(QStringList &out, const TLinDialog &w)
     }
     appendRedirection(out);
     out << TAB + QStringLiteral("krv_status=$?");
-    out << TAB + QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then ") + w.answerVariable() + QStringLiteral("=$(cat ")
-               + ChoiceFile + QStringLiteral("); fi");
+    appendAnswerRead(out, w);
     out << TAB + QStringLiteral("rm -f ") + ChoiceFile;
     appendStatusActions(out, w);
     out << TAB + QStringLiteral("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"");
@@ -208,7 +247,7 @@ void appendItemActions(QStringList &out, const TLinDialog &w, const TKeyWords &k
         return;
     const QString var = QLatin1Char('$') + w.answerVariable();
     out << SP;
-    if (w.kind() == TDialogKind::CheckList) {
+    if (choosesMany(w.kind())) {
         // Each checked tag on a line of its own: each one's action runs.
         for (qsizetype i = 0; i < items; ++i) {
             out << TAB + QStringLiteral("if printf '%s\\n' \"") + var + QStringLiteral("\" | grep -Fqx -- ")
@@ -237,6 +276,43 @@ void appendListBody(QStringList &out, const TLinDialog &w)
     }
 }
 
+// A form: the text, the size and the form's height, then per field its
+// label and place, its initial value, place and lengths (a read-only field's
+// shown length negative), and in a mixed form its type (1 hidden, 2 read-only).
+void appendFormBody(QStringList &out, const TLinDialog &w)
+{
+    out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
+    out << TAB + sizeText(w) + SP + QString::number(DialogCells::innerRows(w)) + ContinueLine;
+    const bool mixed = w.kind() == TDialogKind::MixedForm;
+    for (const TDialogField &f : w.Fields) {
+        const int length = mixed ? qMax(1, qAbs(f.length)) : f.readOnly ? -qAbs(f.length) : qMax(0, f.length);
+        QString line = TAB + ShellQuote::literal(f.label) + SP + QString::number(f.row) + SP
+                       + QString::number(f.column) + SP + ShellQuote::literal(f.value) + SP + QString::number(f.row)
+                       + SP + QString::number(DialogCells::fieldColumn(f)) + SP + QString::number(length) + SP
+                       + QString::number(qMax(0, f.inputLength));
+        if (mixed)
+            line += SP + QString::number((f.hidden ? 1 : 0) | (f.readOnly ? 2 : 0));
+        out << line + ContinueLine;
+    }
+}
+
+// A build list, tree view or input menu: the text, the size and the list's
+// height, then per item its tag and text, the state of a build list's or
+// tree view's item and a tree view item's depth.
+void appendChoiceBody(QStringList &out, const TLinDialog &w)
+{
+    out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
+    out << TAB + sizeText(w) + SP + QString::number(DialogCells::innerRows(w)) + ContinueLine;
+    for (qsizetype i = 0; i < w.Items_id.size(); ++i) {
+        QString line = TAB + ShellQuote::literal(w.Items_id[i]) + SP + ShellQuote::literal(w.Items.value(i));
+        if (w.hasChecked())
+            line += SP + (w.RChecked.value(i) == QLatin1String("1") ? QStringLiteral("on") : QStringLiteral("off"));
+        if (w.hasDepth())
+            line += SP + QString::number(qMax(0, w.Depth.value(i).toInt()));
+        out << line + ContinueLine;
+    }
+}
+
 // The text (or the file shown) and the size: what every kind's arguments
 // start with.
 void appendTextAndSize(QStringList &out, const TLinDialog &w)
@@ -252,6 +328,12 @@ const std::pair<TDialogKind, BodyWriter> kBodies[] = {
     {TDialogKind::Menu, appendListBody},
     {TDialogKind::CheckList, appendListBody},
     {TDialogKind::RadioBox, appendListBody},
+    {TDialogKind::Form, appendFormBody},
+    {TDialogKind::PasswordForm, appendFormBody},
+    {TDialogKind::MixedForm, appendFormBody},
+    {TDialogKind::BuildList, appendChoiceBody},
+    {TDialogKind::TreeView, appendChoiceBody},
+    {TDialogKind::InputMenu, appendChoiceBody},
 };
 
 void appendBody(QStringList &out, const TLinDialog &w)
@@ -287,8 +369,12 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
     QStringList out;
     if (!DialogKind::generatesCode(widget.kind()))
         return out;
-    if (answers(widget) && !DialogOption::isShellName(widget.answerVariable()))
-        throw TKrvError(BadVariable.arg(TKrvError::clip(widget.answerVariable()), widget.Name));
+    if (answers(widget)) {
+        for (const QString &v : answerVariables(widget)) {
+            if (!DialogOption::isShellName(v))
+                throw TKrvError(BadVariable.arg(TKrvError::clip(v), widget.Name));
+        }
+    }
     appendHead(out, widget, size, program);
     appendBody(out, widget);
     endCall(out);

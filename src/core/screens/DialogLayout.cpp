@@ -26,6 +26,32 @@ const ListKey kItemLists[] = {
 
 QString key(const char *name) { return QLatin1String(name); }
 
+// A form's fields: one packed list a column, entry i of each is field i.
+struct FieldKey {
+    const char *key;
+    QString (*get)(const TDialogField &);
+    void (*set)(TDialogField &, const QString &);
+};
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+const FieldKey kFieldLists[] = {
+    {"FieldLabel", [](const TDialogField &f) { return f.label; }, [](TDialogField &f, const QString &v) { f.label = v; }},
+    {"FieldRow", [](const TDialogField &f) { return QString::number(f.row); },
+     [](TDialogField &f, const QString &v) { f.row = v.toInt(); }},
+    {"FieldColumn", [](const TDialogField &f) { return QString::number(f.column); },
+     [](TDialogField &f, const QString &v) { f.column = v.toInt(); }},
+    {"FieldLength", [](const TDialogField &f) { return QString::number(f.length); },
+     [](TDialogField &f, const QString &v) { f.length = v.toInt(); }},
+    {"FieldInputLength", [](const TDialogField &f) { return QString::number(f.inputLength); },
+     [](TDialogField &f, const QString &v) { f.inputLength = v.toInt(); }},
+    {"FieldValue", [](const TDialogField &f) { return f.value; }, [](TDialogField &f, const QString &v) { f.value = v; }},
+    {"FieldHidden", [](const TDialogField &f) { return flagText(f.hidden); },
+     [](TDialogField &f, const QString &v) { f.hidden = v == QLatin1String("1"); }},
+    {"FieldReadOnly", [](const TDialogField &f) { return flagText(f.readOnly); },
+     [](TDialogField &f, const QString &v) { f.readOnly = v == QLatin1String("1"); }},
+    {"FieldVariable", [](const TDialogField &f) { return f.variable; },
+     [](TDialogField &f, const QString &v) { f.variable = v; }},
+};
+
 // A line holding byte 01 would come back split: refuse the whole save.
 QString unpackableLine(const TLinDialog &w)
 {
@@ -36,6 +62,17 @@ QString unpackableLine(const TLinDialog &w)
         const int bad = GlobalUnit::FirstUnpackableLine(w.*(lists[l]));
         if (bad >= 0)
             return QStringLiteral("line %1 of %2 of %3").arg(bad + 1).arg(QLatin1String(names[l]), w.Name);
+    }
+    const int depth = GlobalUnit::FirstUnpackableLine(w.Depth);
+    if (depth >= 0)
+        return QStringLiteral("line %1 of Depth of %2").arg(depth + 1).arg(w.Name);
+    for (const FieldKey &k : kFieldLists) {
+        QStringList column;
+        for (const TDialogField &f : w.Fields)
+            column << k.get(f);
+        const int bad = GlobalUnit::FirstUnpackableLine(column);
+        if (bad >= 0)
+            return QStringLiteral("field %1 of %2 (%3)").arg(bad + 1).arg(w.Name, QLatin1String(k.key));
     }
     for (const TDialogOptionInfo *o : DialogOption::storedOrder()) {
         if (o->type != TDialogOptionType::Lines)
@@ -126,6 +163,19 @@ void writeWidget(TProfileFile &f, const QString &s, const TLinDialog &w)
         for (int l = 0; l < lists; ++l) {
             f.writeString(s, key(kItemLists[l].key), GlobalUnit::PackLines(packed[l]));
         }
+        if (w.hasDepth()) {
+            QStringList depth;
+            for (qsizetype i = 0; i < w.Items.size(); ++i)
+                depth << QString::number(w.Depth.value(i).toInt());
+            f.writeString(s, QStringLiteral("Depth"), GlobalUnit::PackLines(depth));
+        }
+    } else if (w.hasFields()) {
+        for (const FieldKey &k : kFieldLists) {
+            QStringList column;
+            for (const TDialogField &field : w.Fields)
+                column << k.get(field);
+            f.writeString(s, key(k.key), GlobalUnit::PackLines(column));
+        }
     } else if (w.info().hasIniText) {
         f.writeString(s, QStringLiteral("IniText"), w.IniText);
     } else if (w.info().hasFileText) {
@@ -160,6 +210,20 @@ void readWidget(const TProfileFile &f, const QString &s, TLinDialog &w)
         const int lists = w.hasChecked() ? 4 : 3;
         for (int l = 0; l < lists; ++l)
             (w.*(kItemLists[l].member)) << readPacked(f, s, key(kItemLists[l].key));
+        // A missing depth is a root.
+        if (w.hasDepth())
+            w.Depth = GlobalUnit::UnpackLines(f.readString(s, QStringLiteral("Depth"), QString()));
+    } else if (w.hasFields()) {
+        // The labels decide how many fields there are; a missing entry of
+        // another column keeps the field's default.
+        w.Fields.clear();
+        const QStringList labels = GlobalUnit::UnpackLines(f.readString(s, key(kFieldLists[0].key), QString()));
+        w.Fields.resize(size_t(labels.size()));
+        for (const FieldKey &k : kFieldLists) {
+            const QStringList column = GlobalUnit::UnpackLines(f.readString(s, key(k.key), QString()));
+            for (qsizetype i = 0; i < labels.size() && i < column.size(); ++i)
+                k.set(w.Fields[size_t(i)], column[i]);
+        }
     } else if (w.info().hasIniText) {
         w.IniText = f.readString(s, QStringLiteral("IniText"), QString());
     } else if (w.info().hasFileText) {

@@ -57,6 +57,23 @@ public:
     QStringList Items_id;
     QStringList SAction;
     QStringList RChecked; // "1": the item starts selected
+    QStringList Depth;    // tree view: each item's depth, "0" for a root
+    bool hasDepth() const { return m_kind == TDialogKind::TreeView; }
+
+    // Form fields, in the order dialog reports their values.
+    std::vector<TDialogField> Fields;
+    bool hasFields() const { return info().answer == TDialogAnswer::Fields; }
+    // The variable each field's value goes to: its Variable unless blank,
+    // else its label made a shell name, else (a name taken already, or one
+    // the shell itself uses) the widget's answer variable with "_" and the
+    // field's number from 1. Parallel to Fields: empty for a field that
+    // gives no value (a read-only field of a form or password form).
+    QStringList fieldVariables() const;
+    bool fieldAnswers(const TDialogField &field) const;
+    // The fields as text lines and back, one line a field: what undo and
+    // copies of a design item keep.
+    static QStringList fieldLines(const std::vector<TDialogField> &fields);
+    static std::vector<TDialogField> fieldsFromLines(const QStringList &lines);
 
     // Empty or made only of spaces and control characters.
     static bool isBlank(const QString &text);

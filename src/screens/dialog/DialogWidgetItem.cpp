@@ -85,6 +85,10 @@ bool TDialogWidgetItem::hasProperty(const QString &property) const
         return k.hasItems;
     if (property == QLatin1String("RChecked"))
         return k.hasChecked;
+    if (property == QLatin1String("Depth"))
+        return m_model->hasDepth();
+    if (property == QLatin1String("Fields"))
+        return m_model->hasFields();
     if (property == QLatin1String("FileText"))
         return k.hasFileText;
     if (const TDialogOptionInfo *o = DialogOption::fromKey(property))
@@ -181,6 +185,16 @@ QStringList TDialogWidgetItem::actions() const { return m_model->SAction; }
 void TDialogWidgetItem::setActions(const QStringList &actions) { set(&TLinDialog::SAction, actions); }
 QStringList TDialogWidgetItem::checked() const { return m_model->RChecked; }
 void TDialogWidgetItem::setChecked(const QStringList &checked) { set(&TLinDialog::RChecked, checked); }
+QStringList TDialogWidgetItem::depth() const { return m_model->Depth; }
+void TDialogWidgetItem::setDepth(const QStringList &depth) { set(&TLinDialog::Depth, depth); }
+QStringList TDialogWidgetItem::fields() const { return TLinDialog::fieldLines(m_model->Fields); }
+void TDialogWidgetItem::setFields(const QStringList &lines)
+{
+    if (lines == fields())
+        return;
+    m_model->Fields = TLinDialog::fieldsFromLines(lines);
+    changed();
+}
 QString TDialogWidgetItem::mainTitle() const { return m_model->MainTitle; }
 void TDialogWidgetItem::setMainTitle(const QString &title) { set(&TLinDialog::MainTitle, title); }
 QString TDialogWidgetItem::title() const { return m_model->Title; }

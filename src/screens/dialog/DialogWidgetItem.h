@@ -29,6 +29,9 @@ class TDialogWidgetItem : public TDesignItem
     Q_PROPERTY(QStringList Items_id READ itemsId WRITE setItemsId)
     Q_PROPERTY(QStringList SAction READ actions WRITE setActions)
     Q_PROPERTY(QStringList RChecked READ checked WRITE setChecked)
+    Q_PROPERTY(QStringList Depth READ depth WRITE setDepth)
+    // A form's fields, one line a field (TLinDialog::fieldLines).
+    Q_PROPERTY(QStringList Fields READ fields WRITE setFields)
     Q_PROPERTY(QString MainTitle READ mainTitle WRITE setMainTitle)
     Q_PROPERTY(QString Title READ title WRITE setTitle)
     Q_PROPERTY(QString FunctionName READ functionName WRITE setFunctionName)
@@ -67,6 +70,10 @@ public:
     void setActions(const QStringList &actions);
     QStringList checked() const;
     void setChecked(const QStringList &checked);
+    QStringList depth() const;
+    void setDepth(const QStringList &depth);
+    QStringList fields() const;
+    void setFields(const QStringList &lines);
     QString mainTitle() const;
     void setMainTitle(const QString &title);
     QString title() const;

@@ -20,6 +20,8 @@ void TItemRowItem::registerClasses()
     registry.registerClass(MenuClassName, [] { return new TItemRowItem(MenuItem); });
     registry.registerClass(CheckClassName, [] { return new TItemRowItem(CheckItem); });
     registry.registerClass(RadioClassName, [] { return new TItemRowItem(RadioItem); });
+    registry.registerClass(TreeClassName, [] { return new TItemRowItem(TreeItem); });
+    registry.registerClass(FieldClassName, [] { return new TItemRowItem(FieldItem); });
 }
 
 QString TItemRowItem::classNameOf(Kind kind)
@@ -29,7 +31,12 @@ QString TItemRowItem::classNameOf(Kind kind)
         return CheckClassName;
     case RadioItem:
         return RadioClassName;
+    case TreeItem:
+        return TreeClassName;
+    case FieldItem:
+        return FieldClassName;
     case MenuItem:
+    case KindCount:
         break;
     }
     return MenuClassName;
@@ -42,7 +49,16 @@ QString TItemRowItem::className() const
 
 bool TItemRowItem::hasProperty(const QString &property) const
 {
-    if (m_kind == MenuItem && property == QLatin1String("Checked"))
+    static const QStringList fieldOnly{QStringLiteral("FieldRow"), QStringLiteral("FieldColumn"), QStringLiteral("Length"),
+                                       QStringLiteral("InputLength"), QStringLiteral("Value"),
+                                       QStringLiteral("Hidden"), QStringLiteral("ReadOnly"), QStringLiteral("Variable")};
+    if (fieldOnly.contains(property))
+        return m_kind == FieldItem && TDesignItem::hasProperty(property);
+    if (property == QLatin1String("Checked"))
+        return m_kind != MenuItem && m_kind != FieldItem;
+    if (property == QLatin1String("Depth"))
+        return m_kind == TreeItem;
+    if (m_kind == FieldItem && (property == QLatin1String("Item_id") || property == QLatin1String("SAction")))
         return false;
     return TDesignItem::hasProperty(property);
 }
@@ -91,14 +107,91 @@ void TItemRowItem::setAction(const QString &action)
     notifyChanged();
 }
 
+void TItemRowItem::setDepth(int depth)
+{
+    m_depth = qMax(0, depth);
+    notifyChanged();
+}
+
+void TItemRowItem::setFieldRow(int row)
+{
+    m_field.row = qMax(1, row);
+    notifyChanged();
+}
+
+void TItemRowItem::setFieldColumn(int column)
+{
+    m_field.column = qMax(1, column);
+    notifyChanged();
+}
+
+void TItemRowItem::setFieldLength(int length)
+{
+    m_field.length = qMax(0, length);
+    notifyChanged();
+}
+
+void TItemRowItem::setInputLength(int length)
+{
+    m_field.inputLength = qMax(0, length);
+    notifyChanged();
+}
+
+void TItemRowItem::setValue(const QString &value)
+{
+    m_field.value = value;
+    notifyChanged();
+}
+
+void TItemRowItem::setHidden(bool on)
+{
+    m_field.hidden = on;
+    notifyChanged();
+}
+
+void TItemRowItem::setReadOnly(bool on)
+{
+    m_field.readOnly = on;
+    notifyChanged();
+}
+
+void TItemRowItem::setVariable(const QString &name)
+{
+    m_field.variable = name;
+    notifyChanged();
+}
+
+TDialogField TItemRowItem::field() const
+{
+    TDialogField f = m_field;
+    f.label = m_caption;
+    return f;
+}
+
+void TItemRowItem::setField(const TDialogField &field)
+{
+    m_field = field;
+    m_caption = field.label;
+    notifyChanged();
+}
+
 QString TItemRowItem::rowText() const
 {
     switch (m_kind) {
+    case TreeItem:
+        return (m_checked ? QStringLiteral("(*) ") : QStringLiteral("( ) ")) + QString(3 * m_depth, QLatin1Char(' '))
+               + m_caption;
+    case FieldItem:
+        return QStringLiteral("%1,%2 %3 [%4]")
+            .arg(m_field.row)
+            .arg(m_field.column)
+            .arg(m_caption, m_field.hidden ? QString(m_field.value.size(), QLatin1Char('*')) : m_field.value);
     case CheckItem:
         return (m_checked ? QStringLiteral("[X] ") : QStringLiteral("[ ] ")) + m_caption;
     case RadioItem:
         return (m_checked ? QStringLiteral("(*) ") : QStringLiteral("( ) ")) + m_caption;
     case MenuItem:
+    case KindCount:
         break;
     }
     return m_itemId + QStringLiteral("  ") + m_caption;

@@ -22,6 +22,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 struct TKindTexts {
@@ -39,9 +41,13 @@ const TKindTexts &textsOf(int kind)
          QStringLiteral("CheckItemD")},
         {QStringLiteral("Radio Items"), QStringLiteral("Radio Item"), QStringLiteral("Radio Item"),
          QStringLiteral("RadioItemD")},
+        {QStringLiteral("Tree Items"), QStringLiteral("Tree Item"), QStringLiteral("Tree Item"),
+         QStringLiteral("TreeItemD")},
+        {QStringLiteral("Form Fields"), QStringLiteral("Field"), QStringLiteral("Form Field"), QStringLiteral("FieldD")},
     };
+    static_assert(std::size(texts) == TItemRowItem::KindCount, "one row a kind");
     static const TKindTexts none{TItemsEditForm::DefaultCaption, QString(), QString(), QString()};
-    return kind >= 0 && kind < 3 ? texts[kind] : none;
+    return kind >= 0 && kind < TItemRowItem::KindCount ? texts[kind] : none;
 }
 
 TItemRowItem *rowOf(TDesignItem *object)
@@ -233,13 +239,13 @@ QString TItemsEditForm::itemIdPrefix(int kind)
 
 QString TItemsEditForm::templateName(int kind)
 {
-    return kind >= 0 && kind < 3 ? QStringLiteral("Dpst_") + TItemRowItem::classNameOf(TItemRowItem::Kind(kind))
+    return kind >= 0 && kind < TItemRowItem::KindCount ? QStringLiteral("Dpst_") + TItemRowItem::classNameOf(TItemRowItem::Kind(kind))
                                  : QString();
 }
 
 void TItemsEditForm::setItemKind(int kind)
 {
-    if (kind < 0 || kind > 2 || kind == m_kind)
+    if (kind < 0 || kind >= TItemRowItem::KindCount || kind == m_kind)
         return;
     m_kind = kind;
     const TKindTexts &t = textsOf(kind);
@@ -260,15 +266,27 @@ void TItemsEditForm::setItemKind(int kind)
     m_template->setHeight(RowHeight);
 
     QList<TDsnPropertyRow> rows{
-        {QStringLiteral("Caption"), QStringLiteral("Caption"), false},
+        {QStringLiteral("Caption"), kind == TItemRowItem::FieldItem ? QStringLiteral("Label") : QStringLiteral("Caption"),
+         false},
         {QStringLiteral("Color"), QStringLiteral("Color"), true},
         {QStringLiteral("Height"), QStringLiteral("Height"), false},
         {QStringLiteral("Font"), QStringLiteral("Font"), true},
-        {QStringLiteral("Item_id"), QStringLiteral("Item_id"), false},
     };
-    if (kind != TItemRowItem::MenuItem)
-        rows << TDsnPropertyRow{QStringLiteral("Checked"), QStringLiteral("Checked"), false};
-    rows << TDsnPropertyRow{QStringLiteral("SAction"), QStringLiteral("SAction"), false};
+    auto add = [&rows](const char *property) {
+        rows << TDsnPropertyRow{QLatin1String(property), QLatin1String(property), false};
+    };
+    if (kind == TItemRowItem::FieldItem) {
+        m_template->setFieldLength(20);
+        for (const char *p : {"FieldRow", "FieldColumn", "Length", "InputLength", "Value", "Hidden", "ReadOnly", "Variable"})
+            add(p);
+    } else {
+        add("Item_id");
+        if (kind != TItemRowItem::MenuItem)
+            add("Checked");
+        if (kind == TItemRowItem::TreeItem)
+            add("Depth");
+        add("SAction");
+    }
     m_inspector->setProperties(rows);
 }
 
@@ -402,6 +420,13 @@ void TItemsEditForm::DsnStageControlCreate(TDesignItem *object)
         return;
     // Two rows with one tag would both run the first one's action.
     row->setItemId(freeItemId());
+    // A new field goes on the row under the last one.
+    if (row->kind() == TItemRowItem::FieldItem) {
+        int last = 0;
+        for (const TItemRowItem *r : std::as_const(m_rows))
+            last = qMax(last, r->fieldRow());
+        row->setFieldRow(last + 1);
+    }
     row->setHeight(RowHeight);
     adopt(row);
     m_stage->selectOne(row);

@@ -97,6 +97,7 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
         {QStringLiteral("Font"), QStringLiteral("Font"), true},
         {QStringLiteral("DialogText"), QStringLiteral("DialogText"), true},
         {QStringLiteral("Items"), QStringLiteral("Items"), true},
+        {QStringLiteral("Fields"), QStringLiteral("Fields"), true},
         {QStringLiteral("FileText"), QStringLiteral("FileText"), true},
         {QStringLiteral("MainTitle"), QStringLiteral("MainTitle"), false},
         {QStringLiteral("Title"), QStringLiteral("Title"), false},
@@ -305,7 +306,7 @@ void TScreenDialogForm::DsnInspector1BtnClick(const QList<TDesignItem *> &select
         dialog.appendLines(value->toStringList());
         if (dialog.exec() == QDialog::Accepted)
             *value = dialog.lines();
-    } else if (property == QLatin1String("Items")) {
+    } else if (property == QLatin1String("Items") || property == QLatin1String("Fields")) {
         editItems(first);
     } else if (property == QLatin1String("FileText")) {
         // Without a file a text box makes dialog refuse to start.

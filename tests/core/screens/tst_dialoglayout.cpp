@@ -34,6 +34,8 @@ void compareWidgets(const TLinDialog &a, const TLinDialog &b)
     QCOMPARE(a.Items_id, b.Items_id);
     QCOMPARE(a.SAction, b.SAction);
     QCOMPARE(a.RChecked, b.RChecked);
+    QCOMPARE(a.Depth, b.Depth);
+    QCOMPARE(TLinDialog::fieldLines(a.Fields), TLinDialog::fieldLines(b.Fields));
     QCOMPARE(a.IniText, b.IniText);
     QCOMPARE(a.FileText(), b.FileText());
 }
@@ -91,6 +93,14 @@ private Q_SLOTS:
         QTest::newRow("radio list") << "TRadioBoxDialog"
                                     << QByteArray("DialogText=\"\"\nItems=\"a\x01\"\nItems_id=\"x\x01\"\nSAction=\"\x01\"\n"
                                                   "RChecked=\"1\x01\"\n");
+        QTest::newRow("tree view") << "TTreeViewDialog"
+                                   << QByteArray("DialogText=\"\"\nItems=\"a\x01\"\nItems_id=\"x\x01\"\nSAction=\"\x01\"\n"
+                                                 "RChecked=\"1\x01\"\nDepth=\"2\x01\"\n");
+        QTest::newRow("form") << "TFormDialog"
+                              << QByteArray("DialogText=\"\"\nFieldLabel=\"Host name:\x01\"\nFieldRow=\"2\x01\"\n"
+                                            "FieldColumn=\"3\x01\"\nFieldLength=\"20\x01\"\nFieldInputLength=\"40\x01\"\n"
+                                            "FieldValue=\"a *\x01\"\nFieldHidden=\"0\x01\"\nFieldReadOnly=\"1\x01\"\n"
+                                            "FieldVariable=\"HOST\x01\"\n");
         QTest::newRow("input") << "TInputDialog" << QByteArray("DialogText=\"\"\nIniText=start\n");
         QTest::newRow("text box") << "TTextBoxDialog" << QByteArray("DialogText=\"\"\nFileText=/no/such/file\n");
         QTest::newRow("message") << "TMsgDialog" << QByteArray("DialogText=\"\"\n");
@@ -107,6 +117,16 @@ private Q_SLOTS:
         w.Items_id = QStringList{"x", "beyond Items: not written"};
         w.SAction = QStringList{""};
         w.RChecked = QStringList{"1"};
+        w.Depth = QStringList{"2"};
+        TDialogField f;
+        f.label = QStringLiteral("Host name:");
+        f.row = 2;
+        f.column = 3;
+        f.inputLength = 40;
+        f.value = QStringLiteral("a *");
+        f.readOnly = true;
+        f.variable = QStringLiteral("HOST");
+        w.Fields = {f};
         w.IniText = QStringLiteral("start");
         w.setFileText(QStringLiteral("/no/such/file"));
         const QString file = path(QStringLiteral("kind.krv"));
@@ -122,12 +142,38 @@ private Q_SLOTS:
         QTest::newRow("no widgets") << 0;
         QTest::newRow("one of each kind") << 1;
         QTest::newRow("options and odd texts") << 2;
+        QTest::newRow("forms and trees") << 3;
     }
     void roundTrip()
     {
         QFETCH(int, variant);
         TmPage page;
-        if (variant >= 1) {
+        if (variant == 3) {
+            TLinDialog &form = ScreenPageFill::addWidget(page, QStringLiteral("TMixedFormDialog"));
+            TDialogField a, b;
+            a.label = QStringLiteral("  odd \"label\" $x ");
+            a.value = QStringLiteral("* two  spaces");
+            a.hidden = true;
+            a.row = 4;
+            b.readOnly = true;
+            b.length = 0;
+            b.variable = QStringLiteral("mine");
+            form.Fields = {a, b};
+            ScreenPageFill::addWidget(page, QStringLiteral("TFormDialog"));
+            TLinDialog &tree = ScreenPageFill::addWidget(page, QStringLiteral("TTreeViewDialog"));
+            tree.Items = QStringList{"root", "leaf"};
+            tree.Items_id = QStringList{"r", "l"};
+            tree.SAction = QStringList{"", ""};
+            tree.RChecked = QStringList{"0", "1"};
+            tree.Depth = QStringList{"0", "1"};
+            TLinDialog &build = ScreenPageFill::addWidget(page, QStringLiteral("TBuildListDialog"));
+            build.Items = QStringList{"x"};
+            build.Items_id = QStringList{"x y"};
+            build.SAction = QStringList{"echo"};
+            build.RChecked = QStringList{"1"};
+            ScreenPageFill::addWidget(page, QStringLiteral("TInputMenuDialog"));
+        }
+        if (variant == 1 || variant == 2) {
             for (const char *cls : {"TMenuDialog", "TCheckListDialog", "TRadioBoxDialog", "TTextBoxDialog",
                                     "TYesNoDialog", "TMsgDialog", "TInfoDialog", "TGaugeDialog", "TInputDialog",
                                     "TLinDialog"})
@@ -289,6 +335,29 @@ private Q_SLOTS:
         QCOMPARE(w.Width, 65);
         QCOMPARE(w.Height, 65);
         QVERIFY(w.MainTitle.isEmpty() && w.Title.isEmpty());
+    }
+
+    // A form's labels decide its fields; a missing column keeps each field's
+    // default, a shorter one its last fields'. A tree without depths is flat.
+    void formAndTreeKeysMissing()
+    {
+        const TmPage page = loadFrom("[SFields]\n1=f\n2=t\n[SCountFields]\nCount=2\n"
+                                     "[Sf]\nClassName=TFormDialog\nFieldLabel=\"A\x01\x42\x01\"\nFieldValue=\"v\x01\"\n"
+                                     "[St]\nClassName=TTreeViewDialog\nItems=\"a\x01\"\nItems_id=\"x\x01\"\n");
+        QCOMPARE(page.count(), 2);
+        const TLinDialog &form = *page.widgets()[0];
+        QCOMPARE(form.Fields.size(), size_t(2));
+        QCOMPARE(form.Fields[0].label, QStringLiteral("A"));
+        QCOMPARE(form.Fields[0].value, QStringLiteral("v"));
+        QCOMPARE(form.Fields[1].label, QStringLiteral("B"));
+        QCOMPARE(form.Fields[1].value, QString());
+        QCOMPARE(form.Fields[1].row, 1);
+        QCOMPARE(form.Fields[1].length, 20);
+        QVERIFY(!form.Fields[1].readOnly);
+        const TLinDialog &tree = *page.widgets()[1];
+        QCOMPARE(tree.Items, QStringList{"a"});
+        QCOMPARE(tree.Depth, QStringList());
+        QCOMPARE(tree.itemRows().front().depth, 0);
     }
 
     void classHandling_data()

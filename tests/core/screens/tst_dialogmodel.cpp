@@ -30,6 +30,61 @@ private Q_SLOTS:
         QTest::newRow("gauge") << "TGaugeDialog" << "GaugeDialog1" << 171 << false << false << false << false;
         QTest::newRow("input") << "TInputDialog" << "InputDialog1" << 171 << false << false << false << false;
         QTest::newRow("no kind") << "TLinDialog" << "LinDialog1" << 216 << false << false << false << false;
+        QTest::newRow("form") << "TFormDialog" << "FormDialog1" << 216 << false << false << true << true;
+        QTest::newRow("password form") << "TPasswordFormDialog" << "PasswordFormDialog1" << 216 << false << false
+                                       << true << true;
+        QTest::newRow("mixed form") << "TMixedFormDialog" << "MixedFormDialog1" << 216 << false << false << true
+                                    << true;
+        QTest::newRow("build list") << "TBuildListDialog" << "BuildListDialog1" << 216 << true << true << true << true;
+        QTest::newRow("tree view") << "TTreeViewDialog" << "TreeViewDialog1" << 216 << true << true << true << true;
+        QTest::newRow("input menu") << "TInputMenuDialog" << "InputMenuDialog1" << 216 << true << false << true
+                                    << true;
+    }
+
+    // Each field's variable: its own, else its label made a shell name, else
+    // (taken, the shell's own, or no name at all) the widget's and a number.
+    void fieldVariables_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("variables"); // typed; "" for none
+        QTest::addColumn<QStringList>("readOnly");  // "1" for read-only
+        QTest::addColumn<QStringList>("expected");
+        const QStringList none{"", "", ""};
+        QTest::newRow("labels") << "TFormDialog" << QStringList{"Host name:", " port no. ", "_x1"} << none << none
+                                << QStringList{"HOST_NAME", "PORT_NO", "_X1"};
+        QTest::newRow("own names") << "TFormDialog" << QStringList{"A", "B", "C"} << QStringList{"mine", "", "x_2"}
+                                   << none << QStringList{"mine", "B", "x_2"};
+        QTest::newRow("taken, shell's, none, digit") << "TFormDialog" << QStringList{"Name", "name", "Path"} << none
+                                                     << none << QStringList{"NAME", "FORMDIALOG1_2", "FORMDIALOG1_3"};
+        QTest::newRow("no letters, digit first") << "TFormDialog" << QStringList{"***", "1st", "IFS"} << none << none
+                                                 << QStringList{"FORMDIALOG1_1", "FORMDIALOG1_2", "FORMDIALOG1_3"};
+        QTest::newRow("read-only fields give nothing") << "TFormDialog" << QStringList{"A", "B", "C"} << none
+                                                       << QStringList{"", "1", ""} << QStringList{"A", "", "C"};
+        QTest::newRow("a mixed form gives them") << "TMixedFormDialog" << QStringList{"A", "B", "C"} << none
+                                                 << QStringList{"", "1", ""} << QStringList{"A", "B", "C"};
+    }
+    void fieldVariables()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, readOnly);
+        QFETCH(QStringList, expected);
+        TmPage page;
+        std::unique_ptr<TLinDialog> made = TLinDialog::create(className, page.freeName(className));
+        QVERIFY(made);
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            TDialogField f;
+            f.label = labels[i];
+            f.variable = variables[i];
+            f.readOnly = readOnly[i] == QLatin1String("1");
+            made->Fields.push_back(f);
+        }
+        QCOMPARE(made->fieldVariables(), expected);
+        // The lines a design item keeps give the same fields back.
+        QCOMPARE(TLinDialog::fieldLines(TLinDialog::fieldsFromLines(TLinDialog::fieldLines(made->Fields))),
+                 TLinDialog::fieldLines(made->Fields));
     }
     void newWidget()
     {

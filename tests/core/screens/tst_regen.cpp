@@ -129,6 +129,49 @@ private Q_SLOTS:
         }
     }
 
+    // Forms, build lists, tree views and input menus: regen rebuilds their
+    // functions from the stored fields and items, info lists them.
+    void regenFormsAndLists()
+    {
+        TmPage dialogs;
+        TLinDialog &form = ScreenPageFill::addWidget(dialogs, QStringLiteral("TFormDialog"));
+        TDialogField host;
+        host.label = QStringLiteral("Host name:");
+        host.value = QStringLiteral("a *");
+        TDialogField port = host;
+        port.label = QStringLiteral("Port:");
+        port.row = 2;
+        form.Fields = {host, port};
+        ScreenPageFill::addWidget(dialogs, QStringLiteral("TPasswordFormDialog")).Fields = {host};
+        ScreenPageFill::addWidget(dialogs, QStringLiteral("TMixedFormDialog")).Fields = {host, port, port};
+        for (const char *cls : {"TBuildListDialog", "TTreeViewDialog", "TInputMenuDialog"}) {
+            TLinDialog &w = ScreenPageFill::addStartStopWidget(dialogs, QLatin1String(cls));
+            w.RChecked = QStringList{"1", "0"};
+            w.Depth = QStringList{"0", "1"};
+            if (!w.hasDepth())
+                w.Depth.clear();
+            if (!w.hasChecked())
+                w.RChecked.clear();
+        }
+        DialogLayout::SaveDialogLayout(m_project, QStringLiteral("ScreenDialogPP1"), dialogs);
+
+        const CliResult r = cli({"regen", "P.krv", "ScreenDialogPP1"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("ScreenDialogPP1\t6 widgets\t6 functions\n"));
+        DialogCode::GenerateDialogCode(dialogs, TKeyWords());
+        const QStringList page = pageLines(QStringLiteral("ScreenDialogPP1Tab"));
+        QCOMPARE(page.mid(page.size() - dialogs.PageCode.size()), dialogs.PageCode);
+
+        const CliResult info = cli({"info", "P.krv"});
+        QCOMPARE(info.code, 0);
+        for (const char *listed : {"FormDialog1\tTFormDialog", "\t2 fields\n", "PasswordFormDialog1\tTPasswordFormDialog",
+                                   "\t1 field\n", "MixedFormDialog1\tTMixedFormDialog", "3 fields",
+                                   "BuildListDialog1\tTBuildListDialog", "TreeViewDialog1\tTTreeViewDialog",
+                                   "InputMenuDialog1\tTInputMenuDialog", "2 items"})
+            QVERIFY2(info.out.contains(QLatin1String(listed)), qPrintable(info.out));
+    }
+
     // The lines the user typed around elements reach the regenerated page.
     void regenCarriesPrintLines()
     {
