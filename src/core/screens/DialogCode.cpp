@@ -397,6 +397,8 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
         return out;
     if (answers(widget) && !DialogOption::isShellName(widget.answerVariable()))
         throw TKrvError(BadVariable.arg(TKrvError::clip(widget.answerVariable()), widget.Name));
+    if (widget.info().hasIniText && widget.IniText.startsWith(QLatin1String("--")))
+        throw TKrvError(BadIniText.arg(widget.Name));
     appendHead(out, widget, size);
     appendBody(out, widget);
     endCall(out);

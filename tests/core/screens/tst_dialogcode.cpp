@@ -1,5 +1,6 @@
 #include "DialogCode.h"
 #include "DialogWidget.h"
+#include "KrvError.h"
 #include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "Settings.h"
@@ -391,6 +392,23 @@ private Q_SLOTS:
             QVERIFY2(lines.contains(e), qPrintable(e + QStringLiteral("\n---\n") + lines.join('\n')));
         for (const QString &a : absent)
             QVERIFY2(!lines.contains(a), qPrintable(a + QStringLiteral("\n---\n") + lines.join('\n')));
+    }
+
+    // dialog takes an initial text starting with "--" for an option: the
+    // function is refused, with the widget named; one "-" is fine.
+    void initialTextTakenForAnOption()
+    {
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, QStringLiteral("TInputDialog"));
+        w.IniText = QStringLiteral("-x");
+        QVERIFY(!functionText(w).isEmpty());
+        w.IniText = QStringLiteral("--title");
+        try {
+            functionText(w);
+            QFAIL("no error");
+        } catch (const TKrvError &e) {
+            QCOMPARE(e.message(), BadIniText.arg(QStringLiteral("InputDialog1")));
+        }
     }
 
     // Every kind, plain and with every option, item and text variant.
