@@ -236,6 +236,8 @@ void drawBar(TCellGrid &g, int row, int left, int width, int filled, const QStri
 
 void drawGauge(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
 {
+    if (height < 5)
+        return;
     const int percent = qBound(0, w.number(TDialogOptionId::Percent), 100);
     const int inner = width - 8;
     drawBar(g, y + height - 4, x + 3, width - 6, percent * inner / 100, QString::asprintf("%3d%%", percent));
@@ -244,6 +246,8 @@ void drawGauge(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int 
 // The whole time still to wait, counted down from the full bar.
 void drawPause(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
 {
+    if (height < 7)
+        return;
     drawBar(g, y + height - 6, x + 3, width - 6, width - 8,
             QString::asprintf("%3d", qMax(0, w.number(TDialogOptionId::Seconds))));
 }
@@ -268,7 +272,7 @@ void drawRange(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int 
     }
     const int left = x + 2 + (room - inner) / 2;
     const int row = y + height - 6;
-    if (inner < 1)
+    if (inner < 1 || row <= y)
         return;
     frame(g, row, left, 3, inner + 2, BorderLit, BorderDark);
     const int digits = qMax(QString::number(low).size(), QString::number(high).size());
@@ -286,6 +290,8 @@ void drawTime(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int w
                          w.number(TDialogOptionId::Minute) < 0 ? now.minute() : w.number(TDialogOptionId::Minute),
                          w.number(TDialogOptionId::Second) < 0 ? now.second() : w.number(TDialogOptionId::Second)};
     const int row = y + height - 7;
+    if (row <= y)
+        return;
     int left = x + qMax(1, (width - 16) / 2);
     for (int i = 0; i < 3; ++i) {
         frame(g, row, left, 3, 4, BorderDark, BorderLit);
@@ -307,6 +313,9 @@ void drawCalendar(TCellGrid &g, const TLinDialog &w, int y, int x, int height, i
     const int day = qBound(1, w.number(TDialogOptionId::Day) < 0 ? today.day() : w.number(TDialogOptionId::Day),
                            first.isValid() ? first.daysInMonth() : 28);
     const int sep = y + height - 3;
+    // dialog grows a lower box to hold these; the designer leaves them out.
+    if (sep - 13 <= y)
+        return;
     const int left = x + 3;
     const int gridWidth = width - 6;
     const int half = gridWidth / 2;
@@ -346,6 +355,8 @@ void drawPaths(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int 
     const bool files = w.kind() == TDialogKind::FSelect;
     const int sep = y + height - 3;
     const int listHeight = sep - 3 - (y + 2);
+    if (sep - 3 <= y + 1)
+        return;
     const int all = width - 4;
     const int dirs = files ? all / 2 : all;
     g.print(y + 1, x + 2, QStringLiteral("Directories"), Body, dirs);
