@@ -193,7 +193,10 @@ void TstMainWindow::palettes()
     QCOMPARE(hints(TWindowMainForm::TPalette::DialogScreen),
              (QStringList{"Arrow3=", "TMenuDialogButton=", "TCheckListDialogButton=", "TRadioBoxDialogButton=",
                           "TTextBoxDialogButton=Text Box Dialog", "TYesNoDialogButton=Yes/No Dialog",
-                          "TMsgDialogButton=Message Dialog", "TInfoDialogButton=Info Box"}));
+                          "TMsgDialogButton=Message Dialog", "TInfoDialogButton=Info Box",
+                          "TGaugeDialogButton=Gauge Dialog", "TInputDialogButton=Input Box Dialog",
+                          "TPasswordDialogButton=Password Box Dialog", "TPauseDialogButton=Pause Dialog",
+                          "TEditBoxDialogButton=Edit Box Dialog"}));
     for (auto p : {TWindowMainForm::TPalette::Project, TWindowMainForm::TPalette::TextScreen,
                    TWindowMainForm::TPalette::DialogScreen})
         QVERIFY(!w.isPaletteEnabled(p));

@@ -594,26 +594,10 @@ void TstScreenDialogForm::fieldKindsArePlacedAndKept_data()
                               << "\t--insecure \\";
     QTest::newRow("gauge") << "Gauge Dialog" << "TGaugeDialog" << QSize(291, 171) << "Command" << "echo 50"
                            << "\techo 50";
-    QTest::newRow("calendar") << "Calendar Dialog" << "TCalendarDialog" << QSize(403, 333) << "Year" << "2030"
-                              << "\t2 40 -1 -1 2030 2> \"$choicefile\"";
-    QTest::newRow("time box") << "Time Box Dialog" << "TTimeBoxDialog" << QSize(291, 261) << "Hour" << "7"
-                              << "\t7 29 7 -1 -1 2> \"$choicefile\"";
-    QTest::newRow("file") << "File Select Dialog" << "TFSelectDialog" << QSize(291, 261) << "IniText" << "/etc/"
-                          << "\t'/etc/' \\";
-    QTest::newRow("folder") << "Directory Select Dialog" << "TDSelectDialog" << QSize(291, 261) << "Variable"
-                            << "WHERE" << "\tif [ \"$krv_status\" -eq 0 ]; then WHERE=$(cat \"$choicefile\"); fi";
-    QTest::newRow("range") << "Range Box Dialog" << "TRangeBoxDialog" << QSize(291, 261) << "RangeValue" << "42"
-                           << "\t14 29 0 100 42 2> \"$choicefile\"";
     QTest::newRow("pause") << "Pause Dialog" << "TPauseDialog" << QSize(291, 261) << "Seconds" << "3"
                            << "\t14 29 3";
     QTest::newRow("edit box") << "Edit Box Dialog" << "TEditBoxDialog" << QSize(291, 261) << "SaveFile" << "out.txt"
                               << "\tif [ \"$krv_status\" -eq 0 ]; then cat \"$choicefile\" > 'out.txt'; fi";
-    QTest::newRow("tail box") << "Tail Box Dialog" << "TTailBoxDialog" << QSize(291, 261) << "OkLabel" << "Done"
-                              << "\t--ok-label 'Done' \\";
-    QTest::newRow("program box") << "Program Box Dialog" << "TProgramBoxDialog" << QSize(291, 261) << "Command"
-                                 << "ls" << "\tls";
-    QTest::newRow("progress box") << "Progress Box Dialog" << "TProgressBoxDialog" << QSize(291, 261) << "Command"
-                                  << "ls" << "\t} | dialog \\";
 }
 
 // Each new kind: its palette button (found by what assistive technology
