@@ -194,9 +194,13 @@ void TstMainWindow::palettes()
              (QStringList{"Arrow3=", "TMenuDialogButton=", "TCheckListDialogButton=", "TRadioBoxDialogButton=",
                           "TTextBoxDialogButton=Text Box Dialog", "TYesNoDialogButton=Yes/No Dialog",
                           "TMsgDialogButton=Message Dialog", "TInfoDialogButton=Info Box",
+                          "TGaugeDialogButton=Gauge Dialog", "TInputDialogButton=Input Box Dialog",
+                          "TPasswordDialogButton=Password Box Dialog",
                           "TFormDialogButton=Form Dialog", "TPasswordFormDialogButton=Password Form Dialog",
-                          "TMixedFormDialogButton=Mixed Form Dialog", "TBuildListDialogButton=Build List Dialog",
-                          "TTreeViewDialogButton=Tree View Dialog", "TInputMenuDialogButton=Input Menu Dialog"}));
+                          "TMixedFormDialogButton=Mixed Form Dialog", "TPauseDialogButton=Pause Dialog",
+                          "TBuildListDialogButton=Build List Dialog",
+                          "TTreeViewDialogButton=Tree View Dialog", "TInputMenuDialogButton=Input Menu Dialog",
+                          "TEditBoxDialogButton=Edit Box Dialog"}));
     for (auto p : {TWindowMainForm::TPalette::Project, TWindowMainForm::TPalette::TextScreen,
                    TWindowMainForm::TPalette::DialogScreen})
         QVERIFY(!w.isPaletteEnabled(p));

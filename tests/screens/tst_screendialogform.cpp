@@ -64,11 +64,14 @@ private Q_SLOTS:
     void pagePaintsDialogsCells_data();
     void pagePaintsDialogsCells();
     void previewComparesTheCells();
+    void previewShowsInputPasswordAndGauge();
     void dragShowsWhatALivePaintShows();
     void dragKeepsTheBoxOnThePage();
     void closingWritesTheWidgetsAndAsks_data();
     void closingWritesTheWidgetsAndAsks();
     void optionsComeBackAfterReopening();
+    void fieldKindsArePlacedAndKept_data();
+    void fieldKindsArePlacedAndKept();
     void cellsPlaceAndSizeWidgets();
     void objectListShowsKindAndTitle();
     void saveProjectInADesignerSavesTheProject();
@@ -593,6 +596,64 @@ void TstScreenDialogForm::optionsComeBackAfterReopening()
     QVERIFY(boxPage(form)->editor->lines().join(QLatin1Char('\n')).contains(QStringLiteral("--cr-wrap")));
 }
 
+void TstScreenDialogForm::fieldKindsArePlacedAndKept_data()
+{
+    QTest::addColumn<QString>("spoken");     // the palette button's accessible name
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("row");        // an inspector row of the kind's own
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("generated");  // a line of its function after that
+    QTest::newRow("input") << "Input Box Dialog" << "TInputDialog" << QSize(291, 261) << "IniText" << "it's *"
+                           << "\t14 29 'it'\\''s *' 2> \"$choicefile\"";
+    QTest::newRow("password") << "Password Box Dialog" << "TPasswordDialog" << QSize(291, 261) << "Insecure" << "True"
+                              << "\t--insecure \\";
+    QTest::newRow("gauge") << "Gauge Dialog" << "TGaugeDialog" << QSize(291, 171) << "Command" << "echo 50"
+                           << "\techo 50";
+    QTest::newRow("pause") << "Pause Dialog" << "TPauseDialog" << QSize(291, 261) << "Seconds" << "3"
+                           << "\t14 29 3";
+    QTest::newRow("edit box") << "Edit Box Dialog" << "TEditBoxDialog" << QSize(291, 261) << "SaveFile" << "out.txt"
+                              << "\tif [ \"$krv_status\" -eq 0 ]; then cat \"$choicefile\" > 'out.txt'; fi";
+}
+
+// Each new kind: its palette button (found by what assistive technology
+// reads) places it, its own inspector row edits it, and the row's value is
+// kept through closing and reopening and reaches its function.
+void TstScreenDialogForm::fieldKindsArePlacedAndKept()
+{
+    QFETCH(QString, spoken);
+    QFETCH(QString, className);
+    QFETCH(QSize, size);
+    QFETCH(QString, row);
+    QFETCH(QString, value);
+    QFETCH(QString, generated);
+    TProjectForm *form = newProject(QStringLiteral("KINDS.krv"));
+    QVERIFY(form->saveProject());
+    TScreenDialogForm *screen = openDesigner(form);
+    QToolBar *palette = m_main->paletteBar(TMainFrame::TPalette::DialogScreen);
+    QToolButton *button = nullptr;
+    for (QToolButton *b : palette->findChildren<QToolButton *>()) {
+        if (b->accessibleName() == spoken)
+            button = b;
+    }
+    QVERIFY2(button, qPrintable(spoken));
+    TDialogWidgetItem *w = place(screen, button->objectName(), QPoint(2, 3));
+    QVERIFY(w);
+    QCOMPARE(w->model()->className(), className);
+    QCOMPARE(QSize(w->model()->Width, w->model()->Height), size);
+    QVERIFY2(screen->inspector()->hasRow(row), qPrintable(screen->inspector()->rowTitles().join(',')));
+    QVERIFY(screen->inspector()->setValueText(row, value));
+    screen->close();
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
+    screen = openDesigner(form);
+    QCOMPARE(screen->widgetItems().size(), 1);
+    screen->stage()->selectOne(screen->widgetItems().first());
+    QCOMPARE(screen->inspector()->valueText(row), value);
+    screen->saveScreen();
+    const QStringList lines = boxPage(form)->editor->lines();
+    QVERIFY2(lines.contains(generated), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
 void TstScreenDialogForm::saveProjectInADesignerSavesTheProject()
 {
     TProjectForm *form = newProject(QStringLiteral("SAVE.krv"));
@@ -756,6 +817,73 @@ void TstScreenDialogForm::previewRunsTheChosenWidgets()
     QTRY_COMPARE(dock->resultText(), QStringLiteral("status 0; choice=halt"));
     QCOMPARE(dock->view()->statusText(), QStringLiteral("[exited with status 0]"));
     QCOMPARE(boxPage(form)->editor->lines(), pageBefore);
+}
+
+// F9 on an input box, a password box and a gauge fed by a loop: each
+// shows in the dock as designed, the typed answer comes back, and the gauge
+// moves on as its command counts. With KRV_DIALOG_SHOTS set, the window is
+// saved there at each step.
+void TstScreenDialogForm::previewShowsInputPasswordAndGauge()
+{
+    TProjectForm *form = newProject(QStringLiteral("ASK.krv"));
+    TScreenDialogForm *screen = openDesigner(form);
+    TDialogWidgetItem *input = place(screen, QStringLiteral("TInputDialogButton"), QPoint(40, 54));
+    QVERIFY(input);
+    input->setDialogText({QStringLiteral("Host name to back up")});
+    input->setIniText(QStringLiteral("backup.example.org"));
+    TDialogWidgetItem *password = place(screen, QStringLiteral("TPasswordDialogButton"), QPoint(40, 306));
+    QVERIFY(password);
+    password->setDialogText({QStringLiteral("Password for the backup")});
+    TDialogWidgetItem *gauge = place(screen, QStringLiteral("TGaugeDialogButton"), QPoint(400, 54));
+    QVERIFY(gauge);
+    gauge->setDialogText({QStringLiteral("Copying files")});
+    // Still at 0% while the preview compares, then counting up.
+    screen->stage()->selectOne(gauge);
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("Command"),
+                                              QStringLiteral("sleep 2; for p in 25 50 75; do echo $p; sleep 1; done")));
+    const QString shots = qEnvironmentVariable("KRV_DIALOG_SHOTS");
+    const auto shoot = [&](const QString &name) {
+        if (!shots.isEmpty())
+            QVERIFY(m_main->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+    };
+    shoot(QStringLiteral("designer"));
+
+    struct TRun {
+        TDialogWidgetItem *widget;
+        QString shot;
+    };
+    for (const TRun &run : {TRun{input, QStringLiteral("input")}, TRun{password, QStringLiteral("password")},
+                            TRun{gauge, QStringLiteral("gauge")}}) {
+        screen->stage()->selectOne(run.widget);
+        m_fixture->trigger("PreviewScreenMenu");
+        TTerminalDock *dock = m_main->findChild<TTerminalDock *>();
+        QVERIFY(dock);
+        QTRY_VERIFY2_WITH_TIMEOUT(dock->resultText().contains(QStringLiteral("as designed")),
+                                  qPrintable(run.shot + QLatin1Char(' ') + dock->resultText() + QLatin1Char('\n')
+                                             + dock->session()->screen()->textSnapshot().join(QLatin1Char('\n'))),
+                                  15000);
+        QVERIFY2(dock->differences().isEmpty(), qPrintable(dock->differences().value(0).describe()));
+        shoot(run.shot);
+        TTerminalSession *session = dock->session();
+        if (run.widget == gauge) {
+            QVERIFY2(session->waitForText(QStringLiteral("75%"), 10000),
+                     qPrintable(session->screen()->textSnapshot().join('\n')));
+            shoot(QStringLiteral("gauge moving"));
+            QVERIFY(session->waitForFinished(10000));
+            QTRY_VERIFY2(dock->resultText().startsWith(QStringLiteral("status 0;")), qPrintable(dock->resultText()));
+            continue;
+        }
+        // The initial text goes; a text with a space and a star comes back whole.
+        if (run.widget == input) {
+            for (int i = 0; i < 18; ++i)
+                QTest::keyClick(dock->view(), Qt::Key_Backspace);
+        }
+        QTest::keyClicks(dock->view(), QStringLiteral("a b*"));
+        QTest::keyClick(dock->view(), Qt::Key_Return);
+        QVERIFY(session->waitForFinished(10000));
+        const QString variable = run.widget->model()->answerVariable();
+        QTRY_VERIFY2(dock->resultText().contains(variable + QStringLiteral("=a b*")), qPrintable(dock->resultText()));
+    }
 }
 
 // F9: once dialog shows the widget, before any key, the dock holds it

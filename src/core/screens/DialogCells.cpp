@@ -4,6 +4,11 @@
 #include "ScreenGeometry.h"
 #include "TextWidth.h"
 
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <algorithm>
+
 namespace DialogCells {
 
 namespace {
@@ -53,7 +58,10 @@ QList<Button> buttonsOf(const TLinDialog &w)
         return Button{blank ? QString::fromLatin1(fallback) : own, name};
     };
     const TDialogKindInfo &k = w.info();
-    if (k.hasFileText && !(k.groups & DialogOptionGroup::Ok))
+    // A program's output shows no button while the program runs.
+    if (w.kind() == TDialogKind::ProgramBox)
+        return {};
+    if (w.kind() == TDialogKind::TextBox || w.kind() == TDialogKind::TailBox)
         return k.buttonBar.isEmpty() ? QList<Button>{} : QList<Button>{{QStringLiteral("EXIT"), "ok"}};
     const bool yesNo = k.groups & DialogOptionGroup::YesNo;
     if (!yesNo && !(k.groups & DialogOptionGroup::Ok))
@@ -374,6 +382,238 @@ void drawKindBody(TCellGrid &g, const TLinDialog &w, int row, int x, int textEnd
     }
 }
 
+// ---- the input, choice, progress and file kinds ----------------------------
+
+constexpr TCellLook Bar{4, 7, true, false, true}; // the filled part of a bar
+constexpr TCellLook BarText{4, 7, true};
+constexpr TCellLook Chosen{7, 4, true};
+
+// The one-line field of an input or password box, sunken, over the
+// separator; what it shows starts at its left.
+void drawField(TCellGrid &g, int row, int left, int width, const QString &shown)
+{
+    if (width < 3)
+        return;
+    frame(g, row, left, 3, width, BorderDark, BorderLit);
+    g.print(row + 1, left + 1, TextWidth::printable(shown), Body, width - 2);
+}
+
+void drawInput(TCellGrid &g, const TLinDialog &w, int y, int x, int, int width)
+{
+    QString shown = w.IniText;
+    // dialog shows a password box's initial text as stars when insecure, else not at all.
+    if (w.kind() == TDialogKind::Password)
+        shown = w.flag(TDialogOptionId::Insecure) ? QString(TextWidth::cells(w.IniText), QLatin1Char('*')) : QString();
+    // Right under the text, over the separator where the box is too low.
+    QStringList text = wrap(w.DialogText, qMax(1, width - 4));
+    if (text.size() == 1 && text.first().isEmpty())
+        text.clear();
+    drawField(g, y + 1 + int(text.size()), x + 2, width - 4, shown);
+}
+
+// A raised bar, its first `filled` cells in the bar's look, the label
+// centred over it.
+void drawBar(TCellGrid &g, int row, int left, int width, int filled, const QString &label)
+{
+    if (width < 3)
+        return;
+    frame(g, row, left, 3, width, BorderLit, BorderDark);
+    const int inner = width - 2;
+    const int at = left + 1 + qMax(0, (inner - TextWidth::cells(label)) / 2);
+    g.print(row + 1, at, label, BarText, left + width - 1 - at);
+    g.paint(row + 1, left + 1, qBound(0, filled, inner), Bar);
+}
+
+void drawGauge(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    if (height < 5)
+        return;
+    const int percent = qBound(0, w.number(TDialogOptionId::Percent), 100);
+    const int inner = width - 8;
+    drawBar(g, y + height - 4, x + 3, width - 6, percent * inner / 100, QString::asprintf("%3d%%", percent));
+}
+
+// The whole time still to wait, counted down from the full bar.
+void drawPause(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    if (height < 7)
+        return;
+    drawBar(g, y + height - 6, x + 3, width - 6, width - 8,
+            QString::asprintf("%3d", qMax(0, w.number(TDialogOptionId::Seconds))));
+}
+
+// A range of few values gives each value the same whole cells, the bar
+// narrowed and centred to fit them; a longer one spreads over the room.
+void drawRange(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    const int low = qMin(w.number(TDialogOptionId::RangeMin), w.number(TDialogOptionId::RangeMax));
+    const int high = qMax(w.number(TDialogOptionId::RangeMin), w.number(TDialogOptionId::RangeMax));
+    const int value = qBound(low, w.number(TDialogOptionId::RangeValue), high);
+    const int room = width - 6;
+    const qint64 values = qint64(high) - low + 1;
+    int inner = room;
+    int filled = 0;
+    if (values <= room) {
+        const int each = room / int(values);
+        inner = int(values) * each;
+        filled = (value - low + 1) * each;
+    } else {
+        filled = qMax<qint64>(1, (qint64(value - low) * room + (high - low) - 1) / (high - low));
+    }
+    const int left = x + 2 + (room - inner) / 2;
+    const int row = y + height - 6;
+    if (inner < 1 || row <= y)
+        return;
+    frame(g, row, left, 3, inner + 2, BorderLit, BorderDark);
+    const int digits = qMax(QString::number(low).size(), QString::number(high).size());
+    const QString label = QString::number(value).rightJustified(digits);
+    const int at = x + (width - digits) / 2 - 2;
+    g.print(row + 1, at, label, BarText, qMax(0, left + inner + 1 - at));
+    g.paint(row + 1, left + 1, qBound(0, filled, inner), Bar);
+}
+
+// Three two-digit fields joined by ":", centred above a blank row.
+void drawTime(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    const QTime now = QTime::currentTime();
+    const int parts[] = {w.number(TDialogOptionId::Hour) < 0 ? now.hour() : w.number(TDialogOptionId::Hour),
+                         w.number(TDialogOptionId::Minute) < 0 ? now.minute() : w.number(TDialogOptionId::Minute),
+                         w.number(TDialogOptionId::Second) < 0 ? now.second() : w.number(TDialogOptionId::Second)};
+    const int row = y + height - 7;
+    if (row <= y)
+        return;
+    int left = x + qMax(1, (width - 16) / 2);
+    for (int i = 0; i < 3; ++i) {
+        frame(g, row, left, 3, 4, BorderDark, BorderLit);
+        g.print(row + 1, left + 1, QString::asprintf("%02d", parts[i] % 100), Body, 2);
+        if (i < 2)
+            g.put(row + 1, left + 4, QStringLiteral(":"), Body);
+        left += 5;
+    }
+}
+
+// Month and year fields over a month's grid of days: the week's number,
+// then Sunday to Saturday; the chosen day marked.
+void drawCalendar(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    const QDate today = QDate::currentDate();
+    const int year = w.number(TDialogOptionId::Year) < 0 ? today.year() : w.number(TDialogOptionId::Year);
+    const int month = qBound(1, w.number(TDialogOptionId::Month) < 0 ? today.month() : w.number(TDialogOptionId::Month), 12);
+    const QDate first(year, month, 1);
+    const int day = qBound(1, w.number(TDialogOptionId::Day) < 0 ? today.day() : w.number(TDialogOptionId::Day),
+                           first.isValid() ? first.daysInMonth() : 28);
+    const int sep = y + height - 3;
+    // dialog grows a lower box to hold these; the designer leaves them out.
+    if (sep - 13 <= y)
+        return;
+    const int left = x + 3;
+    const int gridWidth = width - 6;
+    const int half = gridWidth / 2;
+    g.print(sep - 13, left, QStringLiteral("Month"), Body, gridWidth);
+    g.print(sep - 13, left + half, QStringLiteral("Year"), Body, gridWidth - half);
+    frame(g, sep - 12, left, 3, half, BorderLit, BorderDark);
+    frame(g, sep - 12, left + half, 3, gridWidth - half, BorderLit, BorderDark);
+    const QString monthName = first.isValid() ? QLocale::c().standaloneMonthName(month) : QString();
+    g.print(sep - 11, left + 1, monthName, Body, half - 2);
+    g.print(sep - 11, left + half + 1, QString::number(year), Body, gridWidth - half - 2);
+    const int top = sep - 9;
+    frame(g, top, left, 9, gridWidth, BorderLit, BorderDark);
+    g.print(top, left + 6, QStringLiteral("\u2191(-)"), Arrow, gridWidth - 7);
+    g.print(top + 8, left + 6, QStringLiteral("\u2193(+)"), Arrow, gridWidth - 7);
+    g.print(top + 1, left + 1, QStringLiteral("    Sun Mon Tue Wed Thu Fri Sat"), Body, gridWidth - 2);
+    if (!first.isValid())
+        return;
+    const int startColumn = first.dayOfWeek() % 7; // Sunday first
+    for (int d = 1; d <= first.daysInMonth(); ++d) {
+        const int cell = startColumn + d - 1;
+        const int row = top + 2 + cell / 7;
+        // A row's number is the week of its Monday.
+        if (cell % 7 == 0 || d == 1) {
+            const QDate monday = first.addDays(7 * (cell / 7) - startColumn + 1);
+            g.print(row, left + 1, QString::asprintf("%3d", monday.weekNumber()), Body, gridWidth - 2);
+        }
+        const int at = left + 6 + 4 * (cell % 7);
+        g.print(row, at, QString::asprintf("%2d", d), d == day ? Chosen : Body, left + gridWidth - 1 - at);
+    }
+}
+
+// The folder list (and the file list of a file choice) over the path field;
+// the lists show what the folder holds only where the script runs, so here
+// only the two entries every folder has.
+void drawPaths(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    const bool files = w.kind() == TDialogKind::FSelect;
+    const int sep = y + height - 3;
+    const int listHeight = sep - 3 - (y + 2);
+    if (sep - 3 <= y + 1)
+        return;
+    const int all = width - 4;
+    const int dirs = files ? all / 2 : all;
+    g.print(y + 1, x + 2, QStringLiteral("Directories"), Body, dirs);
+    if (files)
+        g.print(y + 1, x + 2 + dirs, QStringLiteral("Files"), Body, all - dirs);
+    if (listHeight >= 2) {
+        frame(g, y + 2, x + 2, listHeight, dirs, BorderDark, BorderLit);
+        if (files)
+            frame(g, y + 2, x + 2 + dirs, listHeight, all - dirs, BorderDark, BorderLit);
+        if (listHeight >= 3)
+            g.print(y + 3, x + 3, QStringLiteral("."), Chosen, dirs - 2);
+        if (listHeight >= 4)
+            g.print(y + 4, x + 3, QStringLiteral(".."), Body, dirs - 2);
+    }
+    drawField(g, sep - 3, x + 2, all, TLinDialog::isBlank(w.IniText) ? QStringLiteral("./") : w.IniText);
+}
+
+// The file's lines in a sunken editor, the first line chosen.
+void drawEdit(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    const int rows = height - 4;
+    if (rows < 2 || width < 6)
+        return;
+    frame(g, y + 1, x + 2, rows, width - 4, BorderDark, BorderLit);
+    for (int i = 0; i < rows - 2; ++i) {
+        const QString line = TextWidth::printable(w.DialogText.value(i));
+        if (i == 0)
+            g.fill(y + 2, x + 3, width - 6, 1, Chosen);
+        g.print(y + 2 + i, x + 3, line, i == 0 ? Chosen : Body, width - 6);
+    }
+}
+
+// A program's output: the text, a rule under it, the output below.
+void drawProgram(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    Q_UNUSED(height);
+    if (std::all_of(w.DialogText.begin(), w.DialogText.end(), TLinDialog::isBlank))
+        return;
+    const int rule = y + 1 + int(wrap(w.DialogText, qMax(1, width - 4)).size());
+    for (int c = x + 1; c < x + width - 1; ++c)
+        g.put(rule, c, H, Body);
+}
+
+using FieldDrawer = void (*)(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width);
+const std::pair<TDialogKind, FieldDrawer> kFieldDrawers[] = {
+    {TDialogKind::Input, drawInput},     {TDialogKind::Password, drawInput},
+    {TDialogKind::Gauge, drawGauge},     {TDialogKind::Pause, drawPause},
+    {TDialogKind::RangeBox, drawRange},  {TDialogKind::TimeBox, drawTime},
+    {TDialogKind::Calendar, drawCalendar}, {TDialogKind::FSelect, drawPaths},
+    {TDialogKind::DSelect, drawPaths},   {TDialogKind::EditBox, drawEdit},
+    {TDialogKind::ProgramBox, drawProgram}, {TDialogKind::ProgressBox, drawProgram},
+};
+
+void drawFields(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
+{
+    for (const auto &[kind, draw] : kFieldDrawers) {
+        if (kind == w.kind())
+            draw(g, w, y, x, height, width);
+    }
+}
+
+// Kinds whose box shows no text of the widget above its fields.
+bool showsNoText(TDialogKind k)
+{
+    return k == TDialogKind::FSelect || k == TDialogKind::DSelect || k == TDialogKind::EditBox;
+}
+
 } // namespace
 
 QRect boxCells(const TLinDialog &w)
@@ -392,10 +632,10 @@ namespace {
 QStringList shownLines(const TLinDialog &w, int width)
 {
     QStringList lines;
-    if (w.kind() == TDialogKind::TextBox) {
+    if (w.kind() == TDialogKind::TextBox || w.kind() == TDialogKind::TailBox) {
         for (const QString &l : w.DialogText)
             lines << TextWidth::printable(l);
-    } else {
+    } else if (!showsNoText(w.kind())) {
         lines = wrap(w.DialogText, width);
     }
     // An empty text shows no row.
@@ -502,6 +742,7 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x)
         g.put(sep, x + width - 1, QStringLiteral("\u2524"), BorderDark);
         drawButtons(g, y + height - 2, x, width, w);
     }
+    drawFields(g, w, y, x, height, width);
 }
 
 TCellGrid draw(const TLinDialog &widget, int columns, int rows)

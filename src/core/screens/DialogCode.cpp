@@ -50,9 +50,10 @@ QString dialogTextArg(const QStringList &text)
     return (text.first().startsWith(QLatin1Char('-')) ? QStringLiteral("-- ") : QString()) + joined;
 }
 
+// A file's kinds show the file, not the text.
 bool showsText(const TLinDialog &w)
 {
-    return w.kind() != TDialogKind::TextBox;
+    return !w.info().hasFileText;
 }
 
 bool answers(const TLinDialog &w)
@@ -114,6 +115,16 @@ void appendOptions(QStringList &out, const TLinDialog &w, TDialogProgram program
     }
 }
 
+// The command a gauge or program box reads, run as typed in a group whose
+// output feeds dialog; without one dialog reads the function's own input.
+bool appendFeed(QStringList &out, const TLinDialog &w)
+{
+    if (!w.hasOption(TDialogOptionId::Command) || TLinDialog::isBlank(w.text(TDialogOptionId::Command)))
+        return false;
+    out << TAB + QStringLiteral("{") << TAB + w.text(TDialogOptionId::Command);
+    return true;
+}
+
 void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, TDialogProgram program)
 {
     const TDialogProgramInfo &p = DialogProgram::info(program);
@@ -126,7 +137,7 @@ void appendHead(QStringList &out, const TLinDialog &w, const TSizeCheck &size, T
         out << ScreenCode::SizeCheck(size.columns, size.rows, TAB);
     if (answers(w))
         out << TAB + QStringLiteral("choicefile=$(mktemp) || return 255");
-    out << TAB + p.name + ContinueLine;
+    out << TAB + (appendFeed(out, w) ? QStringLiteral("} | ") + p.name : p.name) + ContinueLine;
     if (!TLinDialog::isBlank(w.MainTitle))
         out << TAB + QStringLiteral("--backtitle ") + textArg(w.MainTitle) + ContinueLine;
     if (!TLinDialog::isBlank(w.Title))
@@ -177,9 +188,29 @@ void appendStatusActions(QStringList &out, const TLinDialog &w)
     out << TAB + QStringLiteral("case $krv_status in") << arms << TAB + QStringLiteral("esac");
 }
 
+// dialog adds these rows of its own to the height a calendar, time box or
+// file choice is given: the box drawn is the height plus them.
+int addedRows(TDialogKind kind)
+{
+    switch (kind) {
+    case TDialogKind::Calendar:
+        return 16;
+    case TDialogKind::TimeBox:
+        return 7;
+    case TDialogKind::FSelect:
+    case TDialogKind::DSelect:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+// The size of the box as designed; 0 would be dialog's own choice.
 QString sizeText(const TLinDialog &w)
 {
-    return QString::number(ScreenGeometry::rows(w.Height)) + SP + QString::number(ScreenGeometry::column(w.Width));
+    const int added = addedRows(w.kind());
+    const int rows = ScreenGeometry::rows(w.Height);
+    return QString::number(added ? qMax(1, rows - added) : rows) + SP + QString::number(ScreenGeometry::column(w.Width));
 }
 
 void endCall(QStringList &out);
@@ -235,6 +266,10 @@ void appendTail(QStringList &out, const TLinDialog &w)
     appendRedirection(out);
     out << TAB + QStringLiteral("krv_status=$?");
     appendAnswerRead(out, w);
+    // The edited text also goes whole to the file the user names.
+    if (w.hasOption(TDialogOptionId::SaveFile) && !TLinDialog::isBlank(w.text(TDialogOptionId::SaveFile)))
+        out << TAB + QStringLiteral("if [ \"$krv_status\" -eq 0 ]; then cat ") + ChoiceFile + QStringLiteral(" > ")
+                   + ShellQuote::literal(w.text(TDialogOptionId::SaveFile)) + QStringLiteral("; fi");
     out << TAB + QStringLiteral("rm -f ") + ChoiceFile;
     appendStatusActions(out, w);
     out << TAB + QStringLiteral("[ \"$krv_status\" -eq 0 ] || return \"$krv_status\"");
@@ -321,6 +356,77 @@ void appendTextAndSize(QStringList &out, const TLinDialog &w)
     out << TAB + sizeText(w);
 }
 
+QString number(const TLinDialog &w, TDialogOptionId id)
+{
+    return QString::number(w.number(id));
+}
+
+// The text, the size and the initial text when there is one.
+void appendInputBody(QStringList &out, const TLinDialog &w)
+{
+    appendTextAndSize(out, w);
+    if (!w.IniText.isEmpty())
+        out.last() += SP + ShellQuote::literal(w.IniText);
+}
+
+void appendGaugeBody(QStringList &out, const TLinDialog &w)
+{
+    appendTextAndSize(out, w);
+    if (w.number(TDialogOptionId::Percent) > 0)
+        out.last() += SP + number(w, TDialogOptionId::Percent);
+}
+
+void appendPauseBody(QStringList &out, const TLinDialog &w)
+{
+    appendTextAndSize(out, w);
+    out.last() += SP + QString::number(qMax(0, w.number(TDialogOptionId::Seconds)));
+}
+
+// Three numbers dialog takes all or none of; a negative one is dialog's own
+// "today" or "now".
+void appendTriple(QStringList &out, const TLinDialog &w, TDialogOptionId a, TDialogOptionId b, TDialogOptionId c)
+{
+    appendTextAndSize(out, w);
+    if (w.number(a) < 0 && w.number(b) < 0 && w.number(c) < 0)
+        return;
+    for (TDialogOptionId id : {a, b, c})
+        out.last() += SP + QString::number(qMax(-1, w.number(id)));
+}
+
+void appendCalendarBody(QStringList &out, const TLinDialog &w)
+{
+    appendTriple(out, w, TDialogOptionId::Day, TDialogOptionId::Month, TDialogOptionId::Year);
+}
+
+void appendTimeBody(QStringList &out, const TLinDialog &w)
+{
+    appendTriple(out, w, TDialogOptionId::Hour, TDialogOptionId::Minute, TDialogOptionId::Second);
+}
+
+// A file or folder choice starts at its path (the current folder when
+// none is given) and shows no text.
+void appendPathBody(QStringList &out, const TLinDialog &w)
+{
+    const QString path = TLinDialog::isBlank(w.IniText) ? QStringLiteral("./") : w.IniText;
+    out << TAB + textArg(path) + ContinueLine;
+    out << TAB + sizeText(w);
+}
+
+void appendRangeBody(QStringList &out, const TLinDialog &w)
+{
+    appendTextAndSize(out, w);
+    for (TDialogOptionId id : {TDialogOptionId::RangeMin, TDialogOptionId::RangeMax, TDialogOptionId::RangeValue})
+        out.last() += SP + number(w, id);
+}
+
+// The text is optional here: none is written when it is blank.
+void appendProgramBody(QStringList &out, const TLinDialog &w)
+{
+    if (!std::all_of(w.DialogText.begin(), w.DialogText.end(), TLinDialog::isBlank))
+        out << TAB + dialogTextArg(w.DialogText) + ContinueLine;
+    out << TAB + sizeText(w);
+}
+
 // The arguments after the box option, for the kinds whose arguments are
 // more than their text and size. The call's last line may end in "\\".
 using BodyWriter = void (*)(QStringList &out, const TLinDialog &w);
@@ -334,6 +440,17 @@ const std::pair<TDialogKind, BodyWriter> kBodies[] = {
     {TDialogKind::BuildList, appendChoiceBody},
     {TDialogKind::TreeView, appendChoiceBody},
     {TDialogKind::InputMenu, appendChoiceBody},
+    {TDialogKind::Input, appendInputBody},
+    {TDialogKind::Password, appendInputBody},
+    {TDialogKind::Gauge, appendGaugeBody},
+    {TDialogKind::Pause, appendPauseBody},
+    {TDialogKind::Calendar, appendCalendarBody},
+    {TDialogKind::TimeBox, appendTimeBody},
+    {TDialogKind::FSelect, appendPathBody},
+    {TDialogKind::DSelect, appendPathBody},
+    {TDialogKind::RangeBox, appendRangeBody},
+    {TDialogKind::ProgramBox, appendProgramBody},
+    {TDialogKind::ProgressBox, appendProgramBody},
 };
 
 void appendBody(QStringList &out, const TLinDialog &w)
@@ -375,6 +492,8 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
                 throw TKrvError(BadVariable.arg(TKrvError::clip(v), widget.Name));
         }
     }
+    if (widget.info().hasIniText && widget.IniText.startsWith(QLatin1String("--")))
+        throw TKrvError(BadIniText.arg(widget.Name));
     appendHead(out, widget, size, program);
     appendBody(out, widget);
     endCall(out);

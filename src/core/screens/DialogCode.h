@@ -17,6 +17,8 @@ namespace DialogCode {
 
 inline const QString CannotGenerate = QStringLiteral("ERROR: Cannot generate source screen.");
 inline const QString BadVariable = QStringLiteral("Variable %1 of widget %2 is not a shell variable name.");
+// dialog reads any argument starting with "--" as an option, wherever it stands.
+inline const QString BadIniText = QStringLiteral("The initial text of widget %1 starts with \"--\", which dialog takes for an option.");
 inline const QString CannotSaveFile = QStringLiteral("ERROR. Cannot save file: ");
 
 // Whether and against which page size a widget's function checks the

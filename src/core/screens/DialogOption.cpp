@@ -15,6 +15,9 @@ namespace G = DialogOptionGroup;
 
 const QVariant kOff(false);
 const QVariant kZero(0);
+const QVariant kTen(10);
+const QVariant kHundred(100);
+const QVariant kUnset(-1);
 const QVariant kNone{QString()};
 const QVariant kNoLines{QStringList()};
 
@@ -58,6 +61,21 @@ const TDialogOptionInfo kOptions[] = {
     {I::OnEscape, "OnEscape", "", "", T::Lines, kNoLines, G::Ok | G::YesNo, 32, false},
     {I::OnHelp, "OnHelp", "", "", T::Lines, kNoLines, G::Buttons, 33, false},
     {I::OnExtra, "OnExtra", "", "", T::Lines, kNoLines, G::Buttons, 34, false},
+    // Arguments after the box option, written by the kind's own arguments.
+    {I::Command, "Command", "", "", T::Text, kNone, G::Feed, 60, false},
+    {I::Percent, "Percent", "", "", T::Number, kZero, G::GaugeStart, 61, false},
+    {I::Seconds, "Seconds", "", "", T::Number, kTen, G::PauseTime, 62, false},
+    // Negative: today's, now's.
+    {I::Day, "Day", "", "", T::Number, kUnset, G::Date, 63, false},
+    {I::Month, "Month", "", "", T::Number, kUnset, G::Date, 64, false},
+    {I::Year, "Year", "", "", T::Number, kUnset, G::Date, 65, false},
+    {I::Hour, "Hour", "", "", T::Number, kUnset, G::Time, 66, false},
+    {I::Minute, "Minute", "", "", T::Number, kUnset, G::Time, 67, false},
+    {I::Second, "Second", "", "", T::Number, kUnset, G::Time, 68, false},
+    {I::RangeMin, "RangeMin", "", "", T::Number, kZero, G::Range, 69, false},
+    {I::RangeMax, "RangeMax", "", "", T::Number, kHundred, G::Range, 70, false},
+    {I::RangeValue, "RangeValue", "", "", T::Number, kZero, G::Range, 71, false},
+    {I::SaveFile, "SaveFile", "", "", T::Text, kNone, G::EditSave, 72, false},
 };
 static_assert(std::size(kOptions) == size_t(TDialogOptionId::Count), "one row per option");
 

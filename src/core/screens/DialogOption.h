@@ -14,6 +14,7 @@ enum class TDialogOptionId {
     Tab_len, Tab_correct, Print_version, No_kill, Shadow, No_shadow,
     Variable, OkLabel, CancelLabel, YesLabel, NoLabel, NoCancel, ExtraButton, ExtraLabel, HelpButton, HelpLabel,
     DefaultButton, Insecure, DateFormat, TimeFormat, ExtraOptions, OnCancel, OnEscape, OnHelp, OnExtra,
+    Command, Percent, Seconds, Day, Month, Year, Hour, Minute, Second, RangeMin, RangeMax, RangeValue, SaveFile,
     Count
 };
 
@@ -37,6 +38,11 @@ enum : unsigned {
     Secret = 1u << 6,  // hides what is typed
     Date = 1u << 7,
     Time = 1u << 8,
+    Feed = 1u << 16,     // reads lines from a command or the function's input
+    GaugeStart = 1u << 17,
+    PauseTime = 1u << 18,
+    Range = 1u << 19,
+    EditSave = 1u << 20,
 };
 }
 

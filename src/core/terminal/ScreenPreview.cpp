@@ -92,6 +92,13 @@ TPlan prepare(const TProject &project, const QString &boxName, TmPage &page, con
         if (!found)
             throw TKrvError(QStringLiteral("%1 has no widget %2 that generates code").arg(boxName, widget));
         plan.variables << QStringLiteral("choice");
+        // The answers of the widgets shown, each under its own variable.
+        for (const TLinDialog *w : page.widgets()) {
+            const QString v = w->answerVariable();
+            if (DialogKind::generatesCode(w->kind()) && plan.functions.contains(w->functionName())
+                && w->info().answer != TDialogAnswer::None && !plan.variables.contains(v))
+                plan.variables << v;
+        }
     }
 
     QDir().mkpath(folder);

@@ -91,6 +91,8 @@ bool TDialogWidgetItem::hasProperty(const QString &property) const
         return m_model->hasFields();
     if (property == QLatin1String("FileText"))
         return k.hasFileText;
+    if (property == QLatin1String("IniText"))
+        return k.hasIniText;
     if (const TDialogOptionInfo *o = DialogOption::fromKey(property))
         return DialogOption::appliesTo(*o, m_model->kind());
     return true;
@@ -202,6 +204,8 @@ void TDialogWidgetItem::setTitle(const QString &title) { set(&TLinDialog::Title,
 QString TDialogWidgetItem::functionName() const { return m_model->FunctionName; }
 void TDialogWidgetItem::setFunctionName(const QString &name) { set(&TLinDialog::FunctionName, name); }
 QString TDialogWidgetItem::fileText() const { return m_model->FileText(); }
+QString TDialogWidgetItem::iniText() const { return m_model->IniText; }
+void TDialogWidgetItem::setIniText(const QString &text) { set(&TLinDialog::IniText, text); }
 int TDialogWidgetItem::tag() const { return m_model->Tag; }
 void TDialogWidgetItem::setTag(int tag)
 {

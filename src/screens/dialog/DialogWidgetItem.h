@@ -36,6 +36,7 @@ class TDialogWidgetItem : public TDesignItem
     Q_PROPERTY(QString Title READ title WRITE setTitle)
     Q_PROPERTY(QString FunctionName READ functionName WRITE setFunctionName)
     Q_PROPERTY(QString FileText READ fileText WRITE setFileText)
+    Q_PROPERTY(QString IniText READ iniText WRITE setIniText)
     Q_PROPERTY(int Tag READ tag WRITE setTag)
     // Whether the box lies on the page; read only.
     Q_PROPERTY(QString PageEdge READ pageEdge STORED false)
@@ -84,6 +85,8 @@ public:
     void setFunctionName(const QString &name);
     QString fileText() const;
     void setFileText(const QString &fileName);
+    QString iniText() const;
+    void setIniText(const QString &text);
     int tag() const;
     void setTag(int tag);
 

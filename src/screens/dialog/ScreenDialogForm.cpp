@@ -99,6 +99,7 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
         {QStringLiteral("Items"), QStringLiteral("Items"), true},
         {QStringLiteral("Fields"), QStringLiteral("Fields"), true},
         {QStringLiteral("FileText"), QStringLiteral("FileText"), true},
+        {QStringLiteral("IniText"), QStringLiteral("IniText"), false},
         {QStringLiteral("MainTitle"), QStringLiteral("MainTitle"), false},
         {QStringLiteral("Title"), QStringLiteral("Title"), false},
         {QStringLiteral("FunctionName"), QStringLiteral("FunctionName"), false},
@@ -242,7 +243,10 @@ void TScreenDialogForm::DsnStagePControlCreate(TDesignItem *object)
     // A new widget's back title is its own name, as its caption is.
     item->setMainTitle(item->name());
     QRect g = item->geometry();
-    g.setSize(item->model()->kind() == TDialogKind::Gauge ? kNewGauge : kNewWidget);
+    const TDialogKind kind = item->model()->kind();
+    // A calendar's month and year fields and its grid of days need more room.
+    g.setSize((kind == TDialogKind::Gauge ? kNewGauge : kNewWidget)
+                  .expandedTo(QSize(kind == TDialogKind::Calendar ? 403 : 0, item->model()->info().defaultHeight)));
     item->setGeometry(g);
     stage()->selectOne(item);
 }

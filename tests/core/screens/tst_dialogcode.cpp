@@ -2,6 +2,7 @@
 #include "DialogKind.h"
 #include "DialogOption.h"
 #include "DialogWidget.h"
+#include "KrvError.h"
 #include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "Settings.h"
@@ -282,15 +283,16 @@ private Q_SLOTS:
         page.Comments = QStringList{"stale"};
         GenerateDialogCode(page, TKeyWords());
         const std::vector<TLinDialog *> w = page.widgets();
-        QCOMPARE(page.Comments, (QStringList{"MenuDialog1( )", "wait_box( )"}));
-        QCOMPARE(page.PageCode, w[0]->PrintCode + w[4]->PrintCode);
+        // The base class alone writes no function.
+        QCOMPARE(page.Comments,
+                 (QStringList{"MenuDialog1( )", "GaugeDialog1( )", "InputDialog1( )", "wait_box( )"}));
+        QCOMPARE(page.PageCode, w[0]->PrintCode + w[1]->PrintCode + w[2]->PrintCode + w[4]->PrintCode);
         QCOMPARE(w[0]->PrintCode, DialogFunctionText(*w[0], TKeyWords()));
-        for (int i : {1, 2, 3})
-            QVERIFY(w[size_t(i)]->PrintCode.isEmpty());
+        QCOMPARE(w[2]->PrintCode, DialogFunctionText(*w[2], TKeyWords()));
+        QVERIFY(w[3]->PrintCode.isEmpty());
 
         TmPage none;
-        ScreenPageFill::addWidget(none, QStringLiteral("TGaugeDialog"));
-        ScreenPageFill::addWidget(none, QStringLiteral("TInputDialog"));
+        ScreenPageFill::addWidget(none, QStringLiteral("TLinDialog"));
         GenerateDialogCode(none, TKeyWords());
         QVERIFY(none.PageCode.isEmpty() && none.Comments.isEmpty());
     }
@@ -358,6 +360,86 @@ private Q_SLOTS:
         menu.setOption(TDialogOptionId::Variable, QStringLiteral("  "));
         QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
         QVERIFY(screen.PageCode.contains(T("choice=")));
+    // The arguments after the box option, from the kind's own rows; a
+    // calendar, time box or file choice is given its height less the rows
+    // dialog adds, so dialog's box is the designed one.
+    void kindArguments_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        const QString answer = QStringLiteral(" 2> \"$choicefile\"");
+        QTest::newRow("input") << "TInputDialog" << QStringList{T("'Ask' \\"), T("20 40 'it'\\''s *'") + answer}
+                               << QStringList();
+        QTest::newRow("password") << "TPasswordDialog" << QStringList{T("--insecure \\"), T("20 40 'it'\\''s *'") + answer}
+                                  << QStringList();
+        QTest::newRow("gauge") << "TGaugeDialog"
+                               << QStringList{T("{"), T("echo 10; sleep 1"), T("} | dialog \\"), T("20 40 30")}
+                               << QStringList{T("dialog \\")};
+        QTest::newRow("pause") << "TPauseDialog" << QStringList{T("20 40 5")} << QStringList();
+        QTest::newRow("calendar") << "TCalendarDialog"
+                                  << QStringList{T("--date-format '%d.%m.%Y' \\"), T("4 40 1 2 2030") + answer}
+                                  << QStringList();
+        QTest::newRow("time box") << "TTimeBoxDialog" << QStringList{T("13 40 23 -1 -1") + answer} << QStringList();
+        QTest::newRow("file") << "TFSelectDialog" << QStringList{T("'it'\\''s *' \\"), T("10 40") + answer}
+                              << QStringList{T("'Ask' \\")};
+        QTest::newRow("folder") << "TDSelectDialog" << QStringList{T("'it'\\''s *' \\"), T("10 40") + answer}
+                                << QStringList();
+        QTest::newRow("range") << "TRangeBoxDialog" << QStringList{T("20 40 -5 100 7") + answer} << QStringList();
+        QTest::newRow("edit") << "TEditBoxDialog"
+                              << QStringList{T("'/etc/hosts' \\"), T("20 40") + answer,
+                                             T("if [ \"$krv_status\" -eq 0 ]; then cat \"$choicefile\" > 'out file'; fi")}
+                              << QStringList{T("--no-nl-expand \\")};
+        QTest::newRow("program") << "TProgramBoxDialog" << QStringList{T("} | dialog \\"), T("'Ask' \\"), T("20 40")}
+                                 << QStringList();
+    }
+    void kindArguments()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
+        w.Height = 20 * 18;
+        w.Width = 40 * 10;
+        w.DialogText = QStringList{QStringLiteral("Ask")};
+        w.IniText = QStringLiteral("it's *");
+        if (w.info().hasFileText)
+            w.setFileText(QStringLiteral("/etc/hosts"));
+        w.setOption(TDialogOptionId::Insecure, true);
+        w.setOption(TDialogOptionId::Command, QStringLiteral("echo 10; sleep 1"));
+        w.setOption(TDialogOptionId::Percent, 30);
+        w.setOption(TDialogOptionId::Seconds, 5);
+        w.setOption(TDialogOptionId::DateFormat, QStringLiteral("%d.%m.%Y"));
+        w.setOption(TDialogOptionId::Day, 1);
+        w.setOption(TDialogOptionId::Month, 2);
+        w.setOption(TDialogOptionId::Year, 2030);
+        w.setOption(TDialogOptionId::Hour, 23);
+        w.setOption(TDialogOptionId::RangeMin, -5);
+        w.setOption(TDialogOptionId::RangeValue, 7);
+        w.setOption(TDialogOptionId::SaveFile, QStringLiteral("out file"));
+        const QStringList lines = functionText(w);
+        for (const QString &e : expected)
+            QVERIFY2(lines.contains(e), qPrintable(e + QStringLiteral("\n---\n") + lines.join('\n')));
+        for (const QString &a : absent)
+            QVERIFY2(!lines.contains(a), qPrintable(a + QStringLiteral("\n---\n") + lines.join('\n')));
+    }
+
+    // dialog takes an initial text starting with "--" for an option: the
+    // function is refused, with the widget named; one "-" is fine.
+    void initialTextTakenForAnOption()
+    {
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, QStringLiteral("TInputDialog"));
+        w.IniText = QStringLiteral("-x");
+        QVERIFY(!functionText(w).isEmpty());
+        w.IniText = QStringLiteral("--title");
+        try {
+            functionText(w);
+            QFAIL("no error");
+        } catch (const TKrvError &e) {
+            QCOMPARE(e.message(), BadIniText.arg(QStringLiteral("InputDialog1")));
+        }
     }
 
     // Every kind, plain and with every option, item and text variant.
@@ -418,8 +500,22 @@ private Q_SLOTS:
             w.FunctionName = QStringLiteral("my_box");
             w.Left = -40;
             w.Top = 900;
-            if (w.kind() == TDialogKind::TextBox)
+            if (w.info().hasFileText)
                 w.setFileText(QStringLiteral("/etc/hosts"));
+            w.IniText = QStringLiteral("-it's * $HOME");
+            w.setOption(TDialogOptionId::Insecure, true);
+            w.setOption(TDialogOptionId::DateFormat, QStringLiteral("%d.%m.%Y"));
+            w.setOption(TDialogOptionId::TimeFormat, QStringLiteral("%H:%M"));
+            w.setOption(TDialogOptionId::Command, QStringLiteral("for i in 1 2; do echo \"$i\"; done"));
+            w.setOption(TDialogOptionId::Percent, 30);
+            w.setOption(TDialogOptionId::Seconds, 5);
+            w.setOption(TDialogOptionId::Day, 1);
+            w.setOption(TDialogOptionId::Month, 2);
+            w.setOption(TDialogOptionId::Year, 2030);
+            w.setOption(TDialogOptionId::Hour, 23);
+            w.setOption(TDialogOptionId::RangeMin, -5);
+            w.setOption(TDialogOptionId::RangeValue, 7);
+            w.setOption(TDialogOptionId::SaveFile, QStringLiteral("-out's file"));
         }
         const QStringList lines = DialogFunctionText(w, TKeyWords());
         for (const QString &shell : TShellRunner::shells()) {

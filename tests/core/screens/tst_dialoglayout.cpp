@@ -237,6 +237,65 @@ private Q_SLOTS:
         QCOMPARE(TestFiles::readFile(first), before);
     }
 
+    // The kinds' own arguments are stored under their keys only once set,
+    // come back whole, and a file without them reads the defaults.
+    void ownArgumentsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("gauge") << "TGaugeDialog" << QStringList{"Command=for i in 1 2; do echo \"$i\"; done", "Percent=30"};
+        QTest::newRow("pause") << "TPauseDialog" << QStringList{"Seconds=7"};
+        QTest::newRow("calendar") << "TCalendarDialog" << QStringList{"Day=13", "Month=12", "Year=2026"};
+        QTest::newRow("time box") << "TTimeBoxDialog" << QStringList{"Hour=12", "Minute=34", "Second=56"};
+        QTest::newRow("range") << "TRangeBoxDialog" << QStringList{"RangeMin=-5", "RangeMax=50", "RangeValue=7"};
+        QTest::newRow("edit box") << "TEditBoxDialog" << QStringList{"SaveFile=out file"};
+        QTest::newRow("program box") << "TProgramBoxDialog" << QStringList{"Command=ls -l"};
+        QTest::newRow("file") << "TFSelectDialog" << QStringList{"IniText=/tmp/a b"};
+    }
+    void ownArgumentsRoundTrip()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, keys);
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
+        // A file's kind shows the file: DialogText comes from it, or is empty.
+        if (w.info().hasFileText)
+            w.setFileText(path(QStringLiteral("no such file")));
+        const QString file = path(QStringLiteral("own.krv"));
+        QFile::remove(file);
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        const QByteArray plain = TestFiles::readFile(file);
+        for (const QString &k : keys) {
+            const QString key = k.section(QLatin1Char('='), 0, 0);
+            const QString value = k.section(QLatin1Char('='), 1);
+            if (key == QLatin1String("IniText")) {
+                w.IniText = value;
+                continue;
+            }
+            const TDialogOptionInfo *o = DialogOption::fromKey(key);
+            QVERIFY(o);
+            QVERIFY(w.hasOption(o->id));
+            // Not written while it holds its default.
+            QVERIFY2(!plain.contains("\n" + key.toUtf8() + "="), plain.constData());
+            w.setOption(o->id, o->type == TDialogOptionType::Number ? QVariant(value.toInt()) : QVariant(value));
+        }
+        QFile::remove(file);
+        SaveDialogLayout(file, QStringLiteral("S"), page);
+        const QByteArray data = TestFiles::readFile(file);
+        for (const QString &k : keys)
+            QVERIFY2(data.contains("\n" + k.section(QLatin1Char('='), 0, 0).toUtf8() + "="), data.constData());
+        TmPage loaded;
+        LoadDialogLayout(file, QStringLiteral("S"), loaded);
+        QCOMPARE(loaded.count(), 1);
+        compareWidgets(*loaded.widgets()[0], w);
+        // The file as written before those keys were set: every row its default.
+        const TLinDialog fresh(w.kind());
+        const TmPage before = loadFrom(plain);
+        QCOMPARE(before.count(), 1);
+        for (int i = 0; i < int(TDialogOptionId::Count); ++i)
+            QCOMPARE(before.widgets()[0]->option(TDialogOptionId(i)), fresh.option(TDialogOptionId(i)));
+    }
+
     // Kept with the other options, so a reopened screen still generates --cr-wrap;
     // files written before it was stored read it as false.
     // A newer option's key appears only once it is set, so files that never

@@ -27,8 +27,21 @@ private Q_SLOTS:
         QTest::newRow("yes/no") << "TYesNoDialog" << "YesNoDialog1" << 216 << false << false << true << true;
         QTest::newRow("message") << "TMsgDialog" << "MsgDialog1" << 216 << false << false << true << true;
         QTest::newRow("info") << "TInfoDialog" << "InfoDialog1" << 216 << false << false << true << true;
-        QTest::newRow("gauge") << "TGaugeDialog" << "GaugeDialog1" << 171 << false << false << false << false;
-        QTest::newRow("input") << "TInputDialog" << "InputDialog1" << 171 << false << false << false << false;
+        QTest::newRow("gauge") << "TGaugeDialog" << "GaugeDialog1" << 171 << false << false << true << true;
+        QTest::newRow("input") << "TInputDialog" << "InputDialog1" << 171 << false << false << true << true;
+        QTest::newRow("password") << "TPasswordDialog" << "PasswordDialog1" << 171 << false << false << true << true;
+        QTest::newRow("calendar") << "TCalendarDialog" << "CalendarDialog1" << 333 << false << false << true << false;
+        QTest::newRow("time box") << "TTimeBoxDialog" << "TimeBoxDialog1" << 171 << false << false << true << false;
+        QTest::newRow("file") << "TFSelectDialog" << "FSelectDialog1" << 216 << false << false << true << false;
+        QTest::newRow("folder") << "TDSelectDialog" << "DSelectDialog1" << 216 << false << false << true << false;
+        QTest::newRow("range") << "TRangeBoxDialog" << "RangeBoxDialog1" << 171 << false << false << true << false;
+        QTest::newRow("pause") << "TPauseDialog" << "PauseDialog1" << 171 << false << false << true << true;
+        QTest::newRow("edit box") << "TEditBoxDialog" << "EditBoxDialog1" << 216 << false << false << true << true;
+        QTest::newRow("tail box") << "TTailBoxDialog" << "TailBoxDialog1" << 216 << false << false << true << false;
+        QTest::newRow("program box") << "TProgramBoxDialog" << "ProgramBoxDialog1" << 216 << false << false << true
+                                     << false;
+        QTest::newRow("progress box") << "TProgressBoxDialog" << "ProgressBoxDialog1" << 216 << false << false << true
+                                      << false;
         QTest::newRow("no kind") << "TLinDialog" << "LinDialog1" << 216 << false << false << false << false;
         QTest::newRow("form") << "TFormDialog" << "FormDialog1" << 216 << false << false << true << true;
         QTest::newRow("password form") << "TPasswordFormDialog" << "PasswordFormDialog1" << 216 << false << false

@@ -39,6 +39,9 @@ void fillDialogs(TmPage &page)
     ScreenPageFill::addStartStopWidget(page, QStringLiteral("TMenuDialog"));
     ScreenPageFill::addWidget(page, QStringLiteral("TYesNoDialog")).Top = 90;
     ScreenPageFill::addWidget(page, QStringLiteral("TGaugeDialog"));
+    TLinDialog &input = ScreenPageFill::addWidget(page, QStringLiteral("TInputDialog"));
+    input.Top = 180;
+    input.IniText = QStringLiteral("it's *");
 }
 
 } // namespace
@@ -91,7 +94,7 @@ private Q_SLOTS:
         const CliResult r = cli({"regen", "P.krv"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t11 lines\nScreenDialogPP1\t3 widgets\t2 functions\n"));
+        QCOMPARE(r.out, QStringLiteral("ScreenPP1\t3 elements\t11 lines\nScreenDialogPP1\t4 widgets\t4 functions\n"));
 
         TmPage screen, dialogs;
         fillScreen(screen);
@@ -429,7 +432,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("listed");
         QTest::newRow("elements") << "ScreenPP1CountFields" << "ScreenPP1\t3 elements\t11 lines\n";
-        QTest::newRow("widgets") << "ScreenDialogPP1CountFields" << "ScreenDialogPP1\t3 widgets\t2 functions\n";
+        QTest::newRow("widgets") << "ScreenDialogPP1CountFields" << "ScreenDialogPP1\t4 widgets\t4 functions\n";
         QTest::newRow("links") << "LinkCount" << "ScreenPP1\t3 elements\t11 lines\n";
         QTest::newRow("boxes") << "TableCount" << "ScreenPP1\t3 elements\t11 lines\n";
         QTest::newRow("pages") << "TabCount" << "ScreenPP1\t3 elements\t11 lines\n";
@@ -496,10 +499,11 @@ private Q_SLOTS:
                                 "    mText1\tlabel\trow 1\tcolumn 2\t\"Name:\"\n"
                                 "    mText2\tread field\trow 1\tcolumn 12\t\"NAME\"\n"
                                 "    mText3\tlabel\trow 3\tcolumn 0\t\"Bye\"\n"
-                                "  ScreenDialogPP1\tTScreenDialogPP\t3 widgets\n"
+                                "  ScreenDialogPP1\tTScreenDialogPP\t4 widgets\n"
                                 "    MenuDialog1\tTMenuDialog\trow 0\tcolumn 0\t\"Title\"\tMenuDialog1( )\t2 items\n"
                                 "    YesNoDialog1\tTYesNoDialog\trow 5\tcolumn 0\t\"Title\"\tYesNoDialog1( )\n"
-                                "    GaugeDialog1\tTGaugeDialog\trow 0\tcolumn 0\t\"Title\"\n"));
+                                "    GaugeDialog1\tTGaugeDialog\trow 0\tcolumn 0\t\"Title\"\tGaugeDialog1( )\n"
+                                "    InputDialog1\tTInputDialog\trow 10\tcolumn 0\t\"Title\"\tInputDialog1( )\n"));
     }
 };
 

@@ -30,6 +30,11 @@ private:
         const char *name;
         const char *className;
         std::function<void(TLinDialog &, const QString &folder)> setUp;
+        // Every cell; else the box's rectangle and its edges alone (what it
+        // holds depends on the clock or on the folders where it runs).
+        bool full = true;
+        // Also on a larger terminal.
+        bool larger = true;
     };
 
     static void items(TLinDialog &w, const QStringList &ids, const QStringList &texts, const QStringList &on = {})
@@ -190,6 +195,134 @@ private:
                  place(w, 4, 8, 6, 28);
                  w.DialogText = {"Working, please wait"};
              }},
+            {"input", "TInputDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 8, 40);
+                 w.DialogText = {"Host name"};
+                 w.IniText = "backup.example.org";
+             },
+             true, false},
+            {"input small", "TInputDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 10, 30, 7, 24);
+                 w.Title.clear();
+                 w.DialogText = {"Name?"};
+             },
+             true, false},
+            {"password", "TPasswordDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 2, 2, 9, 36);
+                 w.DialogText = {"Password"};
+                 w.IniText = "secret";
+             },
+             true, false},
+            {"password insecure", "TPasswordDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 4, 10, 8, 40);
+                 w.DialogText = {"Password"};
+                 w.IniText = "secret";
+                 w.setOption(TDialogOptionId::Insecure, true);
+             },
+             true, false},
+            {"gauge", "TGaugeDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 8, 40);
+                 w.DialogText = {"Copying"};
+                 w.setOption(TDialogOptionId::Percent, 42);
+                 w.setOption(TDialogOptionId::Command, "sleep 5");
+             },
+             true, false},
+            {"gauge empty", "TGaugeDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 8, 20, 7, 30);
+                 w.setOption(TDialogOptionId::Command, "sleep 5");
+             },
+             true, false},
+            {"range", "TRangeBoxDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 9, 40);
+                 w.DialogText = {"Level"};
+                 w.setOption(TDialogOptionId::RangeValue, 30);
+             },
+             true, false},
+            {"range few values", "TRangeBoxDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 9, 40);
+                 w.setOption(TDialogOptionId::RangeMin, 5);
+                 w.setOption(TDialogOptionId::RangeMax, 20);
+                 w.setOption(TDialogOptionId::RangeValue, 7);
+             },
+             true, false},
+            {"time", "TTimeBoxDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 10, 40);
+                 w.DialogText = {"Time"};
+                 w.setOption(TDialogOptionId::Hour, 12);
+                 w.setOption(TDialogOptionId::Minute, 34);
+                 w.setOption(TDialogOptionId::Second, 56);
+             },
+             true, false},
+            {"calendar", "TCalendarDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 1, 5, 19, 40);
+                 w.DialogText = {"Pick a date"};
+                 w.setOption(TDialogOptionId::Day, 13);
+                 w.setOption(TDialogOptionId::Month, 12);
+                 w.setOption(TDialogOptionId::Year, 2026);
+             },
+             true, false},
+            {"pause", "TPauseDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 9, 40);
+                 w.DialogText = {"Waiting"};
+                 w.setOption(TDialogOptionId::Seconds, 20);
+             },
+             false, false},
+            {"file", "TFSelectDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 2, 5, 16, 50);
+                 w.IniText = folder + "/";
+             },
+             false, false},
+            {"folder", "TDSelectDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 2, 5, 14, 44);
+                 w.IniText = folder + "/";
+             },
+             false, false},
+            {"edit", "TEditBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 3, 5, 10, 40);
+                 const QString file = folder + "/edited.txt";
+                 if (!TestFiles::writeFile(file, "line one\nline two\n"))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             // Which line dialog marks as the cursor's differs with the terminal.
+             false, false},
+            {"tail", "TTailBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 3, 5, 10, 40);
+                 const QString file = folder + "/tailed.txt";
+                 if (!TestFiles::writeFile(file, "line one\nline two\n"))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             true, false},
+            {"program", "TProgramBoxDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 10, 40);
+                 w.DialogText = {"Output"};
+                 w.setOption(TDialogOptionId::Command, "sleep 5");
+             },
+             true, false},
+            {"progress", "TProgressBoxDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 10, 40);
+                 w.DialogText = {"Output"};
+                 w.setOption(TDialogOptionId::Command, "sleep 5");
+             },
+             true, false},
         };
         return all;
     }
@@ -207,6 +340,41 @@ private:
         for (int row = 0; row < rows && row < lines.size(); ++row)
             screen->feed(QStringLiteral("\x1b[%1;1H").arg(row + 1).toUtf8() + lines[row].toUtf8());
         return screen;
+    }
+
+    // The box: the cells in the box's colour, and the characters on its edges.
+    static QString boxDiffers(const QString &render, const QString &preview, int columns, int rows)
+    {
+        const auto designed = cells(render, columns, rows);
+        const auto terminal = cells(preview, columns, rows);
+        const auto boxOf = [columns, rows](const TTerminalScreen &s) {
+            QRect box;
+            for (int row = 0; row < rows; ++row) {
+                for (int column = 0; column < columns; ++column) {
+                    if (s.cell(row, column).backgroundIndex == 7)
+                        box |= QRect(column, row, 1, 1);
+                }
+            }
+            return box;
+        };
+        const QRect d = boxOf(*designed);
+        const QRect t = boxOf(*terminal);
+        const QString pictures = QStringLiteral("\n--- shown:\n") + terminal->textSnapshot().join(QLatin1Char('\n'))
+                                 + QStringLiteral("\n--- designed:\n") + designed->textSnapshot().join(QLatin1Char('\n'));
+        if (d != t || t.isEmpty())
+            return QStringLiteral("designed box %1,%2 %3x%4, shown %5,%6 %7x%8")
+                       .arg(d.left()).arg(d.top()).arg(d.width()).arg(d.height())
+                       .arg(t.left()).arg(t.top()).arg(t.width()).arg(t.height())
+                   + pictures;
+        QStringList differences;
+        for (int row = t.top(); row <= t.bottom(); ++row) {
+            for (int column = t.left(); column <= t.right(); ++column) {
+                const bool edge = row == t.top() || row == t.bottom() || column == t.left() || column == t.right();
+                if (edge && designed->cell(row, column).text != terminal->cell(row, column).text)
+                    differences << QStringLiteral("row %1 column %2").arg(row).arg(column);
+            }
+        }
+        return differences.isEmpty() ? QString() : differences.join(QLatin1Char('\n')) + pictures;
     }
 
     // Where the two prints differ, cell by cell; empty when they agree.
@@ -262,11 +430,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("full");
         TmPage names;
         for (const TCase &c : cases()) {
             const QString name = ScreenPageFill::addWidget(names, QLatin1String(c.className)).Name;
-            QTest::addRow("%s 80x24", c.name) << name << 80 << 24;
-            QTest::addRow("%s 100x30", c.name) << name << 100 << 30;
+            QTest::addRow("%s 80x24", c.name) << name << 80 << 24 << c.full;
+            if (c.larger)
+                QTest::addRow("%s 100x30", c.name) << name << 100 << 30 << c.full;
         }
     }
     void renderMatchesDialog()
@@ -274,6 +444,7 @@ private Q_SLOTS:
         QFETCH(QString, widget);
         QFETCH(int, columns);
         QFETCH(int, rows);
+        QFETCH(bool, full);
         const QStringList common{"P.krv", "ScreenDialogPP1", widget, "--ansi", "--size",
                                  QStringLiteral("%1x%2").arg(columns).arg(rows)};
         const CliRunner::TRun rendered = cli(QStringList{"render"} + common);
@@ -283,7 +454,8 @@ private Q_SLOTS:
         QCOMPARE(shown.code, 0);
         QVERIFY2(shown.out.contains(QStringLiteral("\n--\n")), qPrintable(shown.out));
 
-        const QString differences = differ(rendered.out, shown.out, columns, rows);
+        const QString differences = full ? differ(rendered.out, shown.out, columns, rows)
+                                         : boxDiffers(rendered.out, shown.out, columns, rows);
         QVERIFY2(differences.isEmpty(), qPrintable(differences));
     }
 
