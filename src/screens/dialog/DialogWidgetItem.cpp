@@ -134,7 +134,9 @@ QString TDialogWidgetItem::propertyNote(const QString &property) const
     if (m_program == DialogProgram::Default)
         return QString();
     const TDialogProgramInfo &p = DialogProgram::info(m_program);
-    if (!p.placesAt && (property == QLatin1String("Left") || property == QLatin1String("Top")))
+    static const QStringList position{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Row"),
+                                      QStringLiteral("Column")};
+    if (!p.placesAt && position.contains(property))
         return QStringLiteral("%1 centres the box: it takes no position").arg(p.name);
     const TDialogOptionInfo *o = DialogOption::fromKey(property);
     if (o && *o->dialog && !*DialogProgram::spelling(*o, m_program))
