@@ -124,7 +124,7 @@ void TstMainWindow::menus_data()
                                             "View Object List [F11]", "Object Explorer", "-",
                                             "Preview Screen", "Generate Text File(s) Project [F9]", "Send File to FTP Server [Shift+F9]",
                                             "Save As Single Script...", "Run Script [Alt+F9]", "Run on Host", "Compile Script", "-", "Print Source [Ctrl+P]", "-",
-                                            "Setup"};
+                                            "Setup", "Project Options..."};
     QTest::newRow("Window") << "&Window"
                             << QStringList{"Window Cascade", "Window Tile Horizontal", "Window Tile Vertical", "-",
                                           "Object Inspector", "Undo History"};
