@@ -250,6 +250,11 @@ void TWindowMainForm::createPalettes()
     // dialog palette would end behind the overflow button at 600 pixels.
     addToolBarBreak();
     for (int p = 0; p < 3; ++p) {
+        // The dialog screen palette, with a button for each widget kind,
+        // takes a row of its own so that none of them ends behind the
+        // overflow button.
+        if (p == 2)
+            addToolBarBreak();
         auto *bar = new QToolBar(QString::fromLatin1(kPaletteNames[p]), this);
         bar->setObjectName(QString::fromLatin1(kPaletteNames[p]).remove(QLatin1Char(' ')));
         addToolBar(bar);

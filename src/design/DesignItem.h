@@ -84,6 +84,9 @@ public:
     QList<TDesignItem *> designChildren() const;
     // A subclass may hide a declared property from the inspector and copies.
     virtual bool hasProperty(const QString &property) const;
+    // Why a property the item has is not in use (the inspector greys its
+    // row and shows this as the tooltip); empty: it is in use.
+    virtual QString propertyNote(const QString &) const { return QString(); }
 
     // Every property by name: the declared ones, then those a subclass keeps
     // in a table of its own (tableProperties()).

@@ -384,6 +384,19 @@ void TDsnInspector::refresh()
             connect(row.button, &QToolButton::clicked, this, [this, property] { buttonPressed(property); });
             h->addWidget(row.button);
         }
+        // A property the item does not use stays in sight, greyed, saying why.
+        const QString note = sel.first()->propertyNote(property);
+        if (!note.isEmpty()) {
+            for (QWidget *w : std::initializer_list<QWidget *>{row.edit, row.combo, row.swatches, row.button}) {
+                if (w) {
+                    w->setEnabled(false);
+                    w->setToolTip(note);
+                }
+            }
+            QTableWidgetItem *title = m_grid->item(r, 0);
+            title->setFlags(title->flags() & ~Qt::ItemIsEnabled);
+            title->setToolTip(note);
+        }
         m_grid->setCellWidget(r, 1, cell);
         m_rows.append(row);
     }
@@ -424,7 +437,8 @@ void TDsnInspector::updateValues(TDesignItem *changed)
             row.edit->setText(text);
             // The start of a long value stays in sight; the tooltip has it whole.
             row.edit->setCursorPosition(0);
-            row.edit->setToolTip(text);
+            if (row.edit->isEnabled())
+                row.edit->setToolTip(text);
             row.edit->setModified(false);
         }
     }

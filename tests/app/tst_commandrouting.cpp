@@ -84,6 +84,7 @@ const TRoute kRoutes[] = {
     {"CompileScript1", "", PROJECT("checking"), SCREENS("")},
     {"PrintSourceMenu", "", "", kNoPrinter, kNoPrinter, SCREENS("")},
     {"Ustawienia1", ALL("[Environment options]")},
+    {"ProjectOptionsMenu", "", PROJECT("[Project Options]"), SCREENS("")},
     // Window, Tools and Help menus
     {"WindowCascadeMenu", "", PROJECT("arranged"), SCREENS("arranged")},
     {"WindowTileHorizontalMenu", "", PROJECT("arranged"), SCREENS("arranged")},

@@ -114,6 +114,7 @@ void TestScriptImport::widgets_data()
         << "netconfig.sh"
         << QStringList{"TMenuDialog MenuDialog1 t=Network configuration b= 'Choose an option' 15x60@4,9 "
                        "{1/Set the host name 2/Choose the address mode 3/Show the settings 4/Finish} v=OPTION",
+                       "TInputDialog InputDialog1 t=Host name b= 'Host name:' 8x50@7,14 v=NEW",
                        "TRadioBoxDialog RadioBoxDialog1 t=Address mode b= 'How to get an address' 12x50@5,14 "
                        "{dhcp/Ask a DHCP server/1 static/A fixed address/0} v=MODE",
                        "TMsgDialog MsgDialog1 t=Settings b= 'Host name: $HOSTNAME_VALUE' 8x50@7,14",
@@ -121,7 +122,7 @@ void TestScriptImport::widgets_data()
         << QStringList{"    MenuDialog1", "            RadioBoxDialog1",
                        "            whiptail --title \"Settings\" --msgbox \"Host name: $HOSTNAME_VALUE\" 8 50",
                        "            if YesNoDialog1; then"}
-        << QStringList{"line 15: --inputbox has no widget kind yet; kept as written",
+        << QStringList{"line 15: the initial text comes from \"$HOSTNAME_VALUE\"; kept as written",
                        "line 25: the text comes from \"Host name: $HOSTNAME_VALUE\"; kept as written"};
 }
 
@@ -140,10 +141,14 @@ void TestScriptImport::widgets()
     QStringList found;
     for (const TLinDialog *w : page.widgets())
         found << describe(*w);
+    if (found != expected)
+        qWarning().noquote() << "found:" << found.join(QLatin1String("\n"));
     QCOMPARE(found, expected);
     QStringList flagLines;
     for (const TImportFlag &f : r.flags)
         flagLines << QStringLiteral("line %1: %2").arg(f.line).arg(f.message);
+    if (flagLines != flags)
+        qWarning().noquote() << "flags:" << flagLines.join(QLatin1String("\n"));
     QCOMPARE(flagLines, flags);
 
     TProject p;

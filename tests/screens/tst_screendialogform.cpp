@@ -36,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void designedMenuRunsInDialog();
     void previewRunsTheChosenWidgets_data();
     void previewRunsTheChosenWidgets();
+    void whiptailProjectGreysAndPreviews();
 
 private:
     TProjectForm *newProject(const QString &name);
@@ -918,6 +920,48 @@ void TstScreenDialogForm::previewComparesTheCells()
     QVERIFY(!dock->differences().isEmpty());
     QCOMPARE(dock->differences().first().element, menu->model()->Name);
     QVERIFY(!dock->view()->markedCells().isEmpty());
+}
+
+// A project that calls whiptail: the inspector greys what whiptail does not
+// take, saying why, and F9 runs whiptail, which shows the box as designed.
+void TstScreenDialogForm::whiptailProjectGreysAndPreviews()
+{
+    TProjectForm *form = newProject(QStringLiteral("WHIP.krv"));
+    form->project().dialogProgram = QStringLiteral("whiptail");
+    TScreenDialogForm *screen = openDesigner(form);
+    TDialogWidgetItem *list = place(screen, QStringLiteral("TCheckListDialogButton"), QPoint(40, 54));
+    QVERIFY(list);
+    list->setItems({QStringLiteral("/etc configs"), QStringLiteral("Homes")});
+    list->setItemsId({QStringLiteral("etc"), QStringLiteral("home")});
+    list->setChecked({QStringLiteral("1"), QStringLiteral("0")});
+
+    auto *grid = screen->inspector()->findChild<QTableWidget *>();
+    QVERIFY(grid);
+    const struct {
+        const char *title;
+        bool greyed;
+    } rows[] = {{"Top", true}, {"Left", true}, {"Sleep", true}, {"No_shadow", true}, {"Clear", false},
+                {"Separate_output", false}, {"Width", false}};
+    for (const auto &want : rows) {
+        int r = 0;
+        while (r < grid->rowCount() && grid->item(r, 0)->text() != QLatin1String(want.title))
+            ++r;
+        QVERIFY2(r < grid->rowCount(), want.title);
+        QWidget *editor = grid->cellWidget(r, 1)->findChildren<QWidget *>().value(0);
+        QVERIFY(editor);
+        QCOMPARE(editor->isEnabled(), !want.greyed);
+        QCOMPARE(editor->toolTip().contains(QStringLiteral("whiptail")), want.greyed);
+    }
+
+    m_fixture->trigger("PreviewScreenMenu");
+    TTerminalDock *dock = m_main->findChild<TTerminalDock *>();
+    QVERIFY(dock);
+    QTRY_VERIFY2_WITH_TIMEOUT(dock->resultText().contains(QStringLiteral("as designed")),
+                              qPrintable(dock->resultText() + QLatin1Char('\n')
+                                         + dock->session()->screen()->textSnapshot().join(QLatin1Char('\n'))),
+                              15000);
+    QVERIFY(dock->session()->screen()->textSnapshot().join(QLatin1Char('\n')).contains(QStringLiteral("<Cancel>")));
+    QVERIFY(dock->differences().isEmpty());
 }
 
 QTEST_MAIN(TstScreenDialogForm)

@@ -250,9 +250,15 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
         w->IniText = call.text.text;
     else
         w->DialogText = shownLines(call);
-    if (kind->hasIniText && !call.extras.isEmpty())
+    if (kind->hasIniText && !call.extras.isEmpty()) {
         w->IniText = call.extras.first().text;
-    else if (!call.extras.isEmpty()) {
+        // An initial text from a variable would show the variable's name.
+        if (!call.extras.first().literal) {
+            flag(flags, call, QStringLiteral("the initial text comes from %1; kept as written")
+                                  .arg(QString::fromUtf8(call.extras.first().raw)));
+            *keep = true;
+        }
+    } else if (!call.extras.isEmpty()) {
         flag(flags, call, QStringLiteral("%1's own arguments after the size are not held; kept as written").arg(call.box));
         *keep = true;
     }

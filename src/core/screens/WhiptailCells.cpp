@@ -33,7 +33,7 @@ bool isList(TDialogKind k)
 
 bool hasEntry(TDialogKind k)
 {
-    return k == TDialogKind::Input;
+    return k == TDialogKind::Input || k == TDialogKind::Password;
 }
 
 QStringList buttonsOf(TDialogKind k)
@@ -43,6 +43,7 @@ QStringList buttonsOf(TDialogKind k)
     case TDialogKind::CheckList:
     case TDialogKind::RadioBox:
     case TDialogKind::Input:
+    case TDialogKind::Password:
         return {QStringLiteral("<Ok>"), QStringLiteral("<Cancel>")};
     case TDialogKind::YesNo:
         return {QStringLiteral("<Yes>"), QStringLiteral("<No>")};
@@ -279,10 +280,12 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x, int percent)
         const int top = y + 1 + shown + (room >= 1 ? 1 : 0);
         drawList(g, w, top, x, width, list);
     } else if (hasEntry(kind)) {
-        const int shown = qMin(int(lines.size()), qMax(0, height - 8));
+        const int shown = qMin(int(lines.size()), qMax(0, height - 7));
         printText(lines, y + 1, shown);
         const int row = y + 1 + shown + 1;
-        const QString initial = TextWidth::printable(w.IniText);
+        // A password box shows a star for each character.
+        const QString initial = kind == TDialogKind::Password ? QString(w.IniText.size(), QLatin1Char('*'))
+                                                              : TextWidth::printable(w.IniText);
         g.fill(row, x + 2, textWidth, 1, Entry);
         for (int c = x + 2; c < x + 2 + textWidth; ++c)
             g.put(row, c, QStringLiteral("_"), Entry);

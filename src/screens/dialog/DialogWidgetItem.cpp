@@ -3,6 +3,7 @@
 #include "CellPainter.h"
 #include "ColorText.h"
 #include "DialogCells.h"
+#include "WhiptailCells.h"
 #include "DialogWidget.h"
 #include "DsnStage.h"
 #include "ScreenElementItem.h"
@@ -134,6 +135,38 @@ bool TDialogWidgetItem::writeTableProperty(const QString &property, const QVaria
     return true;
 }
 
+QString TDialogWidgetItem::propertyNote(const QString &property) const
+{
+    if (m_program == DialogProgram::Default)
+        return QString();
+    const TDialogProgramInfo &p = DialogProgram::info(m_program);
+    static const QStringList position{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Row"),
+                                      QStringLiteral("Column")};
+    if (!p.placesAt && position.contains(property))
+        return QStringLiteral("%1 centres the box: it takes no position").arg(p.name);
+    const TDialogOptionInfo *o = DialogOption::fromKey(property);
+    if (o && *o->dialog && !*DialogProgram::spelling(*o, m_program))
+        return QStringLiteral("%1 does not offer %2").arg(p.name, QLatin1String(o->dialog));
+    return QString();
+}
+
+void TDialogWidgetItem::setProgram(TDialogProgram program)
+{
+    if (m_program == program)
+        return;
+    m_program = program;
+    m_lookValid = false;
+    update();
+}
+
+QPoint TDialogWidgetItem::shadowOffset() const
+{
+    // whiptail's shadow is one cell right and down, always there.
+    if (m_program == TDialogProgram::Whiptail)
+        return QPoint(1, 1);
+    return m_model->flag(TDialogOptionId::No_shadow) ? QPoint() : QPoint(2, 1);
+}
+
 void TDialogWidgetItem::bind(TmPage &page)
 {
     if (!m_own)
@@ -257,6 +290,16 @@ void TDialogWidgetItem::buildLook() const
 {
     // The box with its shadow at the corner of a grid of its own; the cells
     // around it are never copied.
+    const QRect box = DialogCells::boxCells(*m_model);
+    const QPoint shadow = shadowOffset();
+    if (m_program == TDialogProgram::Whiptail) {
+        TCellGrid grid(qMax(1, box.width() + shadow.x()), qMax(1, box.height() + shadow.y()), WhiptailCells::Screen);
+        WhiptailCells::drawBoxAt(grid, *m_model, 0, 0);
+        m_look = cellPainter().paintGrid(grid, QRect(0, 0, grid.columns(), grid.rows()));
+        m_lookCells = QSize(ScreenGeometry::column(m_model->Width), ScreenGeometry::rows(m_model->Height));
+        m_lookValid = true;
+        return;
+    }
     const QRect shadowed = DialogCells::shadowedCells(*m_model);
     TCellGrid grid(qMax(1, shadowed.width()), qMax(1, shadowed.height()), DialogCells::Screen);
     DialogCells::drawBoxAt(grid, *m_model, 0, 0);
@@ -310,14 +353,15 @@ void TDialogWidgetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     const QList<QRect> covers = boxesAbove(exposed);
     // What boxes above leave of this one; nothing left, nothing to paint.
     QRect wanted = paintedBox();
-    if (!m_model->flag(TDialogOptionId::No_shadow))
-        wanted |= paintedBox().translated(2 * ColumnWidth, RowHeight);
+    const QPoint shadow(shadowOffset().x() * ColumnWidth, shadowOffset().y() * RowHeight);
+    if (!shadow.isNull())
+        wanted |= paintedBox().translated(shadow);
     wanted &= exposed;
     if (std::any_of(covers.begin(), covers.end(), [&wanted](const QRect &c) { return c.contains(wanted); }))
         return;
     QRegion visible(paintedBox().intersected(exposed));
-    if (!m_model->flag(TDialogOptionId::No_shadow))
-        visible += paintedBox().translated(2 * ColumnWidth, RowHeight).intersected(exposed);
+    if (!shadow.isNull())
+        visible += paintedBox().translated(shadow).intersected(exposed);
     for (const QRect &c : covers)
         visible -= c;
     if (visible.isEmpty())

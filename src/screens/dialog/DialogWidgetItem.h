@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignItem.h"
+#include "DialogProgram.h"
 
 #include <QColor>
 #include <QFont>
@@ -52,6 +53,11 @@ public:
     int type() const override { return Type; }
     QString className() const override;
     bool hasProperty(const QString &property) const override;
+    QString propertyNote(const QString &property) const override;
+    // The program the screen's code calls: whiptail's look, and the options
+    // and position whiptail does not take greyed.
+    void setProgram(TDialogProgram program);
+    TDialogProgram program() const { return m_program; }
     QString refusal(const QString &property, const QString &text) const override;
     TLinDialog *model() const { return m_model; }
     bool isBound() const { return !m_own; }
@@ -132,4 +138,7 @@ private:
     mutable QImage m_look;
     mutable QSize m_lookCells;
     mutable bool m_lookValid = false;
+    TDialogProgram m_program = DialogProgram::Default;
+    // Where the shadow lies from the box, in cells; none without one.
+    QPoint shadowOffset() const;
 };

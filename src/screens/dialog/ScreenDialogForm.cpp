@@ -3,6 +3,7 @@
 #include "DialogCode.h"
 #include "CellPainter.h"
 #include "DialogCells.h"
+#include "WhiptailCells.h"
 #include "DialogItems.h"
 #include "DialogKind.h"
 #include "DialogLayout.h"
@@ -137,12 +138,20 @@ QString TScreenDialogForm::shownBackTitle() const
     return w ? w->MainTitle : QString();
 }
 
+TDialogProgram TScreenDialogForm::program() const
+{
+    return projectWindow() ? DialogProgram::ofProject(projectWindow()->project()) : DialogProgram::Default;
+}
+
 QList<ScreenMatch::TDifference> TScreenDialogForm::designDifferences(const TTerminalScreen &screen) const
 {
     const TLinDialog *w = shownWidget();
     if (!w)
         return {};
-    return ScreenMatch::compare(DialogCells::draw(*w, screen.columns(), screen.rows()), screen, w->Name);
+    const TCellGrid designed = program() == TDialogProgram::Whiptail
+                                   ? WhiptailCells::draw(*w, screen.columns(), screen.rows())
+                                   : DialogCells::draw(*w, screen.columns(), screen.rows());
+    return ScreenMatch::compare(designed, screen, w->Name);
 }
 
 void TScreenDialogForm::screenChanged()
@@ -163,7 +172,10 @@ void TScreenDialogForm::paintScreen(QPainter *painter, const QRect &exposed)
     const QSize pixels(cells.width() * ScreenGeometry::ColumnWidth, cells.height() * ScreenGeometry::RowHeight);
     if (m_screenLook.isNull() || m_screenLook.size() != pixels || title != m_screenTitle) {
         TCellGrid grid(cells.width(), cells.height());
-        DialogCells::drawScreen(grid, title);
+        if (program() == TDialogProgram::Whiptail)
+            WhiptailCells::drawScreen(grid, title);
+        else
+            DialogCells::drawScreen(grid, title);
         m_screenLook = TDialogWidgetItem::cellPainter().paintGrid(grid, QRect(QPoint(0, 0), cells));
         m_screenTitle = title;
     }
@@ -206,6 +218,7 @@ void TScreenDialogForm::loadLayout()
 TDialogWidgetItem *TScreenDialogForm::addWidgetItem(TLinDialog *widget)
 {
     auto *item = new TDialogWidgetItem(widget);
+    item->setProgram(program());
     stage()->addObject(item, pageItem());
     keepOnPage(item, widget);
     return item;
@@ -214,6 +227,7 @@ TDialogWidgetItem *TScreenDialogForm::addWidgetItem(TLinDialog *widget)
 void TScreenDialogForm::adopt(TDialogWidgetItem *item)
 {
     item->bind(page());
+    item->setProgram(program());
     keepOnPage(item, item->model());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogProgram.h"
+
 #include "ScreenWindow.h"
 
 #include <QImage>
@@ -59,6 +61,8 @@ private:
     // back title of the widget a preview shows (the one selected, else the
     // first one the code calls).
     QString shownBackTitle() const;
+    // The program the project's dialog screens call.
+    TDialogProgram program() const;
     // The widget a preview shows first: the one selected, else the first
     // one the code calls.
     const TLinDialog *shownWidget() const;

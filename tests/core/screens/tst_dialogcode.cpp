@@ -360,6 +360,8 @@ private Q_SLOTS:
         menu.setOption(TDialogOptionId::Variable, QStringLiteral("  "));
         QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
         QVERIFY(screen.PageCode.contains(T("choice=")));
+    }
+
     // The arguments after the box option, from the kind's own rows; a
     // calendar, time box or file choice is given its height less the rows
     // dialog adds, so dialog's box is the designed one.

@@ -503,7 +503,7 @@ private Q_SLOTS:
                                 "    MenuDialog1\tTMenuDialog\trow 0\tcolumn 0\t\"Title\"\tMenuDialog1( )\t2 items\n"
                                 "    YesNoDialog1\tTYesNoDialog\trow 5\tcolumn 0\t\"Title\"\tYesNoDialog1( )\n"
                                 "    GaugeDialog1\tTGaugeDialog\trow 0\tcolumn 0\t\"Title\"\tGaugeDialog1( )\n"
-                                "    InputDialog1\tTInputDialog\trow 10\tcolumn 0\t\"Title\"\tInputDialog1( )\n"));
+                                "    InputDialog1\tTInputDialog\trow 10\tcolumn 0\t\"Title\"\tInputDialog1( )\tsets INPUTDIALOG1\n"));
     }
 };
 

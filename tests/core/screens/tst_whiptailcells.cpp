@@ -190,6 +190,12 @@ private:
                  w.Title.clear();
                  w.DialogText = {"Your name", "as on the card"};
              }},
+            {"password", "TPasswordDialog",
+             [](TLinDialog &w, const QString &) {
+                 size(w, 8, 30);
+                 w.DialogText = {"Password"};
+                 w.IniText = "abc";
+             }},
             {"gauge", "TGaugeDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 7, 30);
@@ -248,6 +254,9 @@ private:
             break;
         case TDialogKind::Input:
             a << "--inputbox" << "--" << text << h << wd << w.IniText;
+            break;
+        case TDialogKind::Password:
+            a << "--passwordbox" << "--" << text << h << wd << w.IniText;
             break;
         case TDialogKind::Gauge:
             a << "--gauge" << "--" << text << h << wd << QString::number(c.percent);
