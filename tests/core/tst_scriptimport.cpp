@@ -64,6 +64,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase();
+    void rewrite_data();
+    void rewrite();
     void widgets_data();
     void widgets();
     void cli_data();
@@ -75,6 +77,46 @@ void TestScriptImport::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("KORVALEN_HOME", m_home.path().toLocal8Bit());
+}
+
+void TestScriptImport::rewrite_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("rewritten");
+
+    QTest::newRow("a call alone") << QByteArray("dialog --msgbox hi 6 30\necho done\n")
+                                  << "MsgDialog1\necho done\n";
+    QTest::newRow("a capture into the list's variable")
+        << QByteArray("if c=$(dialog --menu M 10 30 1 a A 3>&1 1>&2 2>&3); then echo \"$c\"; fi\n")
+        << "if MenuDialog1; then echo \"$c\"; fi\n";
+    QTest::newRow("the answer to the output")
+        << QByteArray("dialog --stdout --radiolist R 10 30 1 a A on | tr a b\n")
+        << "{ RadioBoxDialog1; krv_rc=$?; printf '%s' \"$choice\"; (exit $krv_rc); } | tr a b\n";
+    QTest::newRow("its own variable settings stay")
+        << QByteArray("DIALOGRC=/dev/null dialog --msgbox hi 6 30\n")
+        << "DIALOGRC=/dev/null dialog --msgbox hi 6 30\n";
+    QTest::newRow("an incomplete item stays")
+        << QByteArray("dialog --checklist C 10 30 1 a A\n") << "dialog --checklist C 10 30 1 a A\n";
+    QTest::newRow("auto size stays") << QByteArray("dialog --msgbox hi 0 0\n") << "dialog --msgbox hi 0 0\n";
+}
+
+// The script with its calls replaced, and kept where a function would not
+// do the same.
+void TestScriptImport::rewrite()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, rewritten);
+    const std::vector<TScriptCall> calls = ScriptCalls::find(script);
+    TmPage page;
+    QList<int> widgetOf;
+    QList<TImportFlag> flags;
+    ScriptImport::BuildWidgets(calls, page, &widgetOf, &flags);
+    QCOMPARE(ScriptImport::RewriteScript(script, calls, page, widgetOf), rewritten);
+    // Every call kept as it was is in the report.
+    int kept = 0;
+    for (int index : widgetOf)
+        kept += index < 0 ? 1 : 0;
+    QCOMPARE(flags.isEmpty(), kept == 0);
 }
 
 void TestScriptImport::widgets_data()

@@ -373,12 +373,17 @@ void BuildWidgets(const std::vector<TScriptCall> &calls, TmPage &page, QList<int
             widgetOf->append(-1);
             continue;
         }
+        // Whatever the scan noted (its own variable settings, a second box,
+        // an incomplete item) the function would not repeat.
+        bool noted = false;
         for (const QString &n : call.notes) {
             if (!n.startsWith(QLatin1String("items come from")))
-                flag(flags, call, n);
+                flag(flags, call, n + QStringLiteral("; kept as written"));
+            noted = true;
         }
         bool keep = false;
         std::unique_ptr<TLinDialog> w = ::widgetOf(call, page, flags, &keep);
+        keep = keep || noted;
         if (!w) {
             widgetOf->append(-1);
             continue;
