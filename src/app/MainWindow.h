@@ -210,6 +210,7 @@ private:
     bool confirmExit();
     // Index of the pressed palette button in the palette table; -1 for an arrow.
     int pressedButton() const;
+    void addMoreButton(QToolBar *bar, int palette);
 
     QMdiArea *m_mdi;
     QMenu *m_windowMenu = nullptr;

@@ -6,6 +6,7 @@
 #include "Icons.h"
 
 #include <QButtonGroup>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
@@ -46,6 +47,7 @@ struct TPaletteButtonDef {
     int tag;
     QIcon icon;
     QString accessibleName; // for the buttons without a hint
+    bool more = false;      // an entry of the "More Widgets" drop-down
 };
 
 // The buttons of the three palettes after their arrows: hint, prototype and
@@ -72,9 +74,10 @@ const std::vector<TPaletteButtonDef> &paletteButtons()
         const TDialogKindInfo *kinds = DialogKind::all(&count);
         for (int i = 0; i < count; ++i) {
             const TDialogKindInfo &k = kinds[i];
-            if (k.onPalette)
+            if (k.palette != TPaletteSlot::None)
                 out.push_back({P::DialogScreen, k.hint, QStringLiteral("Dpst_") + k.className, k.className, 0,
-                               Icons::dialogKindIcon(k.className, k.glyph), k.word + QStringLiteral(" Dialog")});
+                               Icons::dialogKindIcon(k.className, k.glyph), k.word + QStringLiteral(" Dialog"),
+                               k.palette == TPaletteSlot::More});
         }
         return out;
     }();
@@ -275,11 +278,11 @@ void TWindowMainForm::createPalettes()
                   QStringLiteral("Arrow"));
         const std::vector<TPaletteButtonDef> &buttons = paletteButtons();
         for (int i = 0; i < int(buttons.size()); ++i) {
-            if (int(buttons[size_t(i)].palette) == p)
-                addButton(buttons[size_t(i)].hint, buttons[size_t(i)].icon, i,
-                          buttons[size_t(i)].prototype.mid(5) + QStringLiteral("Button"),
-                          buttons[size_t(i)].accessibleName);
+            const TPaletteButtonDef &def = buttons[size_t(i)];
+            if (int(def.palette) == p && !def.more)
+                addButton(def.hint, def.icon, i, def.prototype.mid(5) + QStringLiteral("Button"), def.accessibleName);
         }
+        addMoreButton(bar, p);
         bar->setEnabled(false);
         m_palettes[p] = bar;
     }
@@ -290,6 +293,52 @@ void TWindowMainForm::createPalettes()
     });
 }
 
+void TWindowMainForm::addMoreButton(QToolBar *bar, int palette)
+{
+    // The rarer kinds share one button: it places the kind last chosen from
+    // its drop-down, as one palette button of the group.
+    const std::vector<TPaletteButtonDef> &buttons = paletteButtons();
+    std::vector<int> entries;
+    for (int i = 0; i < int(buttons.size()); ++i)
+        if (int(buttons[size_t(i)].palette) == palette && buttons[size_t(i)].more)
+            entries.push_back(i);
+    if (entries.empty())
+        return;
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QStringLiteral("MoreWidgetsButton"));
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menu = new QMenu(b);
+    menu->setObjectName(QStringLiteral("MoreWidgetsMenu"));
+    menu->setTitle(QStringLiteral("More Widgets"));
+    b->setMenu(menu);
+    bar->addWidget(b);
+    const auto show = [b](int i) {
+        const TPaletteButtonDef &def = paletteButtons()[size_t(i)];
+        const QString hint = def.hint.isEmpty() ? def.accessibleName : def.hint;
+        b->setIcon(def.icon);
+        b->setToolTip(hint + QStringLiteral(" (more widgets under the arrow)"));
+        b->setAccessibleName(QStringLiteral("More Widgets: ") + hint);
+    };
+    m_paletteGroup->addButton(b, entries.front());
+    show(entries.front());
+    for (int i : entries) {
+        const TPaletteButtonDef &def = buttons[size_t(i)];
+        QAction *a = menu->addAction(def.icon, def.hint.isEmpty() ? def.accessibleName : def.hint);
+        a->setObjectName(def.prototype.mid(5) + QStringLiteral("Action"));
+        a->setStatusTip(a->text());
+        connect(a, &QAction::triggered, this, [this, b, i, show] {
+            show(i);
+            m_paletteGroup->setId(b, i);
+            // Already down with another kind: the group says nothing.
+            if (b->isChecked())
+                Q_EMIT paletteChanged();
+            else
+                b->setChecked(true);
+        });
+    }
+}
 
 int TWindowMainForm::pressedButton() const
 {

@@ -200,7 +200,8 @@ void TstMainWindow::palettes()
                           "TMixedFormDialogButton=Mixed Form Dialog", "TPauseDialogButton=Pause Dialog",
                           "TBuildListDialogButton=Build List Dialog",
                           "TTreeViewDialogButton=Tree View Dialog", "TInputMenuDialogButton=Input Menu Dialog",
-                          "TEditBoxDialogButton=Edit Box Dialog"}));
+                          "TEditBoxDialogButton=Edit Box Dialog",
+                          "MoreWidgetsButton=Calendar Dialog (more widgets under the arrow)"}));
     for (auto p : {TWindowMainForm::TPalette::Project, TWindowMainForm::TPalette::TextScreen,
                    TWindowMainForm::TPalette::DialogScreen})
         QVERIFY(!w.isPaletteEnabled(p));
@@ -239,6 +240,36 @@ void TstMainWindow::paletteSelection()
     QCOMPARE(w.pressedPaletteClass(), QString());
     QVERIFY(w.findChild<QToolButton *>(QStringLiteral("Arrow3"))->isChecked());
     QCOMPARE(changed.count(), 4);
+
+    // The rarer kinds: entries of the drop-down of one more button, which
+    // then places the kind last chosen and says which.
+    auto *more = w.findChild<QToolButton *>(QStringLiteral("MoreWidgetsButton"));
+    QVERIFY(more && more->menu());
+    QCOMPARE(more->popupMode(), QToolButton::MenuButtonPopup);
+    const auto choose = [&w](const char *name) { w.findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+    choose("TTimeBoxDialogAction");
+    QCOMPARE(w.pressedPaletteClass(), QStringLiteral("TTimeBoxDialog"));
+    QCOMPARE(w.pressedPalettePrototype(), QStringLiteral("Dpst_TTimeBoxDialog"));
+    QVERIFY(more->isChecked());
+    QCOMPARE(more->accessibleName(), QStringLiteral("More Widgets: Time Box Dialog"));
+    QCOMPARE(changed.count(), 5);
+    // Another entry while the button is down is a change all the same.
+    choose("TProgressBoxDialogAction");
+    QCOMPARE(w.pressedPaletteClass(), QStringLiteral("TProgressBoxDialog"));
+    QCOMPARE(changed.count(), 6);
+    w.releasePalette();
+    QVERIFY(!more->isChecked());
+    QVERIFY(w.findChild<QToolButton *>(QStringLiteral("Arrow3"))->isChecked());
+    // Pressed again, the button places the kind last chosen.
+    more->click();
+    QCOMPARE(w.pressedPaletteClass(), QStringLiteral("TProgressBoxDialog"));
+    press("TMsgDialogButton");
+    QVERIFY(!more->isChecked());
+    QStringList entries;
+    for (QAction *a : more->menu()->actions())
+        entries << a->text();
+    QCOMPARE(entries, (QStringList{"Calendar Dialog", "Time Box Dialog", "File Select Dialog", "Directory Select Dialog",
+                                   "Range Box Dialog", "Tail Box Dialog", "Program Box Dialog", "Progress Box Dialog"}));
 
     // Every prototype's class is registered by name.
     ClassRegistry::RegisterClasses();

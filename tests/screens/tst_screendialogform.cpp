@@ -161,25 +161,36 @@ void TstScreenDialogForm::paletteMakesWidgets_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("name");
-    QTest::newRow("menu") << "TMenuDialogButton" << "MenuDialog1";
-    QTest::newRow("check list") << "TCheckListDialogButton" << "CheckListDialog1";
-    QTest::newRow("radio list") << "TRadioBoxDialogButton" << "RadioBoxDialog1";
-    QTest::newRow("text box") << "TTextBoxDialogButton" << "TextBoxDialog1";
-    QTest::newRow("yes/no") << "TYesNoDialogButton" << "YesNoDialog1";
-    QTest::newRow("message") << "TMsgDialogButton" << "MsgDialog1";
-    QTest::newRow("info") << "TInfoDialogButton" << "InfoDialog1";
-    QTest::newRow("form") << "TFormDialogButton" << "FormDialog1";
-    QTest::newRow("password form") << "TPasswordFormDialogButton" << "PasswordFormDialog1";
-    QTest::newRow("mixed form") << "TMixedFormDialogButton" << "MixedFormDialog1";
-    QTest::newRow("build list") << "TBuildListDialogButton" << "BuildListDialog1";
-    QTest::newRow("tree view") << "TTreeViewDialogButton" << "TreeViewDialog1";
-    QTest::newRow("input menu") << "TInputMenuDialogButton" << "InputMenuDialog1";
+    QTest::addColumn<QSize>("size"); // dialog refuses a calendar narrower than 40 cells
+    QTest::newRow("menu") << "TMenuDialogButton" << "MenuDialog1" << QSize(291, 261);
+    QTest::newRow("check list") << "TCheckListDialogButton" << "CheckListDialog1" << QSize(291, 261);
+    QTest::newRow("radio list") << "TRadioBoxDialogButton" << "RadioBoxDialog1" << QSize(291, 261);
+    QTest::newRow("text box") << "TTextBoxDialogButton" << "TextBoxDialog1" << QSize(291, 261);
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << "YesNoDialog1" << QSize(291, 261);
+    QTest::newRow("message") << "TMsgDialogButton" << "MsgDialog1" << QSize(291, 261);
+    QTest::newRow("info") << "TInfoDialogButton" << "InfoDialog1" << QSize(291, 261);
+    QTest::newRow("form") << "TFormDialogButton" << "FormDialog1" << QSize(291, 261);
+    QTest::newRow("password form") << "TPasswordFormDialogButton" << "PasswordFormDialog1" << QSize(291, 261);
+    QTest::newRow("mixed form") << "TMixedFormDialogButton" << "MixedFormDialog1" << QSize(291, 261);
+    QTest::newRow("build list") << "TBuildListDialogButton" << "BuildListDialog1" << QSize(291, 261);
+    QTest::newRow("tree view") << "TTreeViewDialogButton" << "TreeViewDialog1" << QSize(291, 261);
+    QTest::newRow("input menu") << "TInputMenuDialogButton" << "InputMenuDialog1" << QSize(291, 261);
+    // From the "More Widgets" drop-down.
+    QTest::newRow("calendar") << "TCalendarDialogButton" << "CalendarDialog1" << QSize(403, 333);
+    QTest::newRow("time box") << "TTimeBoxDialogButton" << "TimeBoxDialog1" << QSize(291, 261);
+    QTest::newRow("file") << "TFSelectDialogButton" << "FSelectDialog1" << QSize(291, 261);
+    QTest::newRow("folder") << "TDSelectDialogButton" << "DSelectDialog1" << QSize(291, 261);
+    QTest::newRow("range") << "TRangeBoxDialogButton" << "RangeBoxDialog1" << QSize(291, 261);
+    QTest::newRow("tail box") << "TTailBoxDialogButton" << "TailBoxDialog1" << QSize(291, 261);
+    QTest::newRow("program box") << "TProgramBoxDialogButton" << "ProgramBoxDialog1" << QSize(291, 261);
+    QTest::newRow("progress box") << "TProgressBoxDialogButton" << "ProgressBoxDialog1" << QSize(291, 261);
 }
 
 void TstScreenDialogForm::paletteMakesWidgets()
 {
     QFETCH(QString, button);
     QFETCH(QString, name);
+    QFETCH(QSize, size);
     TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("PAL.krv")));
     // Dropped at the page's top-left: row 0, column 0.
     TDialogWidgetItem *w = place(screen, button, QPoint(2, 3));
@@ -189,7 +200,7 @@ void TstScreenDialogForm::paletteMakesWidgets()
     QCOMPARE(m->MainTitle, name);
     QCOMPARE(m->Title, QStringLiteral("Title"));
     QCOMPARE(m->DialogText, QStringList{QStringLiteral("Dialog Text")});
-    QCOMPARE(QRect(m->Left, m->Top, m->Width, m->Height), QRect(0, 0, 291, 261));
+    QCOMPARE(QRect(m->Left, m->Top, m->Width, m->Height), QRect(QPoint(0, 0), size));
     QVERIFY(m->Items.isEmpty());
     QCOMPARE(m->number(TDialogOptionId::Sleep) + m->number(TDialogOptionId::Aspect) + m->number(TDialogOptionId::Tab_len), 0);
     QCOMPARE(screen->page().findChild(name), static_cast<const TScreenControl *>(m));

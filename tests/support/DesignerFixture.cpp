@@ -9,6 +9,7 @@
 #include "ScreenWindow.h"
 #include "Settings.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -52,10 +53,15 @@ TDesignItem *TDesignerFixture::place(TScreenWindow *screen, TMainFrame::TPalette
                                      const QPointF &scenePos)
 {
     QToolBar *bar = main().paletteBar(palette);
-    auto *b = bar ? bar->findChild<QToolButton *>(button) : nullptr;
-    if (!b || !bar->isEnabled())
+    if (!bar || !bar->isEnabled())
         return nullptr;
-    b->click();
+    // The rarer kinds are entries of the "More Widgets" drop-down.
+    if (auto *b = bar->findChild<QToolButton *>(button))
+        b->click();
+    else if (auto *a = bar->findChild<QAction *>(QString(button).replace(QLatin1String("Button"), QLatin1String("Action"))))
+        a->trigger();
+    else
+        return nullptr;
     TDsnStage *stage = screen->stage();
     QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, stage->mapFromScene(scenePos));
     return stage->selection().value(0);

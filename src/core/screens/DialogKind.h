@@ -18,12 +18,16 @@ enum class TDialogAnswer {
     Fields, // one value per form field
 };
 
+// Where the dialog screen palette offers a kind: a button of its own, or an
+// entry of the "More Widgets" drop-down, so the row fits a narrow window.
+enum class TPaletteSlot { None, Bar, More };
+
 struct TDialogKindInfo {
     TDialogKind kind;
     QString className;  // "TMenuDialog", ...; stored in project files
     QString option;     // "--menu", ...
     QString buttonBar;  // preview button texts; empty: no button bar
-    bool onPalette;
+    TPaletteSlot palette;
     bool hasItems;      // Items, Items_id, SAction
     bool hasChecked;    // RChecked
     bool hasFileText;

@@ -9,7 +9,7 @@ TDialogPalette::TDialogPalette(TMainFrame *mainFrame)
     int count = 0;
     const TDialogKindInfo *kinds = DialogKind::all(&count);
     for (int i = 0; i < count; ++i) {
-        if (!kinds[i].onPalette)
+        if (kinds[i].palette == TPaletteSlot::None)
             continue;
         auto t = std::make_unique<TDialogWidgetItem>(kinds[i].kind);
         t->setName(QStringLiteral("Dpst_") + kinds[i].className);

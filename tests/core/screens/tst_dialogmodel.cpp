@@ -30,18 +30,18 @@ private Q_SLOTS:
         QTest::newRow("gauge") << "TGaugeDialog" << "GaugeDialog1" << 171 << false << false << true << true;
         QTest::newRow("input") << "TInputDialog" << "InputDialog1" << 171 << false << false << true << true;
         QTest::newRow("password") << "TPasswordDialog" << "PasswordDialog1" << 171 << false << false << true << true;
-        QTest::newRow("calendar") << "TCalendarDialog" << "CalendarDialog1" << 333 << false << false << true << false;
-        QTest::newRow("time box") << "TTimeBoxDialog" << "TimeBoxDialog1" << 171 << false << false << true << false;
-        QTest::newRow("file") << "TFSelectDialog" << "FSelectDialog1" << 216 << false << false << true << false;
-        QTest::newRow("folder") << "TDSelectDialog" << "DSelectDialog1" << 216 << false << false << true << false;
-        QTest::newRow("range") << "TRangeBoxDialog" << "RangeBoxDialog1" << 171 << false << false << true << false;
+        QTest::newRow("calendar") << "TCalendarDialog" << "CalendarDialog1" << 333 << false << false << true << true;
+        QTest::newRow("time box") << "TTimeBoxDialog" << "TimeBoxDialog1" << 171 << false << false << true << true;
+        QTest::newRow("file") << "TFSelectDialog" << "FSelectDialog1" << 216 << false << false << true << true;
+        QTest::newRow("folder") << "TDSelectDialog" << "DSelectDialog1" << 216 << false << false << true << true;
+        QTest::newRow("range") << "TRangeBoxDialog" << "RangeBoxDialog1" << 171 << false << false << true << true;
         QTest::newRow("pause") << "TPauseDialog" << "PauseDialog1" << 171 << false << false << true << true;
         QTest::newRow("edit box") << "TEditBoxDialog" << "EditBoxDialog1" << 216 << false << false << true << true;
-        QTest::newRow("tail box") << "TTailBoxDialog" << "TailBoxDialog1" << 216 << false << false << true << false;
+        QTest::newRow("tail box") << "TTailBoxDialog" << "TailBoxDialog1" << 216 << false << false << true << true;
         QTest::newRow("program box") << "TProgramBoxDialog" << "ProgramBoxDialog1" << 216 << false << false << true
-                                     << false;
+                                     << true;
         QTest::newRow("progress box") << "TProgressBoxDialog" << "ProgressBoxDialog1" << 216 << false << false << true
-                                      << false;
+                                      << true;
         QTest::newRow("no kind") << "TLinDialog" << "LinDialog1" << 216 << false << false << false << false;
         QTest::newRow("form") << "TFormDialog" << "FormDialog1" << 216 << false << false << true << true;
         QTest::newRow("password form") << "TPasswordFormDialog" << "PasswordFormDialog1" << 216 << false << false
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(w.hasItems(), items);
         QCOMPARE(w.hasChecked(), checked);
         QCOMPARE(DialogKind::generatesCode(w.kind()), code);
-        QCOMPARE(w.info().onPalette, palette);
+        QCOMPARE(w.info().palette != TPaletteSlot::None, palette);
         QCOMPARE(page.freeName(className), firstName.chopped(1) + QLatin1Char('2'));
     }
 
