@@ -1,8 +1,13 @@
 #include "ScreenPageFill.h"
 
+#include "DialogCode.h"
 #include "DialogWidget.h"
+#include "PageWriter.h"
+#include "ProjectEdit.h"
+#include "ProjectModel.h"
 #include "ScreenElement.h"
 #include "ScreenPage.h"
+#include "Settings.h"
 
 namespace ScreenPageFill {
 
@@ -37,6 +42,16 @@ TLinDialog &addExampleWidget(TmPage &page, const QString &className)
     w.Left = 20;
     w.Top = 36;
     return w;
+}
+
+QStringList writeDialogScreen(TProject &project, TmPage &page, const QString &folder)
+{
+    const TKeyWords words;
+    ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
+    const QStringList refusals = DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words);
+    if (refusals.isEmpty())
+        PageWriter::WritePageFiles(project, folder + QLatin1Char('/'));
+    return refusals;
 }
 
 } // namespace ScreenPageFill

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TLinDialog;
 class TmPage;
 class TmText;
+class TProject;
 
 // Elements and widgets put on a screen page the way the designers name them:
 // each under the page's next free name (mText1, MenuDialog1, ...).
@@ -18,4 +20,8 @@ TLinDialog &addWidget(TmPage &page, const QString &className);
 TLinDialog &addStartStopWidget(TmPage &page, const QString &className);
 // The dialog tests' reference widget: that widget at (20, 36).
 TLinDialog &addExampleWidget(TmPage &page, const QString &className);
+// The page as the project's one dialog screen, ScreenDialogPP1: its code
+// generated and the project's files written into the folder. The
+// generator's refusals; empty when all went well.
+QStringList writeDialogScreen(TProject &project, TmPage &page, const QString &folder);
 }

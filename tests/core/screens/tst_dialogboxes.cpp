@@ -1,11 +1,7 @@
-#include "DialogCode.h"
 #include "DialogWidget.h"
-#include "PageWriter.h"
-#include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "ScreenPage.h"
 #include "ScreenPageFill.h"
-#include "Settings.h"
 #include "TestFiles.h"
 #include "TmuxSession.h"
 
@@ -151,9 +147,6 @@ private Q_SLOTS:
             QVERIFY(TestFiles::writeFile(dir.filePath(QLatin1String(name)), "x\n"));
         QVERIFY(TestFiles::writeFile(dir.filePath("edit.txt"), "line one\nline two\n"));
 
-        TProject project;
-        const TKeyWords words;
-        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
         TmPage page;
         const QList<TStep> all = steps();
         QByteArray script = "mkdir tmp\nTMPDIR=\"$PWD/tmp\"\nexport TMPDIR\n. ./ScreenDialogPP1\n";
@@ -170,8 +163,8 @@ private Q_SLOTS:
                       + QByteArray::number(i + 1) + ".txt\n";
         }
         script += "exec sleep 60\n";
-        QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
-        PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
+        TProject project;
+        QVERIFY(ScreenPageFill::writeDialogScreen(project, page, dir.path()).isEmpty());
         QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")), script));
 
         TTmuxSession tmux;

@@ -1,7 +1,5 @@
 #include "DialogCode.h"
 #include "DialogWidget.h"
-#include "PageWriter.h"
-#include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "ScreenPage.h"
 #include "ScreenPageFill.h"
@@ -246,19 +244,16 @@ private:
     // The page's functions written as the project's files; the folder.
     QString writeProject(TProject &project)
     {
-        const TKeyWords words;
-        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
         TmPage page;
         fillPage(page);
-        const QStringList messages = DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words);
+        auto dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid())
+            return QString();
+        const QStringList messages = ScreenPageFill::writeDialogScreen(project, page, dir->path());
         if (!messages.isEmpty()) {
             qWarning() << messages;
             return QString();
         }
-        auto dir = std::make_unique<QTemporaryDir>();
-        if (!dir->isValid())
-            return QString();
-        PageWriter::WritePageFiles(project, dir->path() + QLatin1Char('/'));
         const QString path = dir->path();
         m_dirs.push_back(std::move(dir));
         return path;

@@ -1,10 +1,6 @@
-#include "DialogCode.h"
 #include "DialogOption.h"
 #include "DialogWidget.h"
-#include "PageWriter.h"
-#include "ProjectEdit.h"
 #include "ProjectModel.h"
-#include "Settings.h"
 #include "TmuxSession.h"
 #include "ScreenPage.h"
 #include "ScreenPageFill.h"
@@ -57,9 +53,6 @@ private Q_SLOTS:
         QFETCH(QByteArray, choice);
         QFETCH(QByteArray, action);
 
-        TProject project;
-        const TKeyWords words;
-        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
         TmPage page;
         TLinDialog &w = ScreenPageFill::addWidget(page, className);
         w.Left = 20;
@@ -70,10 +63,9 @@ private Q_SLOTS:
         w.Items_id = QStringList{"a", "b", "c"};
         w.SAction = QStringList{"echo start >> action.txt", "echo stop >> action.txt", "echo quit >> action.txt"};
         w.RChecked = QStringList{"0", "0", "1"};
-        QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
-
+        TProject project;
         QTemporaryDir dir;
-        PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
+        QVERIFY(ScreenPageFill::writeDialogScreen(project, page, dir.path()).isEmpty());
         // mktemp makes its file in TMPDIR: the script must leave it empty.
         QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")),
                                      "mkdir tmp\nTMPDIR=\"$PWD/tmp\"\nexport TMPDIR\n. ./ScreenDialogPP1\n"
@@ -131,9 +123,6 @@ private Q_SLOTS:
         QFETCH(QByteArray, result);
         QFETCH(QByteArray, action);
 
-        TProject project;
-        const TKeyWords words;
-        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
         TmPage page;
         TLinDialog &w = ScreenPageFill::addWidget(page, className);
         w.Left = 20;
@@ -146,9 +135,9 @@ private Q_SLOTS:
             w.SAction = QStringList{"echo one >> action.txt", "echo two >> action.txt", "echo three >> action.txt"};
             w.RChecked = QStringList{"1", "0", w.kind() == TDialogKind::CheckList ? "1" : "0"};
         }
-        QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
+        TProject project;
         QTemporaryDir dir;
-        PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
+        QVERIFY(ScreenPageFill::writeDialogScreen(project, page, dir.path()).isEmpty());
         // choice holds something before: the function must empty it.
         QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")),
                                      ". ./ScreenDialogPP1\nchoice=stale\n" + w.functionName().toUtf8()
@@ -234,9 +223,6 @@ private Q_SLOTS:
         QFETCH(QByteArray, result);
         QFETCH(QByteArray, action);
 
-        TProject project;
-        const TKeyWords words;
-        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
         TmPage page;
         TLinDialog &w = ScreenPageFill::addWidget(page, className);
         w.Left = 20;
@@ -255,9 +241,9 @@ private Q_SLOTS:
             if (w.hasOption(o->id))
                 w.setOption(o->id, it.value());
         }
-        QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
+        TProject project;
         QTemporaryDir dir;
-        PageWriter::WritePageFiles(project, dir.path() + QLatin1Char('/'));
+        QVERIFY(ScreenPageFill::writeDialogScreen(project, page, dir.path()).isEmpty());
         const QByteArray answer = w.info().answer == TDialogAnswer::None ? QByteArray()
                                                                           : "$" + w.answerVariable().toUtf8();
         QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("run.sh")),
