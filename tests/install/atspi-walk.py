@@ -93,7 +93,11 @@ expected = {
     "Project Palette": ["Arrow", "Screen", "Screen Dialog", "Function"],
     "Text Screen Palette": ["Arrow", "Label", "Read Field"],
     "Dialog Screen Palette": ["Arrow", "Menu Dialog", "Check List Dialog", "Radio List Dialog",
-                              "Text Box Dialog", "Yes/No Dialog", "Message Dialog", "Info Box"],
+                              "Text Box Dialog", "Yes/No Dialog", "Message Dialog", "Info Box",
+                              "Gauge Dialog", "Input Box Dialog", "Password Box Dialog", "Form Dialog",
+                              "Password Form Dialog", "Mixed Form Dialog", "Pause Dialog",
+                              "Build List Dialog", "Tree View Dialog", "Input Menu Dialog",
+                              "Edit Box Dialog", "More Widgets: Calendar Dialog"],
 }
 for bar, names in expected.items():
     found = [name for _, name in bars.get(bar, [])]
