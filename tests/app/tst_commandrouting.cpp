@@ -302,6 +302,9 @@ void TstCommandRouting::everyMenuCommandIsInTheTable()
     for (QAction *a : actions) {
         if (a->objectName().isEmpty() || a->isSeparator() || a->menu())
             continue;
+        // The palette's drop-down chooses a widget kind; it runs no command.
+        if (a->parent() && a->parent()->objectName() == QLatin1String("MoreWidgetsMenu"))
+            continue;
         ++commands;
         QVERIFY2(routed.contains(a->objectName()), qPrintable(a->objectName()));
     }
