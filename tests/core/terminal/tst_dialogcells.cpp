@@ -190,6 +190,86 @@ private:
                  place(w, 5, 10, 8, 40);
                  w.setOption(TDialogOptionId::OkLabel, "Go");
              }},
+            // Buttons wider than the box: a message or yes/no box keeps its
+            // width and its buttons run on over the edges; a menu's box or an
+            // input box widens until they fit.
+            {"message label wider than the box", "TMsgDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 6, 12);
+                 w.DialogText = {"Pick"};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+             },
+             true, false},
+            {"yes/no labels wider than the box", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 6, 20);
+                 w.DialogText = {"Pick"};
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, "Go back now");
+                 w.setOption(TDialogOptionId::DefaultButton, "no");
+             },
+             true, false},
+            {"yes/no second button past the edge", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 10, 30, 6, 12);
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("戻る 日本"));
+             },
+             true, false},
+            // A button starting just past the edge goes where the cursor was
+            // left: on the key of the button before it.
+            {"yes/no second button over the first", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 6, 19);
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, "Go back now");
+                 w.setOption(TDialogOptionId::DefaultButton, "no");
+             },
+             true, false},
+            {"yes/no CJK second button over the first", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 6, 20);
+                 w.setOption(TDialogOptionId::YesLabel, QString::fromUtf8("はい、続けます"));
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("いいえ、戻ります"));
+             },
+             true, false},
+            {"yes/no CJK label over the edge", "TYesNoDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 6, 21);
+                 w.setOption(TDialogOptionId::YesLabel, QString::fromUtf8("はい、続けます"));
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("いいえ、戻ります"));
+             },
+             true, false},
+            {"menu widened for its buttons", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 2, 5, 12, 12);
+                 w.DialogText = {"Pick one of these many things please now"};
+                 items(w, {"a", "b"}, {"A", "B"});
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::CancelLabel, "Go back now");
+             },
+             true, false},
+            {"menu widened, default labels", "TMenuDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 2, 5, 10, 10);
+                 items(w, {"a"}, {"A"});
+             },
+             true, false},
+            {"check list widened, four buttons", "TCheckListDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 1, 1, 10, 20);
+                 items(w, {"a", "b"}, {"A", "B"}, {"1", "0"});
+                 w.setOption(TDialogOptionId::ExtraButton, true);
+                 w.setOption(TDialogOptionId::HelpButton, true);
+             },
+             true, false},
+            {"input widened", "TInputDialog",
+             [](TLinDialog &w, const QString &) {
+                 place(w, 3, 5, 8, 12);
+                 w.DialogText = {"Host"};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+             },
+             true, false},
             {"info", "TInfoDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 4, 8, 6, 28);
@@ -298,8 +378,40 @@ private:
                      qFatal("cannot write %s", qPrintable(file));
                  w.setFileText(file);
              },
-             // Which line dialog marks as the cursor's differs with the terminal.
-             false, false},
+             true, false},
+            {"edit longer than the box", "TEditBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 2, 8, 10, 44);
+                 QByteArray lines;
+                 for (int i = 1; i <= 30; ++i)
+                     lines += "line " + QByteArray::number(i) + "\n";
+                 const QString file = folder + "/long.txt";
+                 if (!TestFiles::writeFile(file, lines))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             true, false},
+            {"edit hostile lines", "TEditBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 1, 2, 12, 40);
+                 const QString file = folder + "/hostile.txt";
+                 if (!TestFiles::writeFile(file, QString::fromUtf8("short\nA line that is much longer than the box is wide\n"
+                                                                   "日本語のテキスト行です。日本語のテキスト行です。\n"
+                                                                   "\ttab $(ls) *\n\nlast\n")
+                                                     .toUtf8()))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             true, false},
+            {"edit empty file", "TEditBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 4, 20, 8, 30);
+                 const QString file = folder + "/empty.txt";
+                 if (!TestFiles::writeFile(file, ""))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             true, false},
             {"tail", "TTailBoxDialog",
              [](TLinDialog &w, const QString &folder) {
                  place(w, 3, 5, 10, 40);
