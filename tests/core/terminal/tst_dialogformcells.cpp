@@ -156,6 +156,21 @@ class TstDialogFormCells : public QObject
                                        QString::fromUtf8("日本語の項目はとても長いですね")},
                        {"0", "1"});
              }},
+            // A build list's box widens until its buttons fit; a form's keeps
+            // its width and its buttons run on over the edges.
+            {"build list widened for its buttons", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 6, 10, 14);
+                 items(w, {"a", "b", "c"}, {"Alpha", "Beta", "Gamma"}, {"0", "1", "0"});
+                 w.setOption(TDialogOptionId::OkLabel, "Take these");
+             }},
+            {"form buttons wider than the box", "TFormDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 4, 9, 21);
+                 w.Fields = {field("Name:", 1, 1, "ab", 10)};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::CancelLabel, "Go back now");
+             }},
             {"tree view deeper", "TTreeViewDialog",
              [](TLinDialog &w) {
                  place(w, 4, 10, 11, 50);
@@ -242,8 +257,10 @@ class TstDialogFormCells : public QObject
                 int right = column + 1;
                 while (right < 80 && s.cell(row, right).text != QStringLiteral("\u2510"))
                     ++right;
+                // Buttons that run over the edges may hide one bottom corner.
                 int bottom = row + 1;
-                while (bottom < 24 && s.cell(bottom, column).text != QStringLiteral("\u2514"))
+                while (bottom < 24 && s.cell(bottom, column).text != QStringLiteral("\u2514")
+                       && s.cell(bottom, right).text != QStringLiteral("\u2518"))
                     ++bottom;
                 return QRect(QPoint(column, row), QPoint(right, bottom));
             }
