@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "TerminalScreen.h"
 #include "TestFiles.h"
+#include "TextWidth.h"
 #include "TmuxSession.h"
 
 #include <QRegularExpression>
@@ -18,9 +19,10 @@
 
 #include <functional>
 
-// The designer's drawing of forms, build lists, tree views and input menus
-// against the real dialog's screen in tmux: the box covers the same cells,
-// every character agrees, and every colour inside the box.
+// The designer's drawing of forms, build lists, tree views, input menus and
+// buttons that do not fit against the real dialog's screen in tmux: the box
+// covers the same cells, every character agrees, and every colour inside
+// the box.
 class TstDialogFormCells : public QObject
 {
     Q_OBJECT
@@ -210,8 +212,88 @@ class TstDialogFormCells : public QObject
                  w.DialogText = {"Pick"};
                  items(w, {"a", "bb"}, {"Alpha", "Beta"});
              }},
+            // Buttons wider than the box: a message or yes/no box keeps its
+            // width and its buttons run on over the edges; a menu's box or an
+            // input box widens until they fit.
+            {"message label wider than the box", "TMsgDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 12);
+                 w.DialogText = {"Pick"};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+             }},
+            {"yes/no labels wider than the box", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 20);
+                 w.DialogText = {"Pick"};
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, "Go back now");
+                 w.setOption(TDialogOptionId::DefaultButton, "no");
+             }},
+            {"yes/no second button past the edge", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 10, 30, 6, 12);
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("戻る 日本"));
+             }},
+            // A button starting just past the edge goes where the cursor was
+            // left: on the key of the button before it.
+            {"yes/no second button over the first", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 19);
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, "Go back now");
+                 w.setOption(TDialogOptionId::DefaultButton, "no");
+             }},
+            {"yes/no CJK second button over the first", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 20);
+                 w.setOption(TDialogOptionId::YesLabel, QString::fromUtf8("はい、続けます"));
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("いいえ、戻ります"));
+             }},
+            {"yes/no CJK label over the edge", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 21);
+                 w.setOption(TDialogOptionId::YesLabel, QString::fromUtf8("はい、続けます"));
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("いいえ、戻ります"));
+             }},
+            {"menu widened for its buttons", "TMenuDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 5, 12, 12);
+                 w.DialogText = {"Pick one of these many things please now"};
+                 items(w, {"a", "b"}, {"A", "B"});
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::CancelLabel, "Go back now");
+             }},
+            {"menu widened, default labels", "TMenuDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 5, 10, 10);
+                 items(w, {"a"}, {"A"});
+             }},
+            {"check list widened, four buttons", "TCheckListDialog",
+             [](TLinDialog &w) {
+                 place(w, 1, 1, 10, 20);
+                 items(w, {"a", "b"}, {"A", "B"}, {"1", "0"});
+                 w.setOption(TDialogOptionId::ExtraButton, true);
+                 w.setOption(TDialogOptionId::HelpButton, true);
+             }},
+            {"input widened", "TInputDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 8, 12);
+                 w.DialogText = {"Host"};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+             }},
         };
         return all;
+    }
+
+    // The character at a column of a captured row (wide characters take two).
+    static QString cellAt(const QString &line, int column)
+    {
+        for (const TextWidth::TCell &c : TextWidth::layout(line)) {
+            if (c.column == column)
+                return c.text;
+        }
+        return QString();
     }
 
     static std::unique_ptr<TTerminalScreen> screenOf(const QByteArray &bytes)
@@ -330,7 +412,7 @@ private Q_SLOTS:
         // Drawn once the bottom row of the box shows its right corner.
         const QRect designedBox = DialogCells::boxCells(w);
         QVERIFY2(tmux.waitFor([&](const QStringList &lines) {
-            return lines.value(designedBox.bottom()).mid(designedBox.right(), 1) == QStringLiteral("\u2518");
+            return cellAt(lines.value(designedBox.bottom()), designedBox.right()) == QStringLiteral("\u2518");
         }),
                  qPrintable(tmux.capture().join('\n')));
         const auto shown = screenOf(reanchored(tmux.captureAnsi()));
