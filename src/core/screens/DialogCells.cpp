@@ -113,20 +113,96 @@ bool lettersChoose(TDialogKind k)
     return isList(k) || k == TDialogKind::BuildList || k == TDialogKind::TreeView || k == TDialogKind::InputMenu;
 }
 
-// The buttons spread over the box: each as wide as the longest label, and a
-// short one widened to five or six cells so that it centres evenly; the
-// default button is the chosen one.
+// The buttons' cells: each as wide as the longest label, and a short one
+// widened to five or six cells so that it centres evenly.
+int buttonCells(const QList<Button> &buttons)
+{
+    int longest = 0;
+    for (const Button &b : buttons)
+        longest = qMax(longest, TextWidth::cells(b.label));
+    if (longest < 5)
+        longest = longest % 2 ? 5 : 6;
+    return longest;
+}
+
+// Kinds whose box dialog widens until its buttons fit; the others keep
+// their width and their buttons run past its edge.
+bool widensForButtons(TDialogKind k)
+{
+    switch (k) {
+    case TDialogKind::Menu:
+    case TDialogKind::CheckList:
+    case TDialogKind::RadioBox:
+    case TDialogKind::Input:
+    case TDialogKind::Password:
+    case TDialogKind::BuildList:
+    case TDialogKind::TreeView:
+    case TDialogKind::InputMenu:
+    case TDialogKind::RangeBox:
+    case TDialogKind::TimeBox:
+    case TDialogKind::Pause:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes cells one after the other as dialog writes into the box's window:
+// past the window's right edge the text goes on at its left edge a row
+// lower (a wide character that does not fit leaves a blank), and nothing
+// is written past the window's last cell.
+class TWindowPen
+{
+public:
+    TWindowPen(TCellGrid &g, QPoint at, int left, int width, int bottom)
+        : m_g(g), m_at(at), m_left(left), m_right(left + width), m_bottom(bottom)
+    {
+    }
+    void write(const QString &text, const TCellLook &look)
+    {
+        for (const TextWidth::TCell &c : TextWidth::layout(text))
+            put(c.text, c.width, look);
+    }
+    // Where the cell went.
+    QPoint put(const QString &cell, int cells, const TCellLook &look)
+    {
+        if (m_at.y() > m_bottom)
+            return m_at;
+        if (m_at.x() + cells > m_right) {
+            m_g.print(m_at.y(), m_at.x(), QStringLiteral(" "), look, 1);
+            next();
+        }
+        const QPoint at = m_at;
+        if (m_at.y() > m_bottom || m_at.x() + cells > m_right)
+            return at;
+        m_g.print(m_at.y(), m_at.x(), cell, look, cells);
+        m_at.rx() += cells;
+        if (m_at.x() >= m_right)
+            next();
+        return at;
+    }
+
+private:
+    void next()
+    {
+        m_at = QPoint(m_left, m_at.y() + 1);
+    }
+    TCellGrid &m_g;
+    QPoint m_at;
+    const int m_left, m_right, m_bottom;
+};
+
+// The buttons spread over the box; the default button is the chosen one.
+// Those that do not fit run on over the box's edges as dialog writes them:
+// one that starts just past the right edge is written where the one before
+// left the cursor (on its key), one that starts farther is not written.
 void drawButtons(TCellGrid &g, int row, int left, int width, const TLinDialog &w)
 {
     const QList<Button> buttons = buttonsOf(w);
     if (buttons.isEmpty())
         return;
     const TDialogKind kind = w.kind();
-    int longest = 0;
-    for (const Button &b : buttons)
-        longest = qMax(longest, TextWidth::cells(b.label));
-    if (longest < 5)
-        longest = longest % 2 ? 5 : 6;
+    const int longest = buttonCells(buttons);
     const QString wanted = w.text(TDialogOptionId::DefaultButton).trimmed().toLower();
     int chosenIndex = 0;
     for (int i = 0; i < int(buttons.size()); ++i) {
@@ -137,24 +213,36 @@ void drawButtons(TCellGrid &g, int row, int left, int width, const TLinDialog &w
     const int each = longest + 2;
     const int gap = qMax(0, (width - n * each) / (n + 3));
     int x = left + qMax(1, 2 * gap);
-    const int edge = left + width - 1; // the right border
     // A list widget's letters choose items, so its buttons show no key.
     const bool keys = !lettersChoose(kind);
-    // In a form the first field has the focus, not a button.
-    for (int i = 0; i < n; ++i) {
-        const bool chosen = i == chosenIndex && !isForm(kind);
-        const QString &text = buttons[i].label;
+    // In a form or an edit box the focus is in the fields, not on a button.
+    const bool focusOnButton = !isForm(kind) && kind != TDialogKind::EditBox;
+    QPoint cursor(-1, -1);
+    for (int i = 0; i < n; ++i, x += each + qMax(1, gap)) {
+        if (x > left + width || (x == left + width && cursor.x() < 0))
+            break;
+        const bool chosen = i == chosenIndex && focusOnButton;
+        const TCellLook label = chosen ? ButtonLabel : IdleLabel;
+        const QString text = TextWidth::printable(buttons[i].label);
         const int pad = qMax(0, (longest - TextWidth::cells(text)) / 2);
-        auto room = [&](int at) { return qMax(0, edge - at); };
-        g.print(row, x, QStringLiteral("<"), chosen ? ButtonEdge : IdleEdge, room(x));
-        g.fill(row, x + 1, qMin(longest, room(x + 1)), 1, chosen ? ButtonLabel : IdleLabel);
-        g.print(row, x + 1 + pad, text, chosen ? ButtonLabel : IdleLabel, room(x + 1 + pad));
-        // The key is the label's first letter.
-        const int key = int(text.indexOf(text.trimmed()));
-        if (keys && key >= 0 && !text.trimmed().isEmpty())
-            g.print(row, x + 1 + pad + key, text.mid(key, 1), chosen ? ButtonKey : IdleKey, room(x + 1 + pad + key));
-        g.print(row, x + 1 + longest, QStringLiteral(">"), chosen ? ButtonEdge : IdleEdge, room(x + 1 + longest));
-        x += each + qMax(1, gap);
+        TWindowPen pen(g, x < left + width ? QPoint(x, row) : cursor, left, width, row + 1);
+        pen.write(QStringLiteral("<"), chosen ? ButtonEdge : IdleEdge);
+        pen.write(QString(pad, QLatin1Char(' ')), label);
+        // The key is the label's first capital letter; the cursor stays on
+        // it, or on the label's start when there is none.
+        bool keyTaken = false;
+        bool first = true;
+        for (const TextWidth::TCell &c : TextWidth::layout(text)) {
+            const QChar ch = c.text.at(0);
+            const bool key = !keyTaken && ch >= QLatin1Char('A') && ch <= QLatin1Char('Z');
+            const QPoint at = pen.put(c.text, c.width, key && keys ? (chosen ? ButtonKey : IdleKey) : label);
+            if (first || key)
+                cursor = at;
+            keyTaken = keyTaken || key;
+            first = false;
+        }
+        pen.write(QString(qMax(0, longest - pad - TextWidth::cells(text)), QLatin1Char(' ')), label);
+        pen.write(QStringLiteral(">"), chosen ? ButtonEdge : IdleEdge);
     }
 }
 
@@ -275,6 +363,15 @@ void drawForm(TCellGrid &g, const TLinDialog &w, int top, int left, int height, 
     }
 }
 
+// Under a list longer than its frame: an arrow at `arrow` and how much of
+// the list shows, on the frame's bottom edge (its right end at `right`).
+void moreBelow(TCellGrid &g, int bottom, int arrow, int left, int right, int shown, int all)
+{
+    g.print(bottom, arrow, QStringLiteral("\u2193(+)"), Arrow, qMax(0, right - arrow));
+    if (right - 8 > left && all > 0)
+        g.print(bottom, right - 8, QString::number(100 * shown / all) + QLatin1Char('%'), Percent, 4);
+}
+
 // A tree: each item's state mark, a line a level of depth, its text; the
 // whole centred in the frame, the first item chosen.
 void drawTree(TCellGrid &g, const TLinDialog &w, int top, int left, int height, int width)
@@ -285,9 +382,13 @@ void drawTree(TCellGrid &g, const TLinDialog &w, int top, int left, int height, 
     const int innerLeft = left + 1;
     const int inner = width - 2;
     const int items = int(w.Items_id.size());
-    int widest = 0;
-    for (int i = 0; i < items; ++i)
-        widest = qMax(widest, 3 * qMax(0, w.Depth.value(i).toInt()) + TextWidth::cells(w.Items.value(i)));
+    // dialog centres the widest text as if it stood at the deepest level.
+    int widestText = 0, deepest = 0;
+    for (int i = 0; i < items; ++i) {
+        widestText = qMax(widestText, TextWidth::cells(w.Items.value(i)));
+        deepest = qMax(deepest, w.Depth.value(i).toInt());
+    }
+    const int widest = widestText + 3 * deepest;
     const int start = innerLeft + qMax(0, (inner - 4 - widest) / 2);
     const int edge = innerLeft + inner;
     auto room = [&](int at) { return qMax(0, edge - at); };
@@ -301,32 +402,57 @@ void drawTree(TCellGrid &g, const TLinDialog &w, int top, int left, int height, 
             g.print(row, x, V, Body, room(x));
         printKeyed(g, row, x, w.Items.value(i), chosen, room(x));
     }
+    if (items > height - 2)
+        moreBelow(g, top + height - 1, start + 4, left, left + width - 1, height - 2, items);
 }
 
 // A build list: the items not chosen in the left pane, the chosen ones in
-// the right, each pane half the box.
+// the right, each pane half the box. The texts of both panes start at one
+// column, set by the widest text; the first item of the left pane is the
+// chosen one (of the right pane when the left is empty).
 void drawBuildList(TCellGrid &g, const TLinDialog &w, int top, int left, int height, int boxWidth)
 {
     const int pane = (boxWidth - 4) / 2;
     if (height < 2 || pane < 2)
         return;
+    const int inner = pane - 2;
+    int widest = 0;
+    bool leftEmpty = true;
+    for (qsizetype i = 0; i < w.Items_id.size(); ++i) {
+        widest = qMax(widest, TextWidth::cells(w.Items.value(i)));
+        if (w.RChecked.value(i) != QLatin1String("1"))
+            leftEmpty = false;
+    }
+    const int offset = qMax(0, inner - widest - 6) / 2;
     const int lefts[2] = {left, left + pane + 1};
+    const int focus = leftEmpty ? 1 : 0;
     for (int side = 0; side < 2; ++side) {
         sunken(g, top, lefts[side], height, pane);
         const int innerLeft = lefts[side] + 1;
-        const int edge = innerLeft + pane - 2;
-        // Where dialog starts the texts in a pane: about a quarter in (its
-        // rule, and when it marks a pane's scrolling, are not learnt yet).
-        const int x = innerLeft + (pane - 2) / 4;
+        const int edge = innerLeft + inner;
+        const int x = innerLeft + offset;
         int row = top + 1;
         for (qsizetype i = 0; i < w.Items_id.size() && row < top + height - 1; ++i) {
             const bool on = w.RChecked.value(i) == QLatin1String("1");
             if (on != (side == 1))
                 continue;
-            printKeyed(g, row, x, w.Items.value(i), side == 0 && row == top + 1, qMax(0, edge - x));
+            printKeyed(g, row, x, w.Items.value(i), side == focus && row == top + 1, qMax(0, edge - x));
             ++row;
         }
     }
+    // When the list starts with a chosen item, dialog marks the left pane
+    // as scrolled: an up arrow over its texts and a full percentage under
+    // them, the down arrow's place left as edge.
+    if (leftEmpty || w.RChecked.value(0) != QLatin1String("1"))
+        return;
+    const int right = left + pane - 1;
+    const int bottom = top + height - 1;
+    const int arrow = left + 1 + offset + 4;
+    g.print(top, arrow, QStringLiteral("\u2191(-)"), Arrow, qMax(0, right - arrow));
+    if (right - 8 > left)
+        g.print(bottom, right - 8, QStringLiteral("100%"), Percent, 4);
+    for (int c = arrow; c < arrow + 4 && c < right; ++c)
+        g.put(bottom, c, H, BorderLit);
 }
 
 // An input menu: each item three rows, its tag and its text in a box of its
@@ -357,6 +483,10 @@ void drawInputMenu(TCellGrid &g, const TLinDialog &w, int top, int left, int hei
         printKeyed(g, row + 1, innerLeft, w.Items_id[i], chosen, boxLeft - innerLeft);
         g.print(row + 1, boxLeft + 1, w.Items.value(i), look, boxWidth - 2);
     }
+    const int items = int(w.Items_id.size());
+    const int shown = (height - 2) / 3;
+    if (items > shown)
+        moreBelow(g, top + height - 1, left + 5, left, left + width - 1, shown, items);
 }
 
 // The body under the text of the kinds drawn here: its frame and content.
@@ -564,19 +694,30 @@ void drawPaths(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int 
     drawField(g, sep - 3, x + 2, all, TLinDialog::isBlank(w.IniText) ? QStringLiteral("./") : w.IniText);
 }
 
-// The file's lines in a sunken editor, the first line chosen.
+// The file's lines in a sunken editor: the cursor's line (the first, even
+// of an empty file) in the chosen look, the file's other lines in the
+// field look, each across the whole editor; an arrow and how much shows
+// when the file is longer.
 void drawEdit(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int width)
 {
     const int rows = height - 4;
     if (rows < 2 || width < 6)
         return;
-    frame(g, y + 1, x + 2, rows, width - 4, BorderDark, BorderLit);
-    for (int i = 0; i < rows - 2; ++i) {
-        const QString line = TextWidth::printable(w.DialogText.value(i));
-        if (i == 0)
-            g.fill(y + 2, x + 3, width - 6, 1, Chosen);
-        g.print(y + 2 + i, x + 3, line, i == 0 ? Chosen : Body, width - 6);
+    const int left = x + 2;
+    const int right = x + width - 3;
+    frame(g, y + 1, left, rows, width - 4, BorderDark, BorderLit);
+    const int shown = rows - 2;
+    const int lines = int(w.DialogText.size());
+    for (int i = 0; i < shown; ++i) {
+        if (i > 0 && i >= lines)
+            break;
+        const TCellLook look = i == 0 ? Chosen : FieldIdle;
+        g.fill(y + 2 + i, left + 1, width - 6, 1, look);
+        g.print(y + 2 + i, left + 1, TextWidth::printable(w.DialogText.value(i)), look, width - 6);
     }
+    if (lines <= shown)
+        return;
+    moreBelow(g, y + rows, left + 5, left, right, shown, lines);
 }
 
 // A program's output: the text, a rule under it, the output below.
@@ -618,8 +759,13 @@ bool showsNoText(TDialogKind k)
 
 QRect boxCells(const TLinDialog &w)
 {
-    return QRect(ScreenGeometry::column(w.Left), ScreenGeometry::rows(w.Top), ScreenGeometry::column(w.Width),
-                 ScreenGeometry::rows(w.Height));
+    int width = ScreenGeometry::column(w.Width);
+    if (widensForButtons(w.kind())) {
+        const QList<Button> buttons = buttonsOf(w);
+        if (!buttons.isEmpty())
+            width = qMax(width, int(buttons.size()) * (buttonCells(buttons) + 2) + 4);
+    }
+    return QRect(ScreenGeometry::column(w.Left), ScreenGeometry::rows(w.Top), width, ScreenGeometry::rows(w.Height));
 }
 
 QRect shadowedCells(const TLinDialog &w)

@@ -29,7 +29,9 @@ void drawBox(TCellGrid &grid, const TLinDialog &widget);
 // The same with the box's top-left corner at (row, column) of the grid.
 void drawBoxAt(TCellGrid &grid, const TLinDialog &widget, int row, int column);
 
-// The box's cells on the screen: --begin and the size in cells.
+// The box's cells on the screen: --begin and the size in cells, wider
+// where dialog widens a list's, an input's or a range's box until its
+// buttons fit.
 QRect boxCells(const TLinDialog &widget);
 // The box with its shadow (two columns right, one row down).
 QRect shadowedCells(const TLinDialog &widget);

@@ -298,8 +298,40 @@ private:
                      qFatal("cannot write %s", qPrintable(file));
                  w.setFileText(file);
              },
-             // Which line dialog marks as the cursor's differs with the terminal.
-             false, false},
+             true, false},
+            {"edit longer than the box", "TEditBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 2, 8, 10, 44);
+                 QByteArray lines;
+                 for (int i = 1; i <= 30; ++i)
+                     lines += "line " + QByteArray::number(i) + "\n";
+                 const QString file = folder + "/long.txt";
+                 if (!TestFiles::writeFile(file, lines))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             true, false},
+            {"edit hostile lines", "TEditBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 1, 2, 12, 40);
+                 const QString file = folder + "/hostile.txt";
+                 if (!TestFiles::writeFile(file, QString::fromUtf8("short\nA line that is much longer than the box is wide\n"
+                                                                   "日本語のテキスト行です。日本語のテキスト行です。\n"
+                                                                   "\ttab $(ls) *\n\nlast\n")
+                                                     .toUtf8()))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             true, false},
+            {"edit empty file", "TEditBoxDialog",
+             [](TLinDialog &w, const QString &folder) {
+                 place(w, 4, 20, 8, 30);
+                 const QString file = folder + "/empty.txt";
+                 if (!TestFiles::writeFile(file, ""))
+                     qFatal("cannot write %s", qPrintable(file));
+                 w.setFileText(file);
+             },
+             true, false},
             {"tail", "TTailBoxDialog",
              [](TLinDialog &w, const QString &folder) {
                  place(w, 3, 5, 10, 40);

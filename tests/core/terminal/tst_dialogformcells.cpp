@@ -10,6 +10,7 @@
 #include "Settings.h"
 #include "TerminalScreen.h"
 #include "TestFiles.h"
+#include "TextWidth.h"
 #include "TmuxSession.h"
 
 #include <QRegularExpression>
@@ -18,10 +19,10 @@
 
 #include <functional>
 
-// The designer's drawing of forms, build lists, tree views and input menus
-// against the real dialog's screen in tmux: the box covers the same cells,
-// and (but for a build list's texts) every character agrees, and every
-// colour inside the box.
+// The designer's drawing of forms, build lists, tree views, input menus and
+// buttons that do not fit against the real dialog's screen in tmux: the box
+// covers the same cells, every character agrees, and every colour inside
+// the box.
 class TstDialogFormCells : public QObject
 {
     Q_OBJECT
@@ -29,9 +30,6 @@ class TstDialogFormCells : public QObject
     struct TCase {
         const char *name;
         const char *className;
-        // Every cell compared, else the box's and the panes' rows and columns:
-        // where dialog starts a build list's texts is not learnt yet.
-        bool exact;
         std::function<void(TLinDialog &)> setUp;
     };
 
@@ -63,7 +61,7 @@ class TstDialogFormCells : public QObject
     static const QList<TCase> &cases()
     {
         static const QList<TCase> all = {
-            {"form", "TFormDialog", true,
+            {"form", "TFormDialog",
              [](TLinDialog &w) {
                  place(w, 2, 4, 12, 40);
                  w.DialogText = {"Fill in"};
@@ -71,26 +69,26 @@ class TstDialogFormCells : public QObject
                  ro.readOnly = true;
                  w.Fields = {field("Name:", 1, 1, "ab", 20), field("Host:", 2, 1, "", 20), ro};
              }},
-            {"form wrapped text", "TFormDialog", true,
+            {"form wrapped text", "TFormDialog",
              [](TLinDialog &w) {
                  place(w, 1, 10, 14, 30);
                  w.Title = "Login";
                  w.DialogText = {"Please give the name of the host to reach now"};
                  w.Fields = {field("Host", 1, 2, "x y", 12), field("Port", 3, 2, "22", 6)};
              }},
-            {"password form", "TPasswordFormDialog", true,
+            {"password form", "TPasswordFormDialog",
              [](TLinDialog &w) {
                  place(w, 3, 2, 10, 44);
                  w.DialogText = {"Secret"};
                  w.Fields = {field("User:", 1, 1, "bob", 12), field("Pass:", 2, 1, "pw", 12)};
              }},
-            {"password form insecure", "TPasswordFormDialog", true,
+            {"password form insecure", "TPasswordFormDialog",
              [](TLinDialog &w) {
                  place(w, 3, 2, 10, 44);
                  w.setOption(TDialogOptionId::Insecure, true);
                  w.Fields = {field("User:", 1, 1, "bob", 12), field("Pass:", 2, 1, "pw", 12)};
              }},
-            {"mixed form", "TMixedFormDialog", true,
+            {"mixed form", "TMixedFormDialog",
              [](TLinDialog &w) {
                  place(w, 2, 4, 12, 40);
                  w.DialogText = {"Fill in"};
@@ -100,39 +98,202 @@ class TstDialogFormCells : public QObject
                  ro.readOnly = true;
                  w.Fields = {field("Name:", 1, 1, "ab", 10), pin, ro, field("Name2:", 4, 1, "cd", 10)};
              }},
-            {"tree view", "TTreeViewDialog", true,
+            {"tree view", "TTreeViewDialog",
              [](TLinDialog &w) {
                  place(w, 1, 2, 12, 40);
                  w.DialogText = {"Pick"};
                  items(w, {"a", "b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"}, {"0", "1", "0", "0"});
                  w.Depth = {"0", "1", "2", "1"};
              }},
-            {"build list", "TBuildListDialog", false,
+            {"build list", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 1, 2, 12, 50);
+                 w.DialogText = {"Pick"};
+                 items(w, {"a", "b b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"}, {"0", "0", "1", "0"});
+             }},
+            // A list that starts with a chosen item marks the left pane as scrolled.
+            {"build list first chosen", "TBuildListDialog",
              [](TLinDialog &w) {
                  place(w, 1, 2, 12, 50);
                  w.DialogText = {"Pick"};
                  items(w, {"a", "b b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"}, {"1", "0", "1", "0"});
              }},
-            {"build list narrow, all on one side", "TBuildListDialog", false,
+            {"build list narrow, all on one side", "TBuildListDialog",
              [](TLinDialog &w) {
                  place(w, 5, 20, 12, 40);
                  items(w, {"a", "b"}, {"Alpha", "Beta"}, {"0", "0"});
              }},
-            {"tree view deeper", "TTreeViewDialog", true,
+            {"build list all chosen", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 4, 10, 44);
+                 items(w, {"a", "b", "c"}, {"A", "B", "C"}, {"1", "1", "1"});
+             }},
+            {"build list more than the panes hold", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 4, 10, 44);
+                 w.DialogText = {"Many"};
+                 items(w, {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+                       {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"},
+                       {"0", "1", "0", "1", "0", "1", "0", "0", "0"});
+             }},
+            {"build list more, first chosen, narrow", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 10, 10, 31);
+                 items(w, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, {"O", "T", "H", "F", "V", "S", "E", "G", "N"},
+                       {"1", "1", "1", "1", "1", "1", "1", "0", "0"});
+             }},
+            {"build list hostile texts", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 1, 0, 12, 60);
+                 w.Title = QString::fromUtf8("選択");
+                 w.DialogText = {QString::fromUtf8("項目を選んでください")};
+                 items(w, {"q", "-x", "g", "j"},
+                       {"it's \"$(ls)\" *", "-dash \\n", "`date` ~ $HOME", QString::fromUtf8("日本語の項目")},
+                       {"0", "1", "0", "1"});
+             }},
+            {"build list text wider than a pane", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 1, 0, 10, 40);
+                 items(w, {"a", "b"}, {QString::fromUtf8("A text far wider than a pane of this box"),
+                                       QString::fromUtf8("日本語の項目はとても長いですね")},
+                       {"0", "1"});
+             }},
+            // A build list's box widens until its buttons fit; a form's keeps
+            // its width and its buttons run on over the edges.
+            {"build list widened for its buttons", "TBuildListDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 6, 10, 14);
+                 items(w, {"a", "b", "c"}, {"Alpha", "Beta", "Gamma"}, {"0", "1", "0"});
+                 w.setOption(TDialogOptionId::OkLabel, "Take these");
+             }},
+            {"form buttons wider than the box", "TFormDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 4, 9, 21);
+                 w.Fields = {field("Name:", 1, 1, "ab", 10)};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::CancelLabel, "Go back now");
+             }},
+            {"tree view deeper", "TTreeViewDialog",
              [](TLinDialog &w) {
                  place(w, 4, 10, 11, 50);
                  w.Title.clear();
                  items(w, {"r", "s", "t"}, {"Root", "Sub", "Third level item"}, {"1", "0", "0"});
                  w.Depth = {"0", "1", "2"};
              }},
-            {"input menu", "TInputMenuDialog", true,
+            {"tree view more than the frame holds", "TTreeViewDialog",
+             [](TLinDialog &w) {
+                 place(w, 1, 2, 12, 40);
+                 w.DialogText = {"Pick"};
+                 items(w, {"a", "b", "c", "d", "e", "f", "g"}, {"Alpha", "Beta", "Gamma", "Delta", "Eps", "Zeta", "Eta"},
+                       {"1", "0", "0", "0", "0", "0", "0"});
+                 w.Depth = {"0", "1", "2", "1", "0", "1", "0"};
+             }},
+            {"tree view hostile texts", "TTreeViewDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 4, 11, 46);
+                 items(w, {"q", "-x", "j"}, {"it's \"$(ls)\" *", "-dash \\n", QString::fromUtf8("日本語の項目")},
+                       {"0", "1", "0"});
+                 w.Depth = {"0", "1", "1"};
+             }},
+            {"input menu more than the frame holds", "TInputMenuDialog",
+             [](TLinDialog &w) {
+                 place(w, 1, 2, 16, 40);
+                 w.DialogText = {"Pick"};
+                 items(w, {"a", "b", "c", "d", "e"}, {"Alpha", "Beta", "Gamma", "Delta", "Eps"});
+             }},
+            {"input menu hostile texts", "TInputMenuDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 4, 14, 50);
+                 items(w, {"q*", QString::fromUtf8("日本")}, {"it's \"$(ls)\" *", QString::fromUtf8("日本語の項目")});
+             }},
+            {"input menu", "TInputMenuDialog",
              [](TLinDialog &w) {
                  place(w, 1, 2, 16, 40);
                  w.DialogText = {"Pick"};
                  items(w, {"a", "bb"}, {"Alpha", "Beta"});
              }},
+            // Buttons wider than the box: a message or yes/no box keeps its
+            // width and its buttons run on over the edges; a menu's box or an
+            // input box widens until they fit.
+            {"message label wider than the box", "TMsgDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 12);
+                 w.DialogText = {"Pick"};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+             }},
+            {"yes/no labels wider than the box", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 20);
+                 w.DialogText = {"Pick"};
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, "Go back now");
+                 w.setOption(TDialogOptionId::DefaultButton, "no");
+             }},
+            {"yes/no second button past the edge", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 10, 30, 6, 12);
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("戻る 日本"));
+             }},
+            // A button starting just past the edge goes where the cursor was
+            // left: on the key of the button before it.
+            {"yes/no second button over the first", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 19);
+                 w.setOption(TDialogOptionId::YesLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::NoLabel, "Go back now");
+                 w.setOption(TDialogOptionId::DefaultButton, "no");
+             }},
+            {"yes/no CJK second button over the first", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 20);
+                 w.setOption(TDialogOptionId::YesLabel, QString::fromUtf8("はい、続けます"));
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("いいえ、戻ります"));
+             }},
+            {"yes/no CJK label over the edge", "TYesNoDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 6, 21);
+                 w.setOption(TDialogOptionId::YesLabel, QString::fromUtf8("はい、続けます"));
+                 w.setOption(TDialogOptionId::NoLabel, QString::fromUtf8("いいえ、戻ります"));
+             }},
+            {"menu widened for its buttons", "TMenuDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 5, 12, 12);
+                 w.DialogText = {"Pick one of these many things please now"};
+                 items(w, {"a", "b"}, {"A", "B"});
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+                 w.setOption(TDialogOptionId::CancelLabel, "Go back now");
+             }},
+            {"menu widened, default labels", "TMenuDialog",
+             [](TLinDialog &w) {
+                 place(w, 2, 5, 10, 10);
+                 items(w, {"a"}, {"A"});
+             }},
+            {"check list widened, four buttons", "TCheckListDialog",
+             [](TLinDialog &w) {
+                 place(w, 1, 1, 10, 20);
+                 items(w, {"a", "b"}, {"A", "B"}, {"1", "0"});
+                 w.setOption(TDialogOptionId::ExtraButton, true);
+                 w.setOption(TDialogOptionId::HelpButton, true);
+             }},
+            {"input widened", "TInputDialog",
+             [](TLinDialog &w) {
+                 place(w, 3, 5, 8, 12);
+                 w.DialogText = {"Host"};
+                 w.setOption(TDialogOptionId::OkLabel, "Proceed with it");
+             }},
         };
         return all;
+    }
+
+    // The character at a column of a captured row (wide characters take two).
+    static QString cellAt(const QString &line, int column)
+    {
+        for (const TextWidth::TCell &c : TextWidth::layout(line)) {
+            if (c.column == column)
+                return c.text;
+        }
+        return QString();
     }
 
     static std::unique_ptr<TTerminalScreen> screenOf(const QByteArray &bytes)
@@ -178,8 +339,10 @@ class TstDialogFormCells : public QObject
                 int right = column + 1;
                 while (right < 80 && s.cell(row, right).text != QStringLiteral("\u2510"))
                     ++right;
+                // Buttons that run over the edges may hide one bottom corner.
                 int bottom = row + 1;
-                while (bottom < 24 && s.cell(bottom, column).text != QStringLiteral("\u2514"))
+                while (bottom < 24 && s.cell(bottom, column).text != QStringLiteral("\u2514")
+                       && s.cell(bottom, right).text != QStringLiteral("\u2518"))
                     ++bottom;
                 return QRect(QPoint(column, row), QPoint(right, bottom));
             }
@@ -249,7 +412,7 @@ private Q_SLOTS:
         // Drawn once the bottom row of the box shows its right corner.
         const QRect designedBox = DialogCells::boxCells(w);
         QVERIFY2(tmux.waitFor([&](const QStringList &lines) {
-            return lines.value(designedBox.bottom()).mid(designedBox.right(), 1) == QStringLiteral("\u2518");
+            return cellAt(lines.value(designedBox.bottom()), designedBox.right()) == QStringLiteral("\u2518");
         }),
                  qPrintable(tmux.capture().join('\n')));
         const auto shown = screenOf(reanchored(tmux.captureAnsi()));
@@ -258,21 +421,8 @@ private Q_SLOTS:
                                + QStringLiteral("\n--- designed:\n") + designed->textSnapshot().join('\n');
         QCOMPARE(boxOf(*designed), designedBox);
         QVERIFY2(boxOf(*shown) == designedBox, qPrintable(report));
-        if (c.exact) {
-            const QString differences = differ(*designed, *shown, designedBox);
-            QVERIFY2(differences.isEmpty(), qPrintable(differences + report));
-        } else {
-            // The panes' frames: each corner where dialog draws it.
-            for (int row = designedBox.top(); row <= designedBox.bottom(); ++row) {
-                for (int column = designedBox.left(); column <= designedBox.right(); ++column) {
-                    const QString t = shown->cell(row, column).text;
-                    if (t == QStringLiteral("\u250c") || t == QStringLiteral("\u2510") || t == QStringLiteral("\u2514")
-                        || t == QStringLiteral("\u2518"))
-                        QVERIFY2(designed->cell(row, column).text == t,
-                                 qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column) + report));
-                }
-            }
-        }
+        const QString differences = differ(*designed, *shown, designedBox);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences + report));
     }
 
 private:
