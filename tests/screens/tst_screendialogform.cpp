@@ -1,5 +1,6 @@
 #include "CellPainter.h"
 #include "DialogCells.h"
+#include "WhiptailCells.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
@@ -27,6 +28,7 @@
 #include "TmuxSession.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QLineEdit>
@@ -83,8 +85,14 @@ private Q_SLOTS:
     void previewRunsTheChosenWidgets_data();
     void previewRunsTheChosenWidgets();
     void whiptailProjectGreysAndPreviews();
+    void whiptailBoxStandsCentred_data();
+    void whiptailBoxStandsCentred();
+    void designerFollowsTheProjectOptions();
 
 private:
+    // The page as the designer paints it, and a terminal's cells painted alike.
+    static QImage shownPage(TScreenDialogForm *screen);
+    static QImage painted(const TCellGrid &cells);
     TProjectForm *newProject(const QString &name);
     TScreenDialogForm *openDesigner(TProjectForm *form);
     TDialogWidgetItem *place(TScreenDialogForm *screen, const QString &button, const QPoint &at);
@@ -962,6 +970,136 @@ void TstScreenDialogForm::whiptailProjectGreysAndPreviews()
                               15000);
     QVERIFY(dock->session()->screen()->textSnapshot().join(QLatin1Char('\n')).contains(QStringLiteral("<Cancel>")));
     QVERIFY(dock->differences().isEmpty());
+}
+
+QImage TstScreenDialogForm::shownPage(TScreenDialogForm *screen)
+{
+    screen->stage()->clearSelection();
+    const QRectF area = screen->pageItem()->sceneBoundingRect();
+    QImage shown(area.size().toSize(), QImage::Format_RGB32);
+    QPainter p(&shown);
+    screen->stage()->scene()->render(&p, QRectF(QPointF(0, 0), area.size()), area);
+    return shown;
+}
+
+QImage TstScreenDialogForm::painted(const TCellGrid &cells)
+{
+    return TDialogWidgetItem::cellPainter().paintGrid(cells, QRect(0, 0, cells.columns(), cells.rows()));
+}
+
+void TstScreenDialogForm::whiptailBoxStandsCentred_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QPoint>("shown");       // on a page of 80 × 24
+    QTest::addColumn<bool>("movable");
+    QTest::addColumn<QPoint>("storedAfter"); // after Right and Left := 100
+    QTest::addColumn<QPoint>("shownAfter");  // the same, on a page of 60 × 20
+    // A new menu is 29 × 14 cells: whiptail puts it at column (80 - 29) / 2,
+    // row (24 - 14) / 2, and on the smaller page at column 15, row 3.
+    QTest::newRow("dialog") << QString() << QPoint(20, 36) << true << QPoint(100, 36) << QPoint(100, 36);
+    QTest::newRow("whiptail") << QStringLiteral("whiptail") << QPoint(250, 90) << false << QPoint(20, 36)
+                              << QPoint(150, 54);
+}
+
+// whiptail takes no position: its box is drawn centred on the page, the
+// stored Top and Left kept for dialog, and the user cannot move it.
+void TstScreenDialogForm::whiptailBoxStandsCentred()
+{
+    QFETCH(QString, program);
+    QFETCH(QPoint, shown);
+    QFETCH(bool, movable);
+    QFETCH(QPoint, storedAfter);
+    QFETCH(QPoint, shownAfter);
+    TProjectForm *form = newProject(QStringLiteral("CENTRE.krv"));
+    form->project().dialogProgram = program;
+    TScreenDialogForm *screen = openDesigner(form);
+    screen->setPageSize(80, 24);
+    TDialogWidgetItem *box = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(24, 40));
+    QVERIFY(box);
+    box->setItems({QStringLiteral("Full backup"), QStringLiteral("Homes")});
+    box->setItemsId({QStringLiteral("full"), QStringLiteral("homes")});
+    const auto onPage = [screen](const TDesignItem *item) {
+        return item->sceneGeometry().topLeft() - screen->pageItem()->sceneGeometry().topLeft();
+    };
+    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), QPoint(20, 36));
+    QCOMPARE(onPage(box), shown);
+    QCOMPARE(box->sceneGeometry().size(), QSize(291, 261));
+
+    // The page shows what the program shows on a terminal of that size.
+    const TCellGrid cells = program.isEmpty() ? DialogCells::draw(*box->model(), 80, 24)
+                                              : WhiptailCells::draw(*box->model(), 80, 24);
+    const QImage page = shownPage(screen);
+    if (page != painted(cells))
+        page.save(QStringLiteral("/tmp/centred-%1.png").arg(program));
+    QVERIFY(page == painted(cells));
+
+    screen->stage()->selectOne(box);
+    QTest::keyClick(screen->stage(), Qt::Key_Right);
+    QCOMPARE(screen->inspector()->setValueText(QStringLiteral("Left"), QStringLiteral("100")), movable);
+    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), storedAfter);
+    QCOMPARE(onPage(box), movable ? storedAfter : shown);
+    // Sizing stays: a centred box grows about its middle.
+    QVERIFY(screen->inspector()->setValueText(QStringLiteral("WidthCells"), QStringLiteral("31")));
+    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), storedAfter);
+    QCOMPARE(onPage(box), movable ? storedAfter : shown - QPoint(10, 0));
+
+    screen->setPageSize(60, 20);
+    QCOMPARE(onPage(box), shownAfter - (movable ? QPoint() : QPoint(10, 0)));
+    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), storedAfter);
+    QCOMPARE(screen->inspector()->valueText(QStringLiteral("PageEdge")), QStringLiteral("fits"));
+}
+
+// Project Options... switches an open designer at once: look, placement
+// and greyed rows; switched back, the screen generates what it did before.
+void TstScreenDialogForm::designerFollowsTheProjectOptions()
+{
+    TProjectForm *form = newProject(QStringLiteral("SWITCH.krv"));
+    TScreenDialogForm *screen = openDesigner(form);
+    screen->setPageSize(80, 24);
+    TDialogWidgetItem *menu = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(24, 40));
+    QVERIFY(menu);
+    menu->setItems({QStringLiteral("Full backup"), QStringLiteral("Homes")});
+    menu->setItemsId({QStringLiteral("full"), QStringLiteral("homes")});
+    screen->WriteDialogSource();
+    const QStringList before = boxPage(form)->editor->lines();
+    QVERIFY(before.join(QLatin1Char('\n')).contains(QStringLiteral("--begin 2 2")));
+
+    const auto rowEnabled = [screen](const QString &title) {
+        auto *grid = screen->inspector()->findChild<QTableWidget *>();
+        for (int r = 0; grid && r < grid->rowCount(); ++r) {
+            if (grid->item(r, 0)->text() == title)
+                return grid->cellWidget(r, 1)->findChildren<QWidget *>().value(0)->isEnabled();
+        }
+        return false;
+    };
+    const auto choose = [this, form](const QString &program) {
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+        m_answers->push(TModalAnswerer::acceptAfter([program](QWidget *modal) {
+            modal->findChild<QComboBox *>(QStringLiteral("DialogProgramBox"))->setCurrentText(program);
+        }));
+        m_fixture->trigger("ProjectOptionsMenu");
+    };
+    const struct {
+        const char *program;
+        TDialogProgram expected;
+        QPoint shown;
+    } steps[] = {{"whiptail", TDialogProgram::Whiptail, QPoint(250, 90)}, {"dialog", TDialogProgram::Dialog, QPoint(20, 36)}};
+    for (const auto &step : steps) {
+        choose(QLatin1String(step.program));
+        QCOMPARE(m_answers->pending(), 0);
+        QCOMPARE(form->project().dialogProgram.isEmpty(), step.expected == TDialogProgram::Dialog);
+        QCOMPARE(menu->program(), step.expected);
+        QCOMPARE(menu->sceneGeometry().topLeft() - screen->pageItem()->sceneGeometry().topLeft(), step.shown);
+        QCOMPARE(QPoint(menu->model()->Left, menu->model()->Top), QPoint(20, 36));
+        const TCellGrid cells = step.expected == TDialogProgram::Whiptail ? WhiptailCells::draw(*menu->model(), 80, 24)
+                                                                          : DialogCells::draw(*menu->model(), 80, 24);
+        QVERIFY2(shownPage(screen) == painted(cells), step.program);
+        screen->stage()->selectOne(menu);
+        QCOMPARE(rowEnabled(QStringLiteral("Top")), step.expected == TDialogProgram::Dialog);
+        QCOMPARE(rowEnabled(QStringLiteral("Title")), true);
+    }
+    screen->WriteDialogSource();
+    QCOMPARE(boxPage(form)->editor->lines(), before);
 }
 
 QTEST_MAIN(TstScreenDialogForm)
