@@ -992,13 +992,17 @@ void TstScreenDialogForm::whiptailBoxStandsCentred_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QPoint>("shown");       // on a page of 80 × 24
     QTest::addColumn<bool>("movable");
-    QTest::addColumn<QPoint>("storedAfter"); // after Right and Left := 100
-    QTest::addColumn<QPoint>("shownAfter");  // the same, on a page of 60 × 20
+    QTest::addColumn<QPoint>("storedMoved"); // after Right and Left := 100
+    QTest::addColumn<QPoint>("storedSized"); // after the left edge is dragged two cells out
+    QTest::addColumn<QPoint>("shownSized");
+    QTest::addColumn<QPoint>("shownSmall");  // the same on a page of 60 × 20
     // A new menu is 29 × 14 cells: whiptail puts it at column (80 - 29) / 2,
-    // row (24 - 14) / 2, and on the smaller page at column 15, row 3.
-    QTest::newRow("dialog") << QString() << QPoint(20, 36) << true << QPoint(100, 36) << QPoint(100, 36);
+    // row (24 - 14) / 2; two cells wider, at column 24, and on the smaller
+    // page at column 14, row 3.
+    QTest::newRow("dialog") << QString() << QPoint(20, 36) << true << QPoint(100, 36) << QPoint(80, 36)
+                            << QPoint(80, 36) << QPoint(80, 36);
     QTest::newRow("whiptail") << QStringLiteral("whiptail") << QPoint(250, 90) << false << QPoint(20, 36)
-                              << QPoint(150, 54);
+                              << QPoint(20, 36) << QPoint(240, 90) << QPoint(140, 54);
 }
 
 // whiptail takes no position: its box is drawn centred on the page, the
@@ -1008,8 +1012,10 @@ void TstScreenDialogForm::whiptailBoxStandsCentred()
     QFETCH(QString, program);
     QFETCH(QPoint, shown);
     QFETCH(bool, movable);
-    QFETCH(QPoint, storedAfter);
-    QFETCH(QPoint, shownAfter);
+    QFETCH(QPoint, storedMoved);
+    QFETCH(QPoint, storedSized);
+    QFETCH(QPoint, shownSized);
+    QFETCH(QPoint, shownSmall);
     TProjectForm *form = newProject(QStringLiteral("CENTRE.krv"));
     form->project().dialogProgram = program;
     TScreenDialogForm *screen = openDesigner(form);
@@ -1021,7 +1027,8 @@ void TstScreenDialogForm::whiptailBoxStandsCentred()
     const auto onPage = [screen](const TDesignItem *item) {
         return item->sceneGeometry().topLeft() - screen->pageItem()->sceneGeometry().topLeft();
     };
-    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), QPoint(20, 36));
+    const auto stored = [box] { return QPoint(box->model()->Left, box->model()->Top); };
+    QCOMPARE(stored(), QPoint(20, 36));
     QCOMPARE(onPage(box), shown);
     QCOMPARE(box->sceneGeometry().size(), QSize(291, 261));
 
@@ -1033,19 +1040,33 @@ void TstScreenDialogForm::whiptailBoxStandsCentred()
         page.save(QStringLiteral("/tmp/centred-%1.png").arg(program));
     QVERIFY(page == painted(cells));
 
-    screen->stage()->selectOne(box);
-    QTest::keyClick(screen->stage(), Qt::Key_Right);
+    TDsnStage *stage = screen->stage();
+    stage->selectOne(box);
+    QTest::keyClick(stage, Qt::Key_Right);
     QCOMPARE(screen->inspector()->setValueText(QStringLiteral("Left"), QStringLiteral("100")), movable);
-    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), storedAfter);
-    QCOMPARE(onPage(box), movable ? storedAfter : shown);
-    // Sizing stays: a centred box grows about its middle.
-    QVERIFY(screen->inspector()->setValueText(QStringLiteral("WidthCells"), QStringLiteral("31")));
-    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), storedAfter);
-    QCOMPARE(onPage(box), movable ? storedAfter : shown - QPoint(10, 0));
+    QCOMPARE(stored(), storedMoved);
+    QCOMPARE(onPage(box), storedMoved == QPoint(20, 36) ? shown : storedMoved);
+
+    // Sizing stays: the left edge's handle dragged two cells out widens the
+    // box; a centred box grows about its middle.
+    QWidget *vp = stage->viewport();
+    const auto send = [vp](QEvent::Type type, const QPoint &p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, vp->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    const QRect g = box->sceneGeometry();
+    const QPoint handle = stage->mapFromScene(QPointF(g.left(), g.top() + qRound(g.height() * 0.5)));
+    send(QEvent::MouseButtonPress, handle, Qt::LeftButton);
+    for (int dx = -5; dx >= -20; dx -= 5)
+        send(QEvent::MouseMove, handle + QPoint(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, handle + QPoint(-20, 0), Qt::NoButton);
+    QCOMPARE(box->model()->Width, 311);
+    QCOMPARE(stored(), storedSized);
+    QCOMPARE(onPage(box), shownSized);
 
     screen->setPageSize(60, 20);
-    QCOMPARE(onPage(box), shownAfter - (movable ? QPoint() : QPoint(10, 0)));
-    QCOMPARE(QPoint(box->model()->Left, box->model()->Top), storedAfter);
+    QCOMPARE(onPage(box), shownSmall);
+    QCOMPARE(stored(), storedSized);
     QCOMPARE(screen->inspector()->valueText(QStringLiteral("PageEdge")), QStringLiteral("fits"));
 }
 
