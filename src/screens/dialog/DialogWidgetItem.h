@@ -54,10 +54,9 @@ public:
     QString className() const override;
     bool hasProperty(const QString &property) const override;
     QString propertyNote(const QString &property) const override;
-    // The program the screen's code calls: whiptail's look, and the options
+    // The program the screen's code calls: whiptail's look, its box centred
+    // on the page (the stored Top and Left kept for dialog), and the options
     // and position whiptail does not take greyed.
-    // whiptail's box stands centred on the page, its stored Top and Left
-    // kept for dialog.
     void setProgram(TDialogProgram program);
     TDialogProgram program() const { return m_program; }
     // The box is placed by the program, not by its Top and Left: the user
