@@ -481,8 +481,7 @@ void TWindowMainForm::ProjectOptionsMenuClick()
     }
     if (chosen == project.dialogProgram)
         return;
-    project.dialogProgram = chosen;
-    form->setModified();
+    form->setDialogProgram(chosen);
     // Every dialog screen's code is rebuilt from its stored layout; an open
     // designer writes its own again when it closes.
     QStringList problems;

@@ -39,8 +39,9 @@ void TDesignItem::syncGeometry()
         m_shownSize = QSizeF(r.size());
         update();
     }
-    if (pos() != QPointF(r.topLeft()))
-        setPos(r.topLeft());
+    const QPoint at = placedAt();
+    if (pos() != QPointF(at))
+        setPos(at);
 }
 
 void TDesignItem::setLeft(int v)

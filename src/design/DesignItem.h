@@ -62,6 +62,9 @@ public:
     static bool isCellProperty(const QString &property);
     // The rectangle in surface coordinates.
     virtual QRect sceneGeometry() const;
+    // Where the object stands within its design parent: its stored position,
+    // unless what it shows is placed by a rule of its own.
+    virtual QPoint placedAt() const { return readGeometry().topLeft(); }
 
     virtual QSize minimumSize() const { return QSize(1, 1); }
     virtual bool canMove() const { return true; }

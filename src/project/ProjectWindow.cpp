@@ -281,6 +281,15 @@ void TProjectForm::setModified()
     setDiagramModified();
 }
 
+void TProjectForm::setDialogProgram(const QString &program)
+{
+    if (program == m_project->dialogProgram)
+        return;
+    m_project->dialogProgram = program;
+    setModified();
+    Q_EMIT dialogProgramChanged();
+}
+
 void TProjectForm::setDiagramModified()
 {
     m_project->modified = true;

@@ -40,6 +40,9 @@ public:
     void syncPages();
     void showPage(const QString &pageName);
     void setModified();
+    // The program the dialog screens call (empty: dialog): stored in the
+    // project, and open designers follow it at once.
+    void setDialogProgram(const QString &program);
     // The diagram's own changes: undone back to the saved state they leave
     // the project unmodified unless something else changed meanwhile.
     void setDiagramModified();
@@ -103,6 +106,7 @@ Q_SIGNALS:
     // No designer is open for the box: the main window makes one and hands
     // it to adoptDesigner().
     void designerRequested(const QString &boxName);
+    void dialogProgramChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

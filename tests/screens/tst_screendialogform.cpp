@@ -1,5 +1,6 @@
 #include "CellPainter.h"
 #include "DialogCells.h"
+#include "WhiptailCells.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
@@ -27,6 +28,7 @@
 #include "TmuxSession.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QLineEdit>
@@ -83,8 +85,14 @@ private Q_SLOTS:
     void previewRunsTheChosenWidgets_data();
     void previewRunsTheChosenWidgets();
     void whiptailProjectGreysAndPreviews();
+    void whiptailBoxStandsCentred_data();
+    void whiptailBoxStandsCentred();
+    void designerFollowsTheProjectOptions();
 
 private:
+    // The page as the designer paints it, and a terminal's cells painted alike.
+    static QImage shownPage(TScreenDialogForm *screen);
+    static QImage painted(const TCellGrid &cells);
     TProjectForm *newProject(const QString &name);
     TScreenDialogForm *openDesigner(TProjectForm *form);
     TDialogWidgetItem *place(TScreenDialogForm *screen, const QString &button, const QPoint &at);
@@ -973,6 +981,157 @@ void TstScreenDialogForm::whiptailProjectGreysAndPreviews()
                               15000);
     QVERIFY(dock->session()->screen()->textSnapshot().join(QLatin1Char('\n')).contains(QStringLiteral("<Cancel>")));
     QVERIFY(dock->differences().isEmpty());
+}
+
+QImage TstScreenDialogForm::shownPage(TScreenDialogForm *screen)
+{
+    screen->stage()->clearSelection();
+    const QRectF area = screen->pageItem()->sceneBoundingRect();
+    QImage shown(area.size().toSize(), QImage::Format_RGB32);
+    QPainter p(&shown);
+    screen->stage()->scene()->render(&p, QRectF(QPointF(0, 0), area.size()), area);
+    return shown;
+}
+
+QImage TstScreenDialogForm::painted(const TCellGrid &cells)
+{
+    return TDialogWidgetItem::cellPainter().paintGrid(cells, QRect(0, 0, cells.columns(), cells.rows()));
+}
+
+void TstScreenDialogForm::whiptailBoxStandsCentred_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QPoint>("shown");       // on a page of 80 × 24
+    QTest::addColumn<bool>("movable");
+    QTest::addColumn<QPoint>("storedMoved"); // after Right and Left := 100
+    QTest::addColumn<QPoint>("storedSized"); // after the left edge is dragged two cells out
+    QTest::addColumn<QPoint>("shownSized");
+    QTest::addColumn<QPoint>("shownSmall");  // the same on a page of 60 × 20
+    // A new menu is 29 × 14 cells: whiptail puts it at column (80 - 29) / 2,
+    // row (24 - 14) / 2; two cells wider, at column 24, and on the smaller
+    // page at column 14, row 3.
+    QTest::newRow("dialog") << QString() << QPoint(20, 36) << true << QPoint(100, 36) << QPoint(80, 36)
+                            << QPoint(80, 36) << QPoint(80, 36);
+    QTest::newRow("whiptail") << QStringLiteral("whiptail") << QPoint(250, 90) << false << QPoint(20, 36)
+                              << QPoint(20, 36) << QPoint(240, 90) << QPoint(140, 54);
+}
+
+// whiptail takes no position: its box is drawn centred on the page, the
+// stored Top and Left kept for dialog, and the user cannot move it.
+void TstScreenDialogForm::whiptailBoxStandsCentred()
+{
+    QFETCH(QString, program);
+    QFETCH(QPoint, shown);
+    QFETCH(bool, movable);
+    QFETCH(QPoint, storedMoved);
+    QFETCH(QPoint, storedSized);
+    QFETCH(QPoint, shownSized);
+    QFETCH(QPoint, shownSmall);
+    TProjectForm *form = newProject(QStringLiteral("CENTRE.krv"));
+    form->project().dialogProgram = program;
+    TScreenDialogForm *screen = openDesigner(form);
+    screen->setPageSize(80, 24);
+    TDialogWidgetItem *box = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(24, 40));
+    QVERIFY(box);
+    box->setItems({QStringLiteral("Full backup"), QStringLiteral("Homes")});
+    box->setItemsId({QStringLiteral("full"), QStringLiteral("homes")});
+    const auto onPage = [screen](const TDesignItem *item) {
+        return item->sceneGeometry().topLeft() - screen->pageItem()->sceneGeometry().topLeft();
+    };
+    const auto stored = [box] { return QPoint(box->model()->Left, box->model()->Top); };
+    QCOMPARE(stored(), QPoint(20, 36));
+    QCOMPARE(onPage(box), shown);
+    QCOMPARE(box->sceneGeometry().size(), QSize(291, 261));
+
+    // The page shows what the program shows on a terminal of that size.
+    const TCellGrid cells = program.isEmpty() ? DialogCells::draw(*box->model(), 80, 24)
+                                              : WhiptailCells::draw(*box->model(), 80, 24);
+    const QImage page = shownPage(screen);
+    if (page != painted(cells))
+        page.save(QStringLiteral("/tmp/centred-%1.png").arg(program));
+    QVERIFY(page == painted(cells));
+
+    TDsnStage *stage = screen->stage();
+    stage->selectOne(box);
+    QTest::keyClick(stage, Qt::Key_Right);
+    QCOMPARE(screen->inspector()->setValueText(QStringLiteral("Left"), QStringLiteral("100")), movable);
+    QCOMPARE(stored(), storedMoved);
+    QCOMPARE(onPage(box), storedMoved == QPoint(20, 36) ? shown : storedMoved);
+
+    // Sizing stays: the left edge's handle dragged two cells out widens the
+    // box; a centred box grows about its middle.
+    QWidget *vp = stage->viewport();
+    const auto send = [vp](QEvent::Type type, const QPoint &p, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, p, vp->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    const QRect g = box->sceneGeometry();
+    const QPoint handle = stage->mapFromScene(QPointF(g.left(), g.top() + qRound(g.height() * 0.5)));
+    send(QEvent::MouseButtonPress, handle, Qt::LeftButton);
+    for (int dx = -5; dx >= -20; dx -= 5)
+        send(QEvent::MouseMove, handle + QPoint(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, handle + QPoint(-20, 0), Qt::NoButton);
+    QCOMPARE(box->model()->Width, 311);
+    QCOMPARE(stored(), storedSized);
+    QCOMPARE(onPage(box), shownSized);
+
+    screen->setPageSize(60, 20);
+    QCOMPARE(onPage(box), shownSmall);
+    QCOMPARE(stored(), storedSized);
+    QCOMPARE(screen->inspector()->valueText(QStringLiteral("PageEdge")), QStringLiteral("fits"));
+}
+
+// Project Options... switches an open designer at once: look, placement
+// and greyed rows; switched back, the screen generates what it did before.
+void TstScreenDialogForm::designerFollowsTheProjectOptions()
+{
+    TProjectForm *form = newProject(QStringLiteral("SWITCH.krv"));
+    TScreenDialogForm *screen = openDesigner(form);
+    screen->setPageSize(80, 24);
+    TDialogWidgetItem *menu = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(24, 40));
+    QVERIFY(menu);
+    menu->setItems({QStringLiteral("Full backup"), QStringLiteral("Homes")});
+    menu->setItemsId({QStringLiteral("full"), QStringLiteral("homes")});
+    screen->WriteDialogSource();
+    const QStringList before = boxPage(form)->editor->lines();
+    QVERIFY(before.join(QLatin1Char('\n')).contains(QStringLiteral("--begin 2 2")));
+
+    const auto rowEnabled = [screen](const QString &title) {
+        auto *grid = screen->inspector()->findChild<QTableWidget *>();
+        for (int r = 0; grid && r < grid->rowCount(); ++r) {
+            if (grid->item(r, 0)->text() == title)
+                return grid->cellWidget(r, 1)->findChildren<QWidget *>().value(0)->isEnabled();
+        }
+        return false;
+    };
+    const auto choose = [this, form](const QString &program) {
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+        m_answers->push(TModalAnswerer::acceptAfter([program](QWidget *modal) {
+            modal->findChild<QComboBox *>(QStringLiteral("DialogProgramBox"))->setCurrentText(program);
+        }));
+        m_fixture->trigger("ProjectOptionsMenu");
+    };
+    const struct {
+        const char *program;
+        TDialogProgram expected;
+        QPoint shown;
+    } steps[] = {{"whiptail", TDialogProgram::Whiptail, QPoint(250, 90)}, {"dialog", TDialogProgram::Dialog, QPoint(20, 36)}};
+    for (const auto &step : steps) {
+        choose(QLatin1String(step.program));
+        QCOMPARE(m_answers->pending(), 0);
+        QCOMPARE(form->project().dialogProgram.isEmpty(), step.expected == TDialogProgram::Dialog);
+        QCOMPARE(menu->program(), step.expected);
+        QCOMPARE(menu->sceneGeometry().topLeft() - screen->pageItem()->sceneGeometry().topLeft(), step.shown);
+        QCOMPARE(QPoint(menu->model()->Left, menu->model()->Top), QPoint(20, 36));
+        const TCellGrid cells = step.expected == TDialogProgram::Whiptail ? WhiptailCells::draw(*menu->model(), 80, 24)
+                                                                          : DialogCells::draw(*menu->model(), 80, 24);
+        QVERIFY2(shownPage(screen) == painted(cells), step.program);
+        screen->stage()->selectOne(menu);
+        QCOMPARE(rowEnabled(QStringLiteral("Top")), step.expected == TDialogProgram::Dialog);
+        QCOMPARE(rowEnabled(QStringLiteral("Title")), true);
+    }
+    screen->WriteDialogSource();
+    QCOMPARE(boxPage(form)->editor->lines(), before);
 }
 
 QTEST_MAIN(TstScreenDialogForm)

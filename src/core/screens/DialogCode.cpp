@@ -496,6 +496,11 @@ QStringList DialogFunctionText(const TLinDialog &widget, const TKeyWords &keys, 
         throw TKrvError(BadIniText.arg(widget.Name));
     appendHead(out, widget, size, program);
     appendBody(out, widget);
+    // whiptail's gauge will not start without its percentage; dialog's
+    // call stays as it always was.
+    if (widget.kind() == TDialogKind::Gauge && program == TDialogProgram::Whiptail
+        && widget.number(TDialogOptionId::Percent) <= 0)
+        out.last() += SP + QStringLiteral("0");
     endCall(out);
     appendTail(out, widget);
     if (answers(widget)) {

@@ -57,6 +57,13 @@ QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName, TDial
             out << TDesignProblem{w->Name, TCheckSeverity::Error,
                                   at + QStringLiteral("%1 is a %2 widget, which %3 does not offer")
                                            .arg(w->Name, w->info().option.mid(2), p.name)};
+        // whiptail breaks its text at every backslash-n, and nothing escapes it;
+        // titles, items and labels it shows as typed.
+        if (program == TDialogProgram::Whiptail && DialogKind::generatesCode(w->kind()) && !w->info().hasFileText
+            && w->DialogText.join(QLatin1Char('\n')).contains(QLatin1String("\\n")))
+            out << TDesignProblem{w->Name, TCheckSeverity::Warning,
+                                  at + QStringLiteral("%1's text holds \\n, which %2 shows as a line break")
+                                           .arg(w->Name, p.name)};
         for (const QString &option : DialogCode::UnofferedOptions(*w, program))
             out << TDesignProblem{w->Name, TCheckSeverity::Error,
                                   at + QStringLiteral("%1 uses the option %2, which %3 does not offer")

@@ -35,7 +35,8 @@ struct TDesignProblem {
 };
 // A text screen's or a dialog screen's page. For whiptail a widget's box
 // is centred, so only its size can leave the page; a widget kind or an
-// option whiptail does not offer is an error naming the widget.
+// option whiptail does not offer is an error naming the widget, a text
+// holding a backslash-n a warning.
 QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName,
                                TDialogProgram program = DialogProgram::Default);
 

@@ -67,13 +67,58 @@ QString TDialogWidgetItem::pageEdge() const
     const auto *page = dynamic_cast<const TDesignItem *>(parentItem());
     if (!page)
         return QStringLiteral("fits");
-    const QRect g = geometry();
+    // Where the box is shown: a centred one leaves the page only by its size.
+    const QRect g(placedAt(), geometry().size());
     // In whole cells, as dialog places and sizes the box.
     const int right = ScreenGeometry::column(g.left()) + ScreenGeometry::column(g.width());
     const int bottom = ScreenGeometry::rows(g.top()) + ScreenGeometry::rows(g.height());
     const bool inside = g.left() >= 0 && g.top() >= 0 && right <= ScreenGeometry::column(page->geometry().width())
                         && bottom <= ScreenGeometry::rows(page->geometry().height());
     return inside ? QStringLiteral("fits") : QStringLiteral("leaves the page");
+}
+
+QSize TDialogWidgetItem::pageCells() const
+{
+    const auto *page = dynamic_cast<const TDesignItem *>(parentItem());
+    if (!page)
+        return QSize();
+    const QSize pixels = page->geometry().size();
+    return QSize(ScreenGeometry::column(pixels.width()), ScreenGeometry::rows(pixels.height()));
+}
+
+bool TDialogWidgetItem::isCentred() const
+{
+    return !DialogProgram::info(m_program).placesAt;
+}
+
+QPoint TDialogWidgetItem::placedAt() const
+{
+    const QSize cells = pageCells();
+    if (!isCentred() || cells.isEmpty())
+        return TDesignItem::placedAt();
+    const QRect box = WhiptailCells::boxCells(*m_model, cells.width(), cells.height());
+    return QPoint(box.left() * ColumnWidth, box.top() * RowHeight);
+}
+
+void TDialogWidgetItem::place()
+{
+    const QPointF before = pos();
+    syncGeometry();
+    if (pos() != before)
+        Q_EMIT geometryChanged();
+}
+
+QVariant TDialogWidgetItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemParentHasChanged)
+        followPage();
+    return TDesignItem::itemChange(change, value);
+}
+
+void TDialogWidgetItem::followPage()
+{
+    if (isCentred())
+        place();
 }
 
 bool TDialogWidgetItem::hasProperty(const QString &property) const
@@ -156,7 +201,10 @@ void TDialogWidgetItem::setProgram(TDialogProgram program)
         return;
     m_program = program;
     m_lookValid = false;
+    setToolTip(isCentred() ? QStringLiteral("%1 centres the box: it cannot be moved").arg(DialogProgram::name(program))
+                           : QString());
     update();
+    place();
 }
 
 QPoint TDialogWidgetItem::shadowOffset() const
@@ -274,8 +322,11 @@ QRect TDialogWidgetItem::readGeometry() const
 
 void TDialogWidgetItem::writeGeometry(const QRect &rect)
 {
-    m_model->Left = rect.left();
-    m_model->Top = rect.top();
+    // A centred box is only sized: its stored place is dialog's.
+    if (!isCentred()) {
+        m_model->Left = rect.left();
+        m_model->Top = rect.top();
+    }
     m_model->Width = rect.width();
     m_model->Height = rect.height();
 }
@@ -337,7 +388,10 @@ QRect TDialogWidgetItem::paintedBox() const
 {
     const int cols = qMax(1, m_model->Width / ColumnWidth);
     const int rows = qMax(1, m_model->Height / RowHeight);
-    const int shift = ScreenGeometry::column(m_model->Left) * ColumnWidth - m_model->Left;
+    // The item stands where the box's first cell is, or (dialog) where its
+    // stored Left is, within that cell.
+    const int at = placedAt().x();
+    const int shift = ScreenGeometry::column(at) * ColumnWidth - at;
     return QRect(shift, 0, cols * ColumnWidth, rows * RowHeight);
 }
 

@@ -54,10 +54,18 @@ public:
     QString className() const override;
     bool hasProperty(const QString &property) const override;
     QString propertyNote(const QString &property) const override;
-    // The program the screen's code calls: whiptail's look, and the options
+    // The program the screen's code calls: whiptail's look, its box centred
+    // on the page (the stored Top and Left kept for dialog), and the options
     // and position whiptail does not take greyed.
     void setProgram(TDialogProgram program);
     TDialogProgram program() const { return m_program; }
+    // The box is placed by the program, not by its Top and Left: the user
+    // cannot move it.
+    bool isCentred() const;
+    QPoint placedAt() const override;
+    bool canMove() const override { return !isCentred(); }
+    // The page's size changed: a centred box follows it.
+    void followPage();
     QString refusal(const QString &property, const QString &text) const override;
     TLinDialog *model() const { return m_model; }
     bool isBound() const { return !m_own; }
@@ -116,6 +124,8 @@ protected:
     QRect readGeometry() const override;
     void writeGeometry(const QRect &rect) override;
     void nameUpdated() override;
+    // Put on a page, a centred box takes its place there.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
     void setUp();
@@ -125,6 +135,10 @@ private:
     void buildLook() const;
     // The box dialog draws, in this item's coordinates.
     QRect paintedBox() const;
+    // The page's size in cells; empty off a page.
+    QSize pageCells() const;
+    // Moves the item to placedAt(); the handles follow.
+    void place();
     // The boxes of the widgets standing above this one that overlap it
     // within the rectangle.
     QList<QRect> boxesAbove(const QRect &within) const;

@@ -116,6 +116,13 @@ TScreenDialogForm::TScreenDialogForm(TProjectForm *projectWindow, TMainFrame *ma
     pageItem()->setBackground([this](QPainter *painter, const QRect &exposed) { paintScreen(painter, exposed); });
     connect(s, &TDsnStage::selectionChanged, this, &TScreenDialogForm::screenChanged);
     connect(s, &TDsnStage::objectChanged, this, &TScreenDialogForm::screenChanged);
+    if (projectWindow)
+        connect(projectWindow, &TProjectForm::dialogProgramChanged, this, &TScreenDialogForm::followProgram);
+    // whiptail centres its boxes on the screen: they follow the page's size.
+    connect(pageItem(), &TDesignItem::geometryChanged, this, [this] {
+        for (TDialogWidgetItem *w : widgetItems())
+            w->followPage();
+    });
 }
 
 const TLinDialog *TScreenDialogForm::shownWidget() const
@@ -165,6 +172,16 @@ void TScreenDialogForm::screenChanged()
     pageItem()->update(QRectF(0, 0, page().columns * ScreenGeometry::ColumnWidth, 2 * ScreenGeometry::RowHeight));
 }
 
+void TScreenDialogForm::followProgram()
+{
+    const TDialogProgram p = program();
+    for (TDialogWidgetItem *w : widgetItems())
+        w->setProgram(p);
+    m_screenLook = QImage();
+    pageItem()->update();
+    inspector()->refresh();
+}
+
 void TScreenDialogForm::paintScreen(QPainter *painter, const QRect &exposed)
 {
     const QString title = shownBackTitle();
@@ -187,6 +204,7 @@ TScreenDialogForm::~TScreenDialogForm()
     // The base tears the stage and page down after this part is gone: they
     // must not call back into it.
     disconnect(stage(), nullptr, this, nullptr);
+    disconnect(pageItem(), nullptr, this, nullptr);
     pageItem()->setBackground({});
 }
 

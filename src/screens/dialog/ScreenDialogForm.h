@@ -67,6 +67,9 @@ private:
     // one the code calls.
     const TLinDialog *shownWidget() const;
     void paintScreen(QPainter *painter, const QRect &exposed);
+    // The project now calls another program: every widget takes its look,
+    // placement and greyed options, the screen its colours.
+    void followProgram();
     void screenChanged();
 
     std::unique_ptr<TDialogPalette> m_palette;

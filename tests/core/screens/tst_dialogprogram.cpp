@@ -115,6 +115,66 @@ private Q_SLOTS:
             QVERIFY2(p.severity != TCheckSeverity::Error, qPrintable(p.message));
     }
 
+    // whiptail turns a backslash-n in a box's text into a line break (its
+    // title, items and labels it shows as typed): a warning naming the widget.
+    void backslashNBreaksWhiptailText_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("program");
+        QTest::addColumn<bool>("warned");
+        const int whiptail = int(TDialogProgram::Whiptail);
+        QTest::newRow("message") << "TMsgDialog" << QStringList{"one\\ntwo"} << "" << QStringList{} << whiptail
+                                 << true;
+        QTest::newRow("menu, second line") << "TMenuDialog" << QStringList{"Pick", "C:\\new"} << "" << QStringList{"A"}
+                                           << whiptail << true;
+        QTest::newRow("gauge") << "TGaugeDialog" << QStringList{"50\\n%"} << "" << QStringList{} << whiptail << true;
+        QTest::newRow("input") << "TInputDialog" << QStringList{"Path\\n"} << "" << QStringList{} << whiptail << true;
+        QTest::newRow("dialog shows it") << "TMsgDialog" << QStringList{"one\\ntwo"} << "" << QStringList{}
+                                         << int(TDialogProgram::Dialog) << false;
+        QTest::newRow("title as typed") << "TMsgDialog" << QStringList{"plain"} << "a\\nb" << QStringList{}
+                                        << whiptail << false;
+        QTest::newRow("item as typed") << "TCheckListDialog" << QStringList{"plain"} << "" << QStringList{"x\\ny"}
+                                       << whiptail << false;
+        QTest::newRow("backslash ends a line") << "TMsgDialog" << QStringList{"a\\", "n b"} << "" << QStringList{}
+                                               << whiptail << false;
+        QTest::newRow("text box shows its file") << "TTextBoxDialog" << QStringList{"a\\nb"} << "" << QStringList{}
+                                                 << whiptail << false;
+    }
+    void backslashNBreaksWhiptailText()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, text);
+        QFETCH(QString, title);
+        QFETCH(QStringList, items);
+        QFETCH(int, program);
+        QFETCH(bool, warned);
+        TmPage page;
+        TLinDialog &w = ScreenPageFill::addWidget(page, className);
+        w.DialogText = text;
+        w.Title = title;
+        if (w.hasItems()) {
+            w.Items = items;
+            w.Items_id = items;
+            w.SAction = QStringList(items.size(), QStringLiteral(":"));
+            w.RChecked = QStringList(items.size(), QStringLiteral("0"));
+        }
+        QStringList found;
+        for (const ScreenCheck::TDesignProblem &p :
+             ScreenCheck::Problems(page, QStringLiteral("ScreenDialogPP1"), TDialogProgram(program))) {
+            if (p.message.contains(QStringLiteral("line break"))) {
+                QCOMPARE(p.severity, TCheckSeverity::Warning);
+                QCOMPARE(p.element, w.Name);
+                found << p.message;
+            }
+        }
+        const QStringList expected{
+            QStringLiteral("ScreenDialogPP1: %1's text holds \\n, which whiptail shows as a line break").arg(w.Name)};
+        QCOMPARE(found, warned ? expected : QStringList());
+    }
+
     // regen --dialog-program stores the choice and rebuilds the dialog
     // screens; back to dialog, the page and the code are what they were.
     void regenSwitchesAndBack()

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,12 @@ private:
             w.SAction = QStringList{":", ":", ":"};
             w.RChecked = QStringList{"0", "0", "1"};
         }
+        // An entry starts with a text of its own; a gauge runs a command
+        // that shows one percentage and ends.
+        if (w.kind() == TDialogKind::Input)
+            w.IniText = QStringLiteral("old");
+        if (w.kind() == TDialogKind::Gauge)
+            w.setOption(TDialogOptionId::Command, QStringLiteral("echo 40; sleep 1"));
         if (w.info().hasFileText) {
             const QString file = folder + QStringLiteral("/shown.txt");
             if (!TestFiles::writeFile(file, "Pick one\nfrom the file\n"))
@@ -128,6 +135,27 @@ private Q_SLOTS:
                                                           << QStringList{"Escape"} << QByteArray("255|");
             QTest::addRow("%s info", s.data()) << shell << "TInfoDialog" << QStringList{} << QStringList{}
                                                << QByteArray("0|");
+            // Typed text comes back whole, spaces and "*" as typed (files
+            // beside the script would match a glob); the old text is erased.
+            const QStringList typed{"BSpace", "BSpace", "BSpace", "my  host *", "Enter"};
+            QTest::addRow("%s input type", s.data()) << shell << "TInputDialog" << typed << typed
+                                                     << QByteArray("0|my  host *");
+            QTest::addRow("%s input keeps the old text", s.data()) << shell << "TInputDialog" << QStringList{"Enter"}
+                                                                   << QStringList{"Enter"} << QByteArray("0|old");
+            QTest::addRow("%s input cancel", s.data()) << shell << "TInputDialog" << QStringList{"Tab", "Tab", "Enter"}
+                                                       << QStringList{"Tab", "Tab", "Enter"} << QByteArray("1|");
+            QTest::addRow("%s input escape", s.data()) << shell << "TInputDialog" << QStringList{"Escape"}
+                                                       << QStringList{"Escape"} << QByteArray("255|");
+            QTest::addRow("%s password type", s.data()) << shell << "TPasswordDialog" << QStringList{"s3 cr*t", "Enter"}
+                                                        << QStringList{"s3 cr*t", "Enter"} << QByteArray("0|s3 cr*t");
+            QTest::addRow("%s password cancel", s.data())
+                << shell << "TPasswordDialog" << QStringList{"Tab", "Tab", "Enter"} << QStringList{"Tab", "Tab", "Enter"}
+                << QByteArray("1|");
+            QTest::addRow("%s password escape", s.data()) << shell << "TPasswordDialog" << QStringList{"Escape"}
+                                                          << QStringList{"Escape"} << QByteArray("255|");
+            // Its command done, the gauge ends as OK would.
+            QTest::addRow("%s gauge", s.data()) << shell << "TGaugeDialog" << QStringList{} << QStringList{}
+                                                << QByteArray("0|");
         }
     }
     void sameOnBoth()
@@ -140,6 +168,11 @@ private Q_SLOTS:
 
         // Both programs at once, each in its own terminal.
         QTemporaryDir dialogDir, whiptailDir;
+        // Names a "*" in an answer would be expanded to.
+        for (const QTemporaryDir *dir : {&dialogDir, &whiptailDir}) {
+            for (const char *name : {"host 1", "x2"})
+                QVERIFY(TestFiles::writeFile(dir->filePath(QLatin1String(name)), "x\n"));
+        }
         QVERIFY(prepare(className, TDialogProgram::Dialog, dialogDir.path()));
         QVERIFY(prepare(className, TDialogProgram::Whiptail, whiptailDir.path()));
         TTmuxSession dialog, whiptail;
@@ -163,7 +196,7 @@ private Q_SLOTS:
         }
         // The whiptail call is whiptail's alone.
         const QByteArray page = TestFiles::readFile(whiptailDir.filePath(QStringLiteral("ScreenDialogPP1")));
-        QVERIFY(page.contains("\twhiptail \\\n"));
+        QVERIFY(page.contains("whiptail \\\n") && !page.contains("dialog \\\n"));
         QVERIFY2(!page.contains("--begin") && !page.contains("--sleep") && !page.contains("--no-collapse"), page);
     }
 
@@ -189,7 +222,8 @@ private Q_SLOTS:
         QVERIFY(offered >= 7);
         QVERIFY(DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty());
         const QStringList lines = project.findPage(QStringLiteral("ScreenDialogPP1Tab"))->editor->lines();
-        QCOMPARE(lines.filter(QStringLiteral("\twhiptail \\")).size(), offered);
+        // A gauge's call follows its command's group.
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\t(\\} \\| )?whiptail \\\\$"))).size(), offered);
         for (const QString &shell : TShellRunner::shells()) {
             QString error;
             QVERIFY2(TShellRunner::syntaxOk(shell, lines, &error), qPrintable(shell + ": " + error));
