@@ -376,17 +376,27 @@ void TstScreenDialogForm::pagePaintsDialogsCells_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QPoint>("at");
-    QTest::newRow("menu") << "TMenuDialogButton" << QPoint(24, 36);
-    QTest::newRow("check list") << "TCheckListDialogButton" << QPoint(304, 90);
-    QTest::newRow("yes/no") << "TYesNoDialogButton" << QPoint(0, 0);
+    QTest::addColumn<QVariantMap>("properties");
+    QTest::newRow("menu") << "TMenuDialogButton" << QPoint(24, 36) << QVariantMap();
+    QTest::newRow("check list") << "TCheckListDialogButton" << QPoint(304, 90) << QVariantMap();
+    QTest::newRow("yes/no") << "TYesNoDialogButton" << QPoint(0, 0) << QVariantMap();
+    // dialog widens the box to its buttons: the picture reaches past the width.
+    QTest::newRow("menu widened") << "TMenuDialogButton" << QPoint(24, 36)
+                                  << QVariantMap{{"Width", 150}, {"OkLabel", "Proceed now"},
+                                                 {"CancelLabel", QString::fromUtf8("戻る go back")}};
+    QTest::newRow("message keeps its width") << "TMsgDialogButton" << QPoint(24, 36)
+                                             << QVariantMap{{"Width", 120}, {"OkLabel", "Understood, thanks"}};
 }
 void TstScreenDialogForm::pagePaintsDialogsCells()
 {
     QFETCH(QString, button);
     QFETCH(QPoint, at);
+    QFETCH(QVariantMap, properties);
     TScreenDialogForm *screen = openDesigner(newProject(QStringLiteral("CELLS.krv")));
     TDialogWidgetItem *w = place(screen, button, at);
     QVERIFY(w);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        QVERIFY2(w->writeProperty(it.key(), it.value()), qPrintable(it.key()));
     if (w->model()->hasItems()) {
         w->setItems({QStringLiteral("Full backup"), QString::fromUtf8("日本語")});
         w->setItemsId({QStringLiteral("full"), QStringLiteral("jp")});

@@ -53,6 +53,20 @@ void TDialogWidgetItem::setUp()
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     TDsnStage::allowStillLayer(this);
     syncGeometry();
+    updateWidening();
+}
+
+void TDialogWidgetItem::updateWidening()
+{
+    // dialog widens a list or question box whose buttons do not fit; the
+    // picture then reaches past the stored width.
+    const int widened = m_program == TDialogProgram::Whiptail
+                            ? 0
+                            : qMax(0, DialogCells::boxCells(*m_model).width() - ScreenGeometry::column(m_model->Width));
+    if (widened == m_widened)
+        return;
+    prepareGeometryChange();
+    m_widened = widened;
 }
 
 TDialogWidgetItem::~TDialogWidgetItem() = default;
@@ -201,6 +215,7 @@ void TDialogWidgetItem::setProgram(TDialogProgram program)
         return;
     m_program = program;
     m_lookValid = false;
+    updateWidening();
     setToolTip(isCentred() ? QStringLiteral("%1 centres the box: it cannot be moved").arg(DialogProgram::name(program))
                            : QString());
     update();
@@ -226,6 +241,7 @@ void TDialogWidgetItem::bind(TmPage &page)
 void TDialogWidgetItem::changed()
 {
     m_lookValid = false;
+    updateWidening();
     notifyChanged();
 }
 
@@ -235,6 +251,7 @@ void TDialogWidgetItem::geometryUpdated()
     const QSize cells(ScreenGeometry::column(m_model->Width), ScreenGeometry::rows(m_model->Height));
     if (cells != m_lookCells)
         m_lookValid = false;
+    updateWidening();
 }
 
 template <typename T>
@@ -304,7 +321,7 @@ QPainterPath TDialogWidgetItem::shape() const
 QRectF TDialogWidgetItem::boundingRect() const
 {
     // The back title above the box and the shadow beside and below it.
-    return TDesignItem::boundingRect().adjusted(-ColumnWidth, -RowHeight, 2 * ColumnWidth, RowHeight);
+    return TDesignItem::boundingRect().adjusted(-ColumnWidth, -RowHeight, (2 + m_widened) * ColumnWidth, RowHeight);
 }
 
 void TDialogWidgetItem::setFileText(const QString &fileName)
@@ -386,7 +403,7 @@ QList<QRect> TDialogWidgetItem::boxesAbove(const QRect &within) const
 
 QRect TDialogWidgetItem::paintedBox() const
 {
-    const int cols = qMax(1, m_model->Width / ColumnWidth);
+    const int cols = qMax(1, m_model->Width / ColumnWidth) + m_widened;
     const int rows = qMax(1, m_model->Height / RowHeight);
     // The item stands where the box's first cell is, or (dialog) where its
     // stored Left is, within that cell.

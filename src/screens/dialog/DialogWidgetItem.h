@@ -152,6 +152,9 @@ private:
     mutable QImage m_look;
     mutable QSize m_lookCells;
     mutable bool m_lookValid = false;
+    // Columns dialog adds right of the stored width so that its buttons fit.
+    int m_widened = 0;
+    void updateWidening();
     TDialogProgram m_program = DialogProgram::Default;
     // Where the shadow lies from the box, in cells; none without one.
     QPoint shadowOffset() const;
