@@ -72,8 +72,10 @@ protected:
         if (!m_stage)
             return;
         for (const TDsnGeometryChange &c : std::as_const(m_changes)) {
-            if (TDesignItem *item = m_stage->findObject(c.name))
+            if (TDesignItem *item = m_stage->findObject(c.name)) {
+                const TDesignItem::TRestoring restoring(item);
                 item->setGeometry(forward ? c.after : c.before);
+            }
         }
         m_stage->updateSceneRect();
     }
@@ -133,6 +135,7 @@ protected:
             if (!item)
                 continue;
             const State &state = forward ? m_after.value(i) : m_before.value(i);
+            const TDesignItem::TRestoring restoring(item);
             item->writeProperty(m_property, state.value);
             item->applyProperties(state.stored);
         }

@@ -39,6 +39,19 @@ public:
     // Raises the size to minimumSize(). canMove() and canSize() bind the user
     // (stage and inspector), not the program.
     void setGeometry(const QRect &rect);
+    // Undo and redo put stored values back whole, past the rules a live edit
+    // follows (a box its program centres takes no new place from the user).
+    class TRestoring
+    {
+    public:
+        explicit TRestoring(TDesignItem *item) : m_item(item) { m_item->m_restoring = true; }
+        ~TRestoring() { m_item->m_restoring = false; }
+        TRestoring(const TRestoring &) = delete;
+        TRestoring &operator=(const TRestoring &) = delete;
+
+    private:
+        TDesignItem *m_item;
+    };
     int left() const { return geometry().left(); }
     int top() const { return geometry().top(); }
     int width() const { return geometry().width(); }
@@ -128,9 +141,11 @@ protected:
     virtual void nameUpdated() {}
     // Brings position and bounds in line with readGeometry().
     void syncGeometry();
+    bool isRestoring() const { return m_restoring; }
 
 private:
     QRect m_geometry = QRect(0, 0, 65, 65);
     QSizeF m_shownSize = QSizeF(65, 65);
     QSize m_cell;
+    bool m_restoring = false;
 };

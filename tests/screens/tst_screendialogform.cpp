@@ -88,6 +88,7 @@ private Q_SLOTS:
     void whiptailBoxStandsCentred_data();
     void whiptailBoxStandsCentred();
     void designerFollowsTheProjectOptions();
+    void undoMovesACentredBoxBack();
 
 private:
     // The page as the designer paints it, and a terminal's cells painted alike.
@@ -1142,6 +1143,39 @@ void TstScreenDialogForm::designerFollowsTheProjectOptions()
     }
     screen->WriteDialogSource();
     QCOMPARE(boxPage(form)->editor->lines(), before);
+}
+
+// A move made under dialog and undone under whiptail: the stored place goes
+// back all the same, and so does dialog's box once the project returns.
+void TstScreenDialogForm::undoMovesACentredBoxBack()
+{
+    TProjectForm *form = newProject(QStringLiteral("UNDOCENTRE.krv"));
+    TScreenDialogForm *screen = openDesigner(form);
+    screen->setPageSize(80, 24);
+    TDialogWidgetItem *box = place(screen, QStringLiteral("TMenuDialogButton"), QPoint(24, 40));
+    QVERIFY(box);
+    const auto stored = [box] { return QPoint(box->model()->Left, box->model()->Top); };
+    const auto onPage = [screen, box] {
+        return box->sceneGeometry().topLeft() - screen->pageItem()->sceneGeometry().topLeft();
+    };
+    TDsnStage *stage = screen->stage();
+    stage->selectOne(box);
+    QTest::keyClick(stage, Qt::Key_Right);
+    QCOMPARE(stored(), QPoint(30, 36));
+
+    form->setDialogProgram(QStringLiteral("whiptail"));
+    QCOMPARE(box->program(), TDialogProgram::Whiptail);
+    const QPoint centred = onPage();
+    stage->undoStack()->undo();
+    QCOMPARE(stored(), QPoint(20, 36));
+    QCOMPARE(onPage(), centred);
+    stage->undoStack()->redo();
+    QCOMPARE(stored(), QPoint(30, 36));
+    stage->undoStack()->undo();
+
+    form->setDialogProgram(QString());
+    QCOMPARE(box->program(), TDialogProgram::Dialog);
+    QCOMPARE(onPage(), QPoint(20, 36));
 }
 
 QTEST_MAIN(TstScreenDialogForm)

@@ -339,8 +339,9 @@ QRect TDialogWidgetItem::readGeometry() const
 
 void TDialogWidgetItem::writeGeometry(const QRect &rect)
 {
-    // A centred box is only sized: its stored place is dialog's.
-    if (!isCentred()) {
+    // A centred box is only sized: its stored place is dialog's, which undo
+    // and redo still put back.
+    if (!isCentred() || isRestoring()) {
         m_model->Left = rect.left();
         m_model->Top = rect.top();
     }
