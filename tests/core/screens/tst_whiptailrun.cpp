@@ -1,7 +1,6 @@
 #include "DialogCode.h"
 #include "DialogProgram.h"
 #include "DialogWidget.h"
-#include "PageWriter.h"
 #include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "ScreenPage.h"
@@ -64,14 +63,11 @@ private:
     static bool prepare(const QString &className, TDialogProgram program, const QString &folder)
     {
         TProject project;
-        const TKeyWords words;
-        ProjectEdit::CreateBox(project, TBoxKind::ScreenDialog, 0, 0, words, false);
         project.dialogProgram = program == TDialogProgram::Dialog ? QString() : DialogProgram::name(program);
         TmPage page;
         TLinDialog &w = makeWidget(page, className, folder);
-        if (!DialogCode::WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), page, words).isEmpty())
+        if (!ScreenPageFill::writeDialogScreen(project, page, folder).isEmpty())
             return false;
-        PageWriter::WritePageFiles(project, folder + QLatin1Char('/'));
         const QByteArray answer = w.info().answer == TDialogAnswer::None
                                       ? QByteArray()
                                       : "$" + w.answerVariable().toUtf8();
