@@ -111,6 +111,10 @@ private Q_SLOTS:
                             {"Your name", "<Enter>"},
                             {"Host to connect", "h1<Enter>"},
                             {"Port", "22<Enter>"}};
+        QTest::newRow("calendar, time box and range")
+            << "appointment.sh"
+            << QList<TStep>{{"Pick the day", "<Enter>"}, {"Pick the time", "<Enter>"},
+                            {"Remind me", "<Right><Right><Enter>"}};
         // whiptail's calls stay whiptail's: the project records the program.
         QTest::newRow("whiptail configuration menu")
             << "netconfig.sh"

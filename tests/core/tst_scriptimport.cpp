@@ -152,6 +152,16 @@ void TestScriptImport::widgets_data()
         << QStringList{"MsgDialog1", "colour=$(dialog --title \"Colours\" --menu \"$MSG\" 12 40 3 $ITEMS 3>&1 1>&2 2>&3)"}
         << QStringList{"line 13: items come from $ITEMS; kept as written",
                        "line 13: the text comes from \"$MSG\"; kept as written"};
+    // A date, a time and a range are held as options; a calendar's and a
+    // time box's boxes are taller than the height the call names.
+    QTest::newRow("calendar, time box and range")
+        << "appointment.sh"
+        << QStringList{"TCalendarDialog CalendarDialog1 t=Appointment b= 'Pick the day:' 18x40@2,19 v=DAY",
+                       "TTimeBoxDialog TimeBoxDialog1 t=Appointment b= 'Pick the time:' 9x30@7,24 v=TIME",
+                       "TRangeBoxDialog RangeBoxDialog1 t=Appointment b= 'Remind me, minutes before:' 5x40@9,19 "
+                       "v=LEAD"}
+        << QStringList{"CalendarDialog1", "TimeBoxDialog1", "RangeBoxDialog1"}
+        << QStringList{};
     QTest::newRow("whiptail configuration menu")
         << "netconfig.sh"
         << QStringList{"TMenuDialog MenuDialog1 t=Network configuration b= 'Choose an option' 15x60@4,9 "

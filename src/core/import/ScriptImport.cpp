@@ -195,6 +195,55 @@ void applyItems(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flag
     }
 }
 
+// The numbers a kind takes after its size (a pause's seconds, a range's
+// bounds and value) or after its text (a gauge's percentage, a date, a
+// time), held as the widget's options. False when there are words the
+// kind does not hold or one is not a fixed number: the call stays then.
+bool takePositional(TLinDialog &w, const TScriptCall &call)
+{
+    using I = TDialogOptionId;
+    QList<I> ids;
+    switch (w.kind()) {
+    case TDialogKind::Gauge:
+        ids = {I::Percent};
+        break;
+    case TDialogKind::Pause:
+        ids = {I::Seconds};
+        break;
+    case TDialogKind::Calendar:
+        ids = {I::Day, I::Month, I::Year};
+        break;
+    case TDialogKind::TimeBox:
+        ids = {I::Hour, I::Minute, I::Second};
+        break;
+    case TDialogKind::RangeBox:
+        ids = {I::RangeMin, I::RangeMax, I::RangeValue};
+        break;
+    default:
+        break;
+    }
+    // A pause's and a range's numbers count among the box's sizes; a list's
+    // further size is its list height, held elsewhere.
+    const bool inSizes = w.kind() == TDialogKind::Pause || w.kind() == TDialogKind::RangeBox;
+    const QList<TShellWord> words = (inSizes ? call.sizes.mid(2) : QList<TShellWord>()) + call.extras;
+    if (words.isEmpty())
+        return true;
+    // dialog takes a date or a time whole or not at all.
+    const bool whole = w.kind() == TDialogKind::Calendar || w.kind() == TDialogKind::TimeBox;
+    if (words.size() > ids.size() || (whole && words.size() != ids.size()))
+        return false;
+    QList<int> values;
+    for (const TShellWord &word : words) {
+        int v = 0;
+        if (!number(word, &v))
+            return false;
+        values << v;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        w.setOption(ids[i], values[i]);
+    return true;
+}
+
 // The widget of a call, or null when the call makes none. *keep: the call
 // stays as written in the script (the widget holds its fixed parts), since
 // its function would not show the same.
@@ -238,7 +287,9 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
         w->setOption(TDialogOptionId::Variable, call.variable);
     int h = 0, wd = 0;
     if (call.sizes.size() >= 2 && number(call.sizes[0], &h) && number(call.sizes[1], &wd) && h > 0 && wd > 0) {
-        w->Height = h * ScreenGeometry::RowHeight;
+        // The designed box is what dialog draws: the call's height plus the
+        // rows dialog adds to a calendar, time box or file choice.
+        w->Height = (h + w->info().addedRows) * ScreenGeometry::RowHeight;
         w->Width = wd * ScreenGeometry::ColumnWidth;
     } else {
         flag(flags, call, QStringLiteral("the size is not two fixed numbers above 0; kept as written"));
@@ -258,7 +309,7 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
                                   .arg(QString::fromUtf8(call.extras.first().raw)));
             *keep = true;
         }
-    } else if (!call.extras.isEmpty()) {
+    } else if (!takePositional(*w, call)) {
         flag(flags, call, QStringLiteral("%1's own arguments after the size are not held; kept as written").arg(call.box));
         *keep = true;
     }

@@ -107,10 +107,9 @@ bool isForm(TDialogKind k)
     return k == TDialogKind::Form || k == TDialogKind::PasswordForm || k == TDialogKind::MixedForm;
 }
 
-// Kinds whose letters choose items: their buttons show no key.
 bool lettersChoose(TDialogKind k)
 {
-    return isList(k) || k == TDialogKind::BuildList || k == TDialogKind::TreeView || k == TDialogKind::InputMenu;
+    return DialogKind::info(k).look & DialogLook::LettersChoose;
 }
 
 // The buttons' cells: each as wide as the longest label, and a short one
@@ -125,26 +124,9 @@ int buttonCells(const QList<Button> &buttons)
     return longest;
 }
 
-// Kinds whose box dialog widens until its buttons fit; the others keep
-// their width and their buttons run past its edge.
 bool widensForButtons(TDialogKind k)
 {
-    switch (k) {
-    case TDialogKind::Menu:
-    case TDialogKind::CheckList:
-    case TDialogKind::RadioBox:
-    case TDialogKind::Input:
-    case TDialogKind::Password:
-    case TDialogKind::BuildList:
-    case TDialogKind::TreeView:
-    case TDialogKind::InputMenu:
-    case TDialogKind::RangeBox:
-    case TDialogKind::TimeBox:
-    case TDialogKind::Pause:
-        return true;
-    default:
-        return false;
-    }
+    return DialogKind::info(k).look & DialogLook::WidensForButtons;
 }
 
 // Writes cells one after the other as dialog writes into the box's window:
@@ -749,10 +731,9 @@ void drawFields(TCellGrid &g, const TLinDialog &w, int y, int x, int height, int
     }
 }
 
-// Kinds whose box shows no text of the widget above its fields.
 bool showsNoText(TDialogKind k)
 {
-    return k == TDialogKind::FSelect || k == TDialogKind::DSelect || k == TDialogKind::EditBox;
+    return DialogKind::info(k).look & DialogLook::ShowsNoText;
 }
 
 } // namespace

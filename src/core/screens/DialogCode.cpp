@@ -188,27 +188,12 @@ void appendStatusActions(QStringList &out, const TLinDialog &w)
     out << TAB + QStringLiteral("case $krv_status in") << arms << TAB + QStringLiteral("esac");
 }
 
-// dialog adds these rows of its own to the height a calendar, time box or
-// file choice is given: the box drawn is the height plus them.
-int addedRows(TDialogKind kind)
-{
-    switch (kind) {
-    case TDialogKind::Calendar:
-        return 16;
-    case TDialogKind::TimeBox:
-        return 7;
-    case TDialogKind::FSelect:
-    case TDialogKind::DSelect:
-        return 10;
-    default:
-        return 0;
-    }
-}
-
-// The size of the box as designed; 0 would be dialog's own choice.
+// The size of the box as designed; 0 would be dialog's own choice. dialog
+// adds rows of its own to a calendar, time box or file choice: they are
+// taken off the height given.
 QString sizeText(const TLinDialog &w)
 {
-    const int added = addedRows(w.kind());
+    const int added = w.info().addedRows;
     const int rows = ScreenGeometry::rows(w.Height);
     return QString::number(added ? qMax(1, rows - added) : rows) + SP + QString::number(ScreenGeometry::column(w.Width));
 }

@@ -18,6 +18,15 @@ enum class TDialogAnswer {
     Fields, // one value per form field
 };
 
+// How dialog draws a kind's box, beyond its options.
+namespace DialogLook {
+enum : unsigned {
+    LettersChoose = 1,    // letters choose items: the buttons show no key
+    ShowsNoText = 2,      // no widget text above its fields
+    WidensForButtons = 4, // widened until its buttons fit; others keep their width
+};
+}
+
 // Where the dialog screen palette offers a kind: a button of its own, or an
 // entry of the "More Widgets" drop-down, so the row fits a narrow window.
 enum class TPaletteSlot { None, Bar, More };
@@ -39,6 +48,8 @@ struct TDialogKindInfo {
     QString glyph;      // the few characters of its palette picture
     unsigned groups;    // DialogOptionGroup: which options it has
     TDialogAnswer answer;
+    unsigned look;      // DialogLook
+    int addedRows;      // rows dialog adds of its own to the height it is given
 };
 
 namespace DialogKind {
