@@ -44,6 +44,18 @@ TLinDialog &addExampleWidget(TmPage &page, const QString &className)
     return w;
 }
 
+void setItems(TLinDialog &w, const QStringList &ids, const QStringList &texts, const QStringList &on)
+{
+    w.Items_id = ids;
+    w.Items = texts;
+    w.SAction = QStringList(ids.size(), QStringLiteral(":"));
+    if (w.hasChecked()) {
+        w.RChecked.clear();
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            w.RChecked << (on.value(i) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
 QStringList writeDialogScreen(TProject &project, TmPage &page, const QString &folder)
 {
     const TKeyWords words;

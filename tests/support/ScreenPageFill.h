@@ -20,6 +20,9 @@ TLinDialog &addWidget(TmPage &page, const QString &className);
 TLinDialog &addStartStopWidget(TmPage &page, const QString &className);
 // The dialog tests' reference widget: that widget at (20, 36).
 TLinDialog &addExampleWidget(TmPage &page, const QString &className);
+// A widget's items: tags, texts, ":" for each action and, where the kind
+// has them, the items "1" in on checked.
+void setItems(TLinDialog &w, const QStringList &ids, const QStringList &texts, const QStringList &on = {});
 // The page as the project's one dialog screen, ScreenDialogPP1: its code
 // generated and the project's files written into the folder. The
 // generator's refusals; empty when all went well.

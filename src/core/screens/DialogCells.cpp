@@ -39,10 +39,7 @@ constexpr TCellLook FieldFixed{6, 7, true};
 const QString H = QStringLiteral("\u2500");
 const QString V = QStringLiteral("\u2502");
 
-bool isList(TDialogKind k)
-{
-    return k == TDialogKind::Menu || k == TDialogKind::CheckList || k == TDialogKind::RadioBox;
-}
+using DialogKind::isList;
 
 struct Button {
     QString label;

@@ -127,4 +127,9 @@ bool generatesCode(TDialogKind kind)
     return k.generated && !k.option.isEmpty();
 }
 
+bool isList(TDialogKind kind)
+{
+    return kind == TDialogKind::Menu || kind == TDialogKind::CheckList || kind == TDialogKind::RadioBox;
+}
+
 } // namespace DialogKind

@@ -64,4 +64,6 @@ bool fromClassName(const QString &className, TDialogKind *kind);
 // The kind dialog shows for the box option ("--menu"); false for none.
 bool fromOption(const QString &option, TDialogKind *kind);
 bool generatesCode(TDialogKind kind);
+// The three list kinds both programs offer: menu, check list, radio list.
+bool isList(TDialogKind kind);
 }

@@ -26,10 +26,7 @@ constexpr TCellLook Cursor{7, 1, false};
 const QString H = QStringLiteral("\u2500");
 const QString V = QStringLiteral("\u2502");
 
-bool isList(TDialogKind k)
-{
-    return k == TDialogKind::Menu || k == TDialogKind::CheckList || k == TDialogKind::RadioBox;
-}
+using DialogKind::isList;
 
 bool hasEntry(TDialogKind k)
 {

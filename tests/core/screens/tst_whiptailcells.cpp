@@ -32,17 +32,6 @@ private:
         int percent = 0;
     };
 
-    static void items(TLinDialog &w, const QStringList &ids, const QStringList &texts, const QStringList &on = {})
-    {
-        w.Items_id = ids;
-        w.Items = texts;
-        w.SAction = QStringList(ids.size(), QStringLiteral(":"));
-        if (w.hasChecked()) {
-            w.RChecked.clear();
-            for (qsizetype i = 0; i < ids.size(); ++i)
-                w.RChecked << (on.value(i) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-    }
     // Size in cells (whiptail places the box itself).
     static void size(TLinDialog &w, int rows, int columns)
     {
@@ -57,72 +46,74 @@ private:
              [](TLinDialog &w, const QString &) {
                  size(w, 14, 29);
                  w.DialogText = {"Pick one"};
-                 items(w, {"full", "etc", "b"}, {"Full backup", "/etc configs", "Other"});
+                 ScreenPageFill::setItems(w, {"full", "etc", "b"}, {"Full backup", "/etc configs", "Other"});
              }},
             {"menu wrapped text", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 12, 24);
                  w.Title = "Backups";
                  w.DialogText = {"Pick one of these many things please now"};
-                 items(w, {"1", "2"}, {"One", "Two"});
+                 ScreenPageFill::setItems(w, {"1", "2"}, {"One", "Two"});
              }},
             {"menu longer than its list", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 10, 30);
-                 items(w, {"a", "b", "c", "d", "e", "f"}, {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"});
+                 ScreenPageFill::setItems(w, {"a", "b", "c", "d", "e", "f"},
+                                          {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"});
              }},
             {"menu CJK", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 12, 36);
                  w.Title = QString::fromUtf8("日本語");
                  w.DialogText = {QString::fromUtf8("項目を選んでください")};
-                 items(w, {"jp", "en"}, {QString::fromUtf8("日本語の項目"), "English"});
+                 ScreenPageFill::setItems(w, {"jp", "en"}, {QString::fromUtf8("日本語の項目"), "English"});
              }},
             {"menu empty title", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 9, 40);
                  w.Title.clear();
                  w.MainTitle.clear();
-                 items(w, {"x"}, {"Only item"});
+                 ScreenPageFill::setItems(w, {"x"}, {"Only item"});
              }},
             {"menu top left", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 11, 30);
                  w.DialogText = {"Pick"};
-                 items(w, {"a", "b"}, {"Alpha", "Beta"});
+                 ScreenPageFill::setItems(w, {"a", "b"}, {"Alpha", "Beta"});
              },
              true},
             {"menu scrolled", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 15, 34);
                  w.DialogText = {"Pick one"};
-                 items(w, {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+                 ScreenPageFill::setItems(w, {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
                        {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"});
              }},
             {"check list", "TCheckListDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 12, 30);
                  w.DialogText = {"Pick"};
-                 items(w, {"etc", "home", "x"}, {"/etc configs", "Homes", "Third"}, {"1", "0", "1"});
+                 ScreenPageFill::setItems(w, {"etc", "home", "x"}, {"/etc configs", "Homes", "Third"}, {"1", "0", "1"});
              }},
             {"check list two lines", "TCheckListDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 10, 30);
                  w.DialogText = {"one", "two"};
-                 items(w, {"a", "b", "c"}, {"x", "y", "z"}, {"1", "0", "0"});
+                 ScreenPageFill::setItems(w, {"a", "b", "c"}, {"x", "y", "z"}, {"1", "0", "0"});
              }},
             {"radio list", "TRadioBoxDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 9, 30);
                  w.DialogText = {"Pick"};
-                 items(w, {"a", "b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"}, {"0", "1", "0", "0"});
+                 ScreenPageFill::setItems(w, {"a", "b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"},
+                                          {"0", "1", "0", "0"});
              }},
             {"radio list scrolled", "TRadioBoxDialog",
              [](TLinDialog &w, const QString &) {
                  size(w, 14, 36);
                  w.Title = "Radio";
                  w.DialogText = {"Pick a colour"};
-                 items(w, {"red", "green", "blue", "cyan", "magenta", "yellow", "black"},
+                 ScreenPageFill::setItems(w, {"red", "green", "blue", "cyan", "magenta", "yellow", "black"},
                        {"Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "Black"},
                        {"0", "0", "1", "0", "0", "0", "0"});
              }},

@@ -37,17 +37,6 @@ private:
         bool larger = true;
     };
 
-    static void items(TLinDialog &w, const QStringList &ids, const QStringList &texts, const QStringList &on = {})
-    {
-        w.Items_id = ids;
-        w.Items = texts;
-        w.SAction = QStringList(ids.size(), QStringLiteral(":"));
-        if (w.hasChecked()) {
-            w.RChecked.clear();
-            for (qsizetype i = 0; i < ids.size(); ++i)
-                w.RChecked << (on.value(i) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-    }
     // Position and size in cells.
     static void place(TLinDialog &w, int row, int column, int rows, int columns)
     {
@@ -64,56 +53,58 @@ private:
              [](TLinDialog &w, const QString &) {
                  place(w, 2, 2, 14, 29);
                  w.DialogText = {"Pick one"};
-                 items(w, {"full", "etc", "b"}, {"Full backup", "/etc configs", "Other"});
+                 ScreenPageFill::setItems(w, {"full", "etc", "b"}, {"Full backup", "/etc configs", "Other"});
              }},
             {"menu wrapped text", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 3, 10, 12, 24);
                  w.Title = "Backups";
                  w.DialogText = {"Pick one of these many things please now"};
-                 items(w, {"1", "2"}, {"One", "Two"});
+                 ScreenPageFill::setItems(w, {"1", "2"}, {"One", "Two"});
              }},
             {"menu longer than its list", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 4, 4, 10, 30);
-                 items(w, {"a", "b", "c", "d", "e", "f"}, {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"});
+                 ScreenPageFill::setItems(w, {"a", "b", "c", "d", "e", "f"},
+                                          {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta"});
              }},
             {"menu CJK", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 1, 0, 12, 36);
                  w.Title = QString::fromUtf8("日本語");
                  w.DialogText = {QString::fromUtf8("項目を選んでください")};
-                 items(w, {"jp", "en"}, {QString::fromUtf8("日本語の項目"), "English"});
+                 ScreenPageFill::setItems(w, {"jp", "en"}, {QString::fromUtf8("日本語の項目"), "English"});
              }},
             {"menu empty title", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 0, 30, 9, 40);
                  w.Title.clear();
                  w.MainTitle.clear();
-                 items(w, {"x"}, {"Only item"});
+                 ScreenPageFill::setItems(w, {"x"}, {"Only item"});
              }},
             {"menu item dialog cuts", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 2, 2, 10, 26);
-                 items(w, {"a", "b"}, {"An item text far too long for this box", "Short"});
+                 ScreenPageFill::setItems(w, {"a", "b"}, {"An item text far too long for this box", "Short"});
              }},
             {"check list", "TCheckListDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 3, 5, 12, 30);
                  w.DialogText = {"Pick"};
-                 items(w, {"etc", "home", "x"}, {"/etc configs", "Homes", "Third"}, {"1", "0", "1"});
+                 ScreenPageFill::setItems(w, {"etc", "home", "x"}, {"/etc configs", "Homes", "Third"}, {"1", "0", "1"});
              }},
             {"check list two lines", "TCheckListDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 1, 1, 10, 30);
                  w.DialogText = {"one", "two"};
-                 items(w, {"a", "b", "c"}, {"x", "y", "z"}, {"1", "0", "0"});
+                 ScreenPageFill::setItems(w, {"a", "b", "c"}, {"x", "y", "z"}, {"1", "0", "0"});
              }},
             {"radio list", "TRadioBoxDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 1, 1, 9, 30);
                  w.DialogText = {"Pick"};
-                 items(w, {"a", "b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"}, {"0", "1", "0", "0"});
+                 ScreenPageFill::setItems(w, {"a", "b", "c", "d"}, {"Alpha", "Beta", "Gamma", "Delta"},
+                                          {"0", "1", "0", "0"});
              }},
             {"text box", "TTextBoxDialog",
              [](TLinDialog &w, const QString &folder) {
@@ -151,7 +142,7 @@ private:
             {"menu own buttons", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 2, 2, 12, 60);
-                 items(w, {"a", "b"}, {"one", "two"});
+                 ScreenPageFill::setItems(w, {"a", "b"}, {"one", "two"});
                  w.setOption(TDialogOptionId::OkLabel, "Go");
                  w.setOption(TDialogOptionId::CancelLabel, "Back out");
                  w.setOption(TDialogOptionId::ExtraButton, true);
@@ -161,7 +152,7 @@ private:
             {"menu no cancel, default help", "TMenuDialog",
              [](TLinDialog &w, const QString &) {
                  place(w, 1, 4, 10, 50);
-                 items(w, {"a"}, {"one"});
+                 ScreenPageFill::setItems(w, {"a"}, {"one"});
                  w.setOption(TDialogOptionId::NoCancel, true);
                  w.setOption(TDialogOptionId::HelpButton, true);
                  w.setOption(TDialogOptionId::DefaultButton, "help");
