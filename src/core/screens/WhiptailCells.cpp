@@ -294,7 +294,8 @@ void drawBoxAt(TCellGrid &g, const TLinDialog &w, int y, int x, int percent)
         const int full = barWidth * qBound(0, percent, 100) / 100;
         g.fill(buttonRow, x + 3, barWidth, 1, BarEmpty);
         g.fill(buttonRow, x + 3, full, 1, BarFull);
-        const QString label = QString::number(percent) + QLatin1Char('%');
+        // whiptail right-aligns the number in three cells: "  0%", " 40%".
+        const QString label = QStringLiteral("%1%").arg(percent, 3);
         const int at = x + 3 + (barWidth - TextWidth::cells(label) + 1) / 2;
         for (int i = 0; i < label.size(); ++i)
             g.put(buttonRow, at + i, label.mid(i, 1), at + i < x + 3 + full ? BarFull : BarEmpty);

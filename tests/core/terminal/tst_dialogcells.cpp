@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -506,6 +507,53 @@ private Q_SLOTS:
         const QString differences = differ(rendered.out, shown.out, 80, 24);
         QVERIFY2(differences.isEmpty(), qPrintable(differences));
         QVERIFY(rendered.out.contains(QStringLiteral("KORVALEN")));
+    }
+
+    // A project that calls whiptail: hostile texts in every part a user
+    // types show as typed, cell for cell, under dash and bash, and run
+    // nothing.
+    void whiptailShowsTextsAsTyped_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::addColumn<QString>("className");
+        for (const char *shell : {"dash", "bash"})
+            for (const char *c : {"TMsgDialog", "TYesNoDialog", "TMenuDialog", "TCheckListDialog", "TInputDialog",
+                                  "TGaugeDialog"})
+                QTest::addRow("%s %s", shell, c) << QString::fromLatin1(shell) << QString::fromLatin1(c);
+    }
+    void whiptailShowsTextsAsTyped()
+    {
+        QFETCH(QString, shell);
+        QFETCH(QString, className);
+        const QString project = QStringLiteral("W%1.krv").arg(className);
+        if (!QFile::exists(m_dir.filePath(project))) {
+            QCOMPARE(cli({"new", project, "dialog"}).code, 0);
+            QCOMPARE(cli({"regen", project, "--dialog-program", "whiptail"}).code, 0);
+            TmPage page;
+            TLinDialog &w = ScreenPageFill::addWidget(page, className);
+            place(w, 3, 5, 14, 60);
+            w.Title = QString::fromUtf8("it's \"$(touch ran)\" 日本");
+            w.DialogText = {QString::fromUtf8("`touch ran` $HOME \\c 100% 😀"), QStringLiteral("'; touch ran; '")};
+            w.IniText = QStringLiteral("$(touch ran) * `id`");
+            if (w.hasItems())
+                ScreenPageFill::setItems(w, {"$(touch ran)", "a'b"}, {QString::fromUtf8("`id` 日本語"), "\"q\" *"},
+                                         {"1", "0"});
+            DialogLayout::SaveDialogLayout(m_dir.filePath(project), QStringLiteral("ScreenDialogPP1"), page);
+            QCOMPARE(cli({"regen", project}).code, 0);
+        }
+        QVERIFY(TestFiles::writeFile(m_dir.filePath(QStringLiteral("home/KRV.ini")),
+                                     "[RunShell]\nProgram=" + shell.toUtf8() + "\n"));
+        const QStringList common{project, "ScreenDialogPP1", "--ansi", "--size", "80x24"};
+        const CliRunner::TRun rendered = cli(QStringList{"render"} + common);
+        QCOMPARE(rendered.code, 0);
+        const CliRunner::TRun shown = cli(QStringList{"preview"} + common);
+        QFile::remove(m_dir.filePath(QStringLiteral("home/KRV.ini")));
+        QCOMPARE(shown.code, 0);
+        QVERIFY2(shown.out.contains(QStringLiteral("\n--\n")), qPrintable(shown.out));
+        const QString differences = differ(rendered.out, shown.out, 80, 24);
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+        QVERIFY(rendered.out.contains(QString::fromUtf8("日本")));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("ran"))));
     }
 };
 
