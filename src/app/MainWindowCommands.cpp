@@ -20,6 +20,7 @@
 #include "ScriptCheckCommand.h"
 #include "AppPaths.h"
 #include "DialogCode.h"
+#include "HandEditDialog.h"
 #include "DialogLayout.h"
 #include "ScreenPage.h"
 #include "TerminalDock.h"
@@ -496,8 +497,12 @@ void TWindowMainForm::ProjectOptionsMenuClick()
             problems << e.message();
             continue;
         }
-        problems += DialogCode::WriteDialogSource(project, box->name, page, keys);
+        // Code edited by hand is the user's to give up, box by box.
+        ScriptAssembly::TSourceUpdate update;
+        update.choose = THandEditDialog::chooser(this, box->name);
+        problems += DialogCode::WriteDialogSource(project, box->name, page, keys, &update);
     }
+    form->refreshCodeStates();
     if (!problems.isEmpty())
         Messages::show(this, problems.join(QLatin1Char('\n')));
 }

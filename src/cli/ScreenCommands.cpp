@@ -1,6 +1,7 @@
 #include "ScreenCommands.h"
 
 #include "AnsiCodes.h"
+#include "CodeStatus.h"
 #include "ProfileFile.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
@@ -15,9 +16,11 @@
 #include "Settings.h"
 #include "ScreenPage.h"
 #include "ScreenElement.h"
+#include "ScriptAssembly.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -64,32 +67,67 @@ std::vector<const TMTableBox *> chosenBoxes(const TProject &project, const QStri
     return boxes;
 }
 
-// A text screen's code: ansi.ini is read once for all of them, and a table
-// that cannot be read fails each screen box, naming the file.
-QStringList regenScreen(TProject &project, const TMTableBox &box, TmPage &page, const TKeyWords &keys)
+// The text screens' code table, read once for all of them; a table that
+// cannot be read fails each text screen box, naming the file. Null (the
+// reason in problem) when it cannot be read.
+const TAnsiCodes *codeTable(QString *problem)
 {
     static std::optional<TAnsiCodes> codes;
-    static QString problem;
-    if (!codes && problem.isEmpty()) {
+    static QString failure;
+    if (!codes && failure.isEmpty()) {
         try {
             codes = TAnsiCodes::load();
         } catch (const TKrvError &e) {
-            problem = ScreenCode::CannotGenerate + QLatin1Char(' ') + e.message();
+            failure = ScreenCode::CannotGenerate + QLatin1Char(' ') + e.message();
         }
     }
     if (!codes)
-        return {problem};
-    ScreenCode::GenerateScreenCode(page, keys, *codes);
-    return ScreenCode::PutScreenSource(project, box.name, page, keys);
+        *problem = failure;
+    return codes ? &*codes : nullptr;
 }
 
-int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
+QString generateScreen(TmPage &page, const TKeyWords &keys)
+{
+    QString problem;
+    const TAnsiCodes *codes = codeTable(&problem);
+    if (!codes)
+        return problem;
+    ScreenCode::GenerateScreenCode(page, keys, *codes);
+    return QString();
+}
+
+QStringList regenScreen(TProject &project, const TMTableBox &box, TmPage &page, const TKeyWords &keys,
+                        ScriptAssembly::TSourceUpdate *update)
+{
+    const QString problem = generateScreen(page, keys);
+    if (!problem.isEmpty())
+        return {problem};
+    return ScreenCode::PutScreenSource(project, box.name, page, keys, update);
+}
+
+struct TRegenOptions {
+    QString path;
+    QStringList boxes;
+    std::optional<TDialogProgram> program;
+    bool overwrite = false;
+    bool check = false;
+};
+
+TRegenOptions regenOptions(const QStringList &given)
 {
     // --dialog-program NAME stores the project's choice; every dialog
     // screen is then rebuilt for it.
+    TRegenOptions o;
     QStringList args;
-    std::optional<TDialogProgram> program;
     for (qsizetype i = 0; i < given.size(); ++i) {
+        if (given[i] == QLatin1String("--overwrite")) {
+            o.overwrite = true;
+            continue;
+        }
+        if (given[i] == QLatin1String("--check")) {
+            o.check = true;
+            continue;
+        }
         if (given[i] != QLatin1String("--dialog-program")) {
             args << given[i];
             continue;
@@ -97,12 +135,86 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
         TDialogProgram p = DialogProgram::Default;
         if (i + 1 >= given.size() || given[i + 1].trimmed().isEmpty() || !DialogProgram::fromName(given[i + 1], &p))
             throw TCliUsageError{QStringLiteral("--dialog-program takes dialog or whiptail")};
-        program = p;
+        o.program = p;
         ++i;
     }
     if (args.isEmpty())
         throw TCliUsageError{QStringLiteral("wrong number of arguments")};
-    const QString path = Cli::absolutePath(args[0]);
+    if (o.check && (o.overwrite || o.program))
+        throw TCliUsageError{QStringLiteral("--check writes nothing and takes neither --overwrite nor --dialog-program")};
+    o.path = Cli::absolutePath(args[0]);
+    o.boxes = args.mid(1);
+    return o;
+}
+
+// The box's layout read whole and within bounds, or why not.
+QString readWhole(const TProfileFile &file, const QString &path, const TMTableBox &box, TmPage &page)
+{
+    QString problem = loadLayout(file, box, page);
+    if (problem.isEmpty())
+        problem = ScreenLayout::SizeProblem(path, box.name, page);
+    return problem;
+}
+
+// --check: the code of each page against what its stored design generates.
+// 0 all current, 1 a function edited by hand or out of date, 2 unreadable.
+int checkRegen(const TRegenOptions &o, QTextStream &out, QTextStream &err)
+{
+    std::unique_ptr<TProfileFile> held;
+    TProject project;
+    std::vector<const TMTableBox *> boxes;
+    try {
+        if (!QFileInfo::exists(o.path))
+            throw TKrvError(ProjectFile::CannotLoad + o.path);
+        held = std::make_unique<TProfileFile>(o.path);
+        ProjectFile::OpenProject(project, *held);
+        boxes = chosenBoxes(project, o.boxes);
+    } catch (const TKrvError &e) {
+        err << "korvalen-cli regen: " << e.message() << Qt::endl;
+        return 2;
+    }
+    const TKeyWords &keys = Settings::program().keys;
+    bool unreadable = false;
+    bool stale = false;
+    for (const TMTableBox *box : boxes) {
+        TmPage page;
+        QString problem = readWhole(*held, o.path, *box, page);
+        const TProjectPage *source = project.findPage(box->name + ProjectNames::PageSuffix);
+        if (problem.isEmpty() && (!source || !source->editor))
+            problem = QStringLiteral("ERROR: Box %1 has no page in project file %2").arg(box->name, o.path);
+        QList<GeneratedFunctions::TFunction> functions;
+        if (problem.isEmpty()) {
+            try {
+                const TAnsiCodes *codes = box->kind == TBoxKind::Screen ? codeTable(&problem) : nullptr;
+                if (problem.isEmpty())
+                    functions = CodeStatus::Generate(project, *box, page, keys, codes);
+            } catch (const TKrvError &e) {
+                problem = e.message();
+            }
+        }
+        if (!problem.isEmpty()) {
+            err << "korvalen-cli regen: box " << box->name << ": " << problem << Qt::endl;
+            unreadable = true;
+            continue;
+        }
+        for (const CodeStatus::TFunctionStatus &st : CodeStatus::Compare(*source->editor, functions, keys)) {
+            if (st.state == GeneratedFunctions::TState::Current)
+                continue;
+            stale = true;
+            out << box->name << ": " << st.function
+                << (st.state == GeneratedFunctions::TState::EditedByHand ? " edited by hand" : " out of date")
+                << " (line " << st.line << ")" << Qt::endl;
+        }
+    }
+    return unreadable ? 2 : stale ? 1 : 0;
+}
+
+int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
+{
+    const TRegenOptions o = regenOptions(given);
+    if (o.check)
+        return checkRegen(o, out, err);
+    const QString &path = o.path;
     if (!QFileInfo::exists(path))
         throw TKrvError(ProjectFile::CannotLoad + path);
     // Read once: the project, every layout and the save all work on it.
@@ -110,9 +222,9 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
     TProject project;
     const TKeyWords &keys = Settings::program().keys;
     ProjectFile::OpenProject(project, file);
-    std::vector<const TMTableBox *> boxes = chosenBoxes(project, args.mid(1));
-    if (program) {
-        project.dialogProgram = *program == DialogProgram::Default ? QString() : DialogProgram::name(*program);
+    std::vector<const TMTableBox *> boxes = chosenBoxes(project, o.boxes);
+    if (o.program) {
+        project.dialogProgram = *o.program == DialogProgram::Default ? QString() : DialogProgram::name(*o.program);
         for (const auto &b : project.boxes()) {
             if (b->kind == TBoxKind::ScreenDialog && std::find(boxes.begin(), boxes.end(), b.get()) == boxes.end())
                 boxes.push_back(b.get());
@@ -120,18 +232,18 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
     }
 
     // A box whose layout or code is not whole keeps its page as it was; the
-    // others are rebuilt.
+    // others are rebuilt. A function edited by hand is replaced only when
+    // asked to: otherwise nothing at all is written.
     bool failed = false;
     bool rebuilt = false;
+    QStringList edited;
     auto report = [&](const QString &message) {
         err << "korvalen-cli regen: " << message << Qt::endl;
         failed = true;
     };
     for (const TMTableBox *box : boxes) {
         TmPage page;
-        QString problem = loadLayout(file, *box, page);
-        if (problem.isEmpty())
-            problem = ScreenLayout::SizeProblem(path, box->name, page);
+        const QString problem = readWhole(file, path, *box, page);
         if (!problem.isEmpty()) {
             report(problem);
             continue;
@@ -140,13 +252,23 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
             report(QStringLiteral("ERROR: Box %1 has no page in project file %2").arg(box->name, path));
             continue;
         }
+        ScriptAssembly::TSourceUpdate update;
+        update.choose = [&](const QList<ScriptAssembly::THandEdit> &edits) -> std::optional<QStringList> {
+            if (o.overwrite)
+                return QStringList();
+            for (const ScriptAssembly::THandEdit &e : edits)
+                edited << QStringLiteral("%1 in the page of box %2").arg(e.function, box->name);
+            return std::nullopt;
+        };
         const bool dialog = box->kind == TBoxKind::ScreenDialog;
-        const QStringList messages = dialog ? DialogCode::WriteDialogSource(project, box->name, page, keys)
-                                            : regenScreen(project, *box, page, keys);
+        const QStringList messages = dialog ? DialogCode::WriteDialogSource(project, box->name, page, keys, &update)
+                                            : regenScreen(project, *box, page, keys, &update);
         if (!messages.isEmpty()) {
             report(QStringLiteral("box %1: %2").arg(box->name, messages.join(QLatin1Char(' '))));
             continue;
         }
+        if (update.cancelled)
+            continue;
         rebuilt = true;
         out << box->name << '\t' << page.count() << (dialog ? " widgets\t" : " elements\t");
         if (dialog)
@@ -154,7 +276,14 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
         else
             out << page.PageCode.size() << " lines" << Qt::endl;
     }
-    if (rebuilt || boxes.empty() || program)
+    if (!edited.isEmpty()) {
+        for (const QString &e : edited)
+            err << "korvalen-cli regen: " << e << " was edited by hand" << Qt::endl;
+        err << "korvalen-cli regen: nothing was written to " << path
+            << "; --overwrite replaces the edited functions with the design's code" << Qt::endl;
+        return 1;
+    }
+    if (rebuilt || boxes.empty() || o.program)
         ProjectFile::SaveProject(project, file);
     return failed ? 1 : 0;
 }
@@ -229,12 +358,16 @@ void listScreens(const TProject &project, const TProfileFile &file, QTextStream 
 std::vector<TCliCommand> screenCommands()
 {
     return {
-        {QStringLiteral("regen"), QStringLiteral("regen PROJECT [BOX]... [--dialog-program dialog|whiptail]"),
+        {QStringLiteral("regen"), QStringLiteral("regen PROJECT [BOX]... [--dialog-program dialog|whiptail] [--overwrite] [--check]"),
          QStringLiteral("Rebuild the code of every Screen and DialogScreen box (or of the boxes named) from its "
                         "stored layout into the box's page, as the designer does on \"Write changes ?\" OK, "
                         "then save the project. Prints each box with its element or widget count. "
                         "--dialog-program stores the program the dialog screens call and rebuilds every "
-                        "DialogScreen box for it."),
+                        "DialogScreen box for it. A generated function edited by hand since it was generated "
+                        "stops the command (exit 1, each named, nothing written) unless --overwrite replaces it. "
+                        "--check writes nothing and exits 0 when every page's code is what its design generates, "
+                        "1 naming each function edited by hand or out of date, 2 when the project or a layout "
+                        "cannot be read."),
          cmdRegen},
     };
 }

@@ -63,6 +63,9 @@ public:
     int left = 0;
     int top = 0;
     int tag = 0;
+    // Not stored: why the page's code is not what the design generates
+    // ("code out of date with the design", "... edited by hand"); empty when it is.
+    QStringList codeNotes;
 
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -2,6 +2,8 @@
 
 #include "ProjectModel.h"
 
+#include <algorithm>
+
 namespace ScriptAssembly {
 
 namespace {
@@ -25,26 +27,6 @@ void deleteFunctionAt(TLineBuffer &buf, const TTextPos &header)
 {
     const TTextPos close = buf.findAfter(kClose, header);
     buf.removeLines(header.line, close.found() ? close.line : buf.count() - 1);
-}
-
-void insertMissingFunction(TLineBuffer &buf, const QString &header, const TKeyWords &keys)
-{
-    const QStringList body = {header, kOpen, kTab + keys.endLine, kClose};
-    const TTextPos shell = buf.find(keys.shell);
-    if (!shell.found()) {
-        buf.appendLine(keys.shell);
-        buf.appendLine(QString());
-        for (const QString &l : body)
-            buf.appendLine(l);
-        return;
-    }
-    // 1-based line s of the shell line: insert at 0-based s + 1 onwards.
-    int at = shell.line + 2;
-    if (at > buf.count())
-        at = buf.count();
-    buf.insertLine(at++, QString());
-    for (const QString &l : body)
-        buf.insertLine(at++, l);
 }
 
 } // namespace
@@ -135,63 +117,163 @@ int GotoFunction(TLineBuffer &source, const QString &title, const TKeyWords &key
     return line;
 }
 
+namespace {
+
+using GeneratedFunctions::TFunction;
+using GeneratedFunctions::TRegion;
+
+// A missing function goes to the end of the page, after an empty line;
+// with no shell line, a new one and an empty line come first.
+void insertMissing(TLineBuffer &page, const TFunction &f, const TKeyWords &keys)
+{
+    if (!page.find(keys.shell).found()) {
+        page.appendLine(keys.shell);
+        page.appendLine(QString());
+    } else if (page.count() > 0 && !page.line(page.count() - 1).trimmed().isEmpty()) {
+        page.appendLine(QString());
+    }
+    page.insertLines(page.count(), GeneratedFunctions::markedLines(f));
+}
+
+} // namespace
+
+QList<THandEdit> HandEdits(const TLineBuffer &page, const QList<TFunction> &functions)
+{
+    const TMemoryLineBuffer snapshot(page.lines());
+    QList<THandEdit> out;
+    for (const TFunction &f : functions) {
+        const TRegion r = GeneratedFunctions::find(snapshot, f.name);
+        if (r.found() && r.edited && r.text != f.lines && r.stored != GeneratedFunctions::digest(f.lines))
+            out.append({f.name, r.text, f.lines});
+    }
+    return out;
+}
+
+QStringList EditsTheDesignLeaves(const TLineBuffer &page, const QList<TFunction> &functions)
+{
+    const TMemoryLineBuffer snapshot(page.lines());
+    QStringList out;
+    for (const TFunction &f : functions) {
+        const TRegion r = GeneratedFunctions::find(snapshot, f.name);
+        if (r.found() && r.edited && r.stored == GeneratedFunctions::digest(f.lines))
+            out << f.name;
+    }
+    return out;
+}
+
+void PutFunctions(TLineBuffer &page, const QList<TFunction> &functions, const QStringList &keep,
+                  const TKeyWords &keys)
+{
+    // Regions are found on one snapshot and replaced from the bottom up, so
+    // each replacement leaves the places of those above it as they were.
+    const TMemoryLineBuffer snapshot(page.lines());
+    QList<std::pair<TRegion, const TFunction *>> found;
+    QList<const TFunction *> missing;
+    QStringList seen;
+    for (const TFunction &f : functions) {
+        if (seen.contains(f.name))
+            continue;
+        seen << f.name;
+        const TRegion r = GeneratedFunctions::find(snapshot, f.name);
+        if (!r.found())
+            missing << &f;
+        else if (!keep.contains(f.name))
+            found.append({r, &f});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto &a, const auto &b) { return a.first.first > b.first.first; });
+    for (const auto &[r, f] : found)
+        GeneratedFunctions::replaceRange(page, r.first, r.last, GeneratedFunctions::markedLines(*f));
+    for (const TFunction *f : missing)
+        insertMissing(page, *f, keys);
+}
+
+TFunction ScreenFunction(const QString &title, const QStringList &code)
+{
+    TFunction f{title, {title + kHeaderTail, kOpen}};
+    for (const QString &l : code)
+        f.lines << kTab + l;
+    f.lines << kClose;
+    return f;
+}
+
 void UpdateScreenFunction(TLineBuffer &page, const QString &title, const QStringList &code,
                           const TKeyWords &keys)
 {
-    if (!findHeader(page, title).found())
-        insertMissingFunction(page, title + kHeaderTail, keys);
-    const TTextPos header = findHeader(page, title);
-    if (!header.found())
-        return;
-    deleteFunctionAt(page, header);
-    page.appendLine(title + kHeaderTail);
-    page.appendLine(kOpen);
-    for (const QString &l : code)
-        page.appendLine(kTab + l);
-    page.appendLine(kClose);
-    page.setCaret(header.line, 0);
+    PutFunctions(page, {ScreenFunction(title, code)}, {}, keys);
+    const TRegion r = GeneratedFunctions::find(page, title);
+    if (r.found())
+        page.setCaret(r.marked ? r.first + 1 : r.first, 0);
 }
 
-void UpdateDialogFunctions(TLineBuffer &page, QStringList code, const QStringList &headers,
+void UpdateDialogFunctions(TLineBuffer &page, const QStringList &code, const QStringList &headers,
                            const TKeyWords &keys)
 {
-    for (const QString &h : headers) {
-        if (!page.find(h).found())
-            insertMissingFunction(page, h, keys);
-        const TTextPos header = page.find(h);
-        if (header.found())
-            deleteFunctionAt(page, header);
+    PutFunctions(page, GeneratedFunctions::split(code, headers), {}, keys);
+}
 
-        qsizetype first = -1;
-        for (qsizetype i = 0; i < code.size(); ++i) {
-            if (code[i].compare(h, Qt::CaseInsensitive) == 0) {
-                first = i;
-                break;
-            }
-        }
-        if (first < 0)
-            continue;
-        qsizetype last = first;
-        while (last < code.size() - 1 && code[last] != kClose)
-            ++last;
-        for (qsizetype i = first; i <= last; ++i)
-            page.appendLine(code[i]);
-        code.remove(first, last - first + 1);
-    }
+QList<TFunction> BoxFunctions(const TProject &project, const QString &boxName, const QStringList &code,
+                              const QStringList &headers)
+{
+    const TMTableBox *box = project.findBox(boxName);
+    if (!box)
+        return {};
+    if (box->kind == TBoxKind::ScreenDialog)
+        return GeneratedFunctions::split(code, headers);
+    return {ScreenFunction(box->title, code)};
 }
 
 bool UpdateBoxSource(TProject &project, const QString &boxName, const QStringList &code,
-                     const QStringList &headers, const TKeyWords &keys)
+                     const QStringList &headers, const TKeyWords &keys, TSourceUpdate *update)
 {
     TProjectPage *page = project.findPage(boxName + ProjectNames::PageSuffix);
     TMTableBox *box = project.findBox(boxName);
     if (!page || !page->editor || !box)
         return false;
-    if (box->kind == TBoxKind::ScreenDialog)
-        UpdateDialogFunctions(*page->editor, code, headers, keys);
-    else
-        UpdateScreenFunction(*page->editor, box->title, code, keys);
+    const QList<TFunction> functions = BoxFunctions(project, boxName, code, headers);
+    QStringList keep;
+    const QList<THandEdit> edits = HandEdits(*page->editor, functions);
+    for (const THandEdit &e : edits)
+        keep << e.function;
+    if (!edits.isEmpty() && update && update->choose) {
+        const std::optional<QStringList> chosen = update->choose(edits);
+        if (!chosen) {
+            update->cancelled = true;
+            return false;
+        }
+        keep = *chosen;
+    }
+    if (update)
+        update->kept = keep;
+    // Where the design makes what it made before, the user's edit stands unasked.
+    PutFunctions(*page->editor, functions, keep + EditsTheDesignLeaves(*page->editor, functions), keys);
+    if (box->kind != TBoxKind::ScreenDialog) {
+        const TRegion r = GeneratedFunctions::find(*page->editor, box->title);
+        if (r.found())
+            page->editor->setCaret(r.marked ? r.first + 1 : r.first, 0);
+    }
     return true;
+}
+
+QString KeptMessage(const QString &function, const QString &boxName)
+{
+    return QStringLiteral("%1 in the page of box %2 was edited by hand and stays as written; the design's code "
+                          "for it was not written.")
+        .arg(function, boxName);
+}
+
+QStringList PutBoxSource(TProject &project, const QString &boxName, const QStringList &code,
+                         const QStringList &headers, const TKeyWords &keys, TSourceUpdate *update)
+{
+    TSourceUpdate own;
+    TSourceUpdate *u = update ? update : &own;
+    UpdateBoxSource(project, boxName, code, headers, keys, u);
+    QStringList out;
+    if (!u->choose) {
+        for (const QString &f : u->kept)
+            out << KeptMessage(f, boxName);
+    }
+    return out;
 }
 
 } // namespace ScriptAssembly

@@ -1,9 +1,11 @@
 #include "ProjectWindow.h"
 
+#include "AnsiCodes.h"
 #include "AppPaths.h"
 #include "AutoCorrect.h"
 #include "DiagramClasses.h"
 #include "DiagramEditor.h"
+#include "CodeStatus.h"
 #include "CompletionProposal.h"
 #include "SharedResources.h"
 #include "EditorLineBuffer.h"
@@ -36,7 +38,10 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -59,6 +64,10 @@ TProjectForm::TProjectForm(TMainFrame *mainFrame, QWidget *parent, const TDiagra
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
+    m_codeStateTimer = new QTimer(this);
+    m_codeStateTimer->setSingleShot(true);
+    m_codeStateTimer->setInterval(400);
+    connect(m_codeStateTimer, &QTimer::timeout, this, &TProjectForm::updateCodeStates);
     m_project = std::make_unique<TProject>([this] { return makeBuffer(); });
     setCaption(m_project->caption);
     if (makeDiagram) {
@@ -126,6 +135,12 @@ std::shared_ptr<TLineBuffer> TProjectForm::makeBuffer()
     // thousands of editors.
     auto buffer = std::make_shared<TEditorLineBuffer>([this] { return makeEditor(); });
     connect(buffer.get(), &TEditorLineBuffer::userEdited, this, &TProjectForm::setModified);
+    // A typed change may edit generated code by hand, or put it back.
+    const TEditorLineBuffer *edited = buffer.get();
+    connect(buffer.get(), &TEditorLineBuffer::userEdited, this, [this, edited] {
+        m_editedBuffers.insert(edited);
+        m_codeStateTimer->start();
+    });
     return buffer;
 }
 
@@ -510,7 +525,63 @@ bool TProjectForm::openProject(const QString &path, TOpenMode mode)
     const QStringList problems = PageCaption::Problems(*m_project);
     if (!problems.isEmpty())
         Messages::show(this, problems.join(QLatin1Char('\n')));
+    refreshCodeStates();
     return true;
+}
+
+void TProjectForm::refreshCodeState(const QString &boxName)
+{
+    if (!m_codeStateDue.contains(boxName))
+        m_codeStateDue << boxName;
+    m_codeStateTimer->start();
+}
+
+void TProjectForm::refreshCodeStates()
+{
+    for (const auto &b : m_project->boxes()) {
+        if (b->hasPage() && !m_codeStateDue.contains(b->name))
+            m_codeStateDue << b->name;
+    }
+    m_codeStateTimer->start();
+}
+
+void TProjectForm::updateCodeStates()
+{
+    for (const TProjectPage &p : m_project->pages()) {
+        if (!p.editor || !m_editedBuffers.contains(p.editor.get()) || !p.name.endsWith(ProjectNames::PageSuffix))
+            continue;
+        const QString box = p.name.chopped(ProjectNames::PageSuffix.size());
+        if (!m_codeStateDue.contains(box))
+            m_codeStateDue << box;
+    }
+    m_editedBuffers.clear();
+    // A few boxes at a time: a big project stays responsive meanwhile.
+    constexpr int kBatch = 16;
+    std::optional<TAnsiCodes> codes;
+    for (int done = 0; done < kBatch && !m_codeStateDue.isEmpty(); ++done) {
+        const QString name = m_codeStateDue.takeFirst();
+        TMTableBox *box = m_project->findBox(name);
+        if (!box || !box->hasPage())
+            continue;
+        QStringList notes;
+        try {
+            if (box->kind == TBoxKind::Screen && !codes)
+                codes = TAnsiCodes::load();
+            notes = CodeStatus::Notes(name, CodeStatus::OfBox(*m_project, *box, Settings::program().keys,
+                                                              codes ? &*codes : nullptr));
+        } catch (const TKrvError &) {
+            // A layout that cannot be read is the designer's to report.
+        }
+        if (notes != box->codeNotes) {
+            box->codeNotes = notes;
+            if (m_hooks)
+                m_hooks->refreshBox(name);
+        }
+    }
+    if (!m_codeStateDue.isEmpty())
+        m_codeStateTimer->start(0);
+    else
+        m_codeStateTimer->setInterval(400);
 }
 
 void TProjectForm::applyPlacement()

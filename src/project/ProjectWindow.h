@@ -8,6 +8,7 @@
 #include "SourceEditor.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -101,6 +102,11 @@ public:
     void adoptDesigner(const QString &boxName, QWidget *designer);
     QWidget *designerOf(const QString &boxName) const;
     QList<QWidget *> designers() const;
+    // The diagram marks a box whose page's code is out of date with its
+    // stored design or edited by hand: looked at again shortly, off the
+    // current event.
+    void refreshCodeState(const QString &boxName);
+    void refreshCodeStates();
 
 Q_SIGNALS:
     // No designer is open for the box: the main window makes one and hands
@@ -132,8 +138,13 @@ private:
     // those whose box no longer exists.
     void closeDesigners(bool onlyGone);
 
+    void updateCodeStates();
+
     TMainFrame *m_mainForm;
     TProjectTabs *m_pages;
+    QStringList m_codeStateDue;
+    QSet<const TLineBuffer *> m_editedBuffers;
+    class QTimer *m_codeStateTimer = nullptr;
     // Editors made for pages that have not taken them yet.
     std::vector<QPointer<TSourceEditor>> m_unplacedEditors;
     std::unique_ptr<TProject> m_project;

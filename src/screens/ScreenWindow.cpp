@@ -3,6 +3,7 @@
 #include "AnsiCodes.h"
 #include "ColorText.h"
 #include "DsnInspector.h"
+#include "HandEditDialog.h"
 #include "KrvError.h"
 #include "Messages.h"
 #include "ObjectListDialog.h"
@@ -193,7 +194,9 @@ bool TScreenWindow::storeInProject()
 
 void TScreenWindow::saveScreen()
 {
-    writeScreenCode();
+    // Cancelled over hand-edited code: nothing is saved.
+    if (!writeScreenCode())
+        return;
     storeInProject();
     if (m_projectWindow)
         m_projectWindow->saveProject();
@@ -204,16 +207,62 @@ void TScreenWindow::closingSteps()
 {
     if (layoutUnreadable())
         return;
+    const QByteArray before = m_storedLayout;
     storeInProject();
     const auto answer = QMessageBox::question(this, WriteChangesCaption, WriteChangesQuestion,
                                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
-    if (answer != QMessageBox::Ok)
-        return;
-    try {
-        writeScreenCode();
-    } catch (...) {
-        Messages::show(this, CannotWriteSource);
+    bool written = false;
+    if (answer == QMessageBox::Ok) {
+        try {
+            written = writeScreenCode();
+        } catch (...) {
+            Messages::show(this, CannotWriteSource);
+        }
     }
+    if (!written)
+        noteCodeNotWritten(before);
+    if (m_projectWindow)
+        m_projectWindow->refreshCodeState(m_boxName);
+}
+
+namespace {
+
+// Every value of the layout text into the project's file: the box's sections
+// as that layout had them.
+void putLayout(TProfileFile &to, const QByteArray &layout)
+{
+    const TProfileFile from{QString(), layout};
+    for (const QString &section : from.sections()) {
+        for (const QString &key : from.keys(section))
+            to.writeBytes(section, key, from.readRawBytes(section, key));
+    }
+}
+
+} // namespace
+
+void TScreenWindow::noteCodeNotWritten(const QByteArray &before)
+{
+    const QByteArray after = m_storedLayout;
+    if (!m_projectWindow || before == after || !m_projectWindow->diagram())
+        return;
+    const QPointer<TProjectForm> form(m_projectWindow);
+    const QString box = m_boxName;
+    auto put = [form, box](const QByteArray &layout) {
+        if (!form || !form->project().findBox(box))
+            return;
+        try {
+            putLayout(form->project().storedFile(), layout);
+        } catch (const TKrvError &e) {
+            Messages::show(form, e.message());
+            return;
+        }
+        form->setModified();
+        form->refreshCodeState(box);
+    };
+    DesignCommands::done(
+        m_projectWindow->diagram()->undoStack(),
+        QStringLiteral("Design of %1 without its code").arg(box), [put, before] { put(before); },
+        [put, after] { put(after); });
 }
 
 void TScreenWindow::showObjectList(const QList<TListedObject> &objects)
@@ -324,13 +373,13 @@ bool TScreenWindow::previewScreen()
     return false;
 }
 
-void TScreenWindow::writeSource(TSourceWriter write)
+bool TScreenWindow::writeSource(TSourceWriter write)
 {
     if (!m_projectWindow)
-        return;
+        return false;
     if (layoutUnreadable()) {
         Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten);
-        return;
+        return false;
     }
     // Code written again as it was is no change to save.
     auto pageLines = [this] {
@@ -338,11 +387,16 @@ void TScreenWindow::writeSource(TSourceWriter write)
         return page && page->editor ? page->editor->lines() : QStringList();
     };
     const QStringList before = pageLines();
-    const QStringList messages = write(m_projectWindow->project(), m_boxName, m_page, Settings::program().keys);
+    ScriptAssembly::TSourceUpdate update;
+    update.choose = THandEditDialog::chooser(this, m_boxName);
+    const QStringList messages =
+        write(m_projectWindow->project(), m_boxName, m_page, Settings::program().keys, &update);
     if (pageLines() != before || before.isEmpty())
         m_projectWindow->setModified();
     for (const QString &m : messages)
         Messages::show(this, m);
+    m_projectWindow->refreshCodeState(m_boxName);
+    return !update.cancelled;
 }
 
 void TScreenWindow::loadPage(const std::function<QString(const TProfileFile &projectFile, bool defaults)> &read)

@@ -5,6 +5,7 @@
 #include "DsnStage.h"
 #include "ProjectWindow.h"
 #include "ScreenMatch.h"
+#include "ScriptAssembly.h"
 
 #include <QHash>
 #include <QPointer>
@@ -113,14 +114,17 @@ protected:
     // missing elements as default ones, once the user chose so.
     void loadPage(const std::function<QString(const TProfileFile &projectFile, bool defaults)> &read);
     bool layoutUnreadable() const { return !m_unreadable.isEmpty(); }
-    using TSourceWriter = QStringList (*)(TProject &, const QString &, TmPage &, const TKeyWords &);
+    using TSourceWriter = QStringList (*)(TProject &, const QString &, TmPage &, const TKeyWords &,
+                                          ScriptAssembly::TSourceUpdate *);
     // The page's code into the box's page of the project, its messages shown;
     // the project is then modified, so a close without saving keeps it.
-    void writeSource(TSourceWriter write);
+    // Functions the user edited by hand are replaced, kept or the whole write
+    // cancelled as the user answers; false when it was cancelled.
+    bool writeSource(TSourceWriter write);
     // Takes the box's caption as the window caption.
     void takeBoxCaption();
-    // The screen's code into its box's page.
-    virtual void writeScreenCode() = 0;
+    // The screen's code into its box's page; false when the user cancelled.
+    virtual bool writeScreenCode() = 0;
     // The page's layout into the project's held file (raises TKrvError).
     virtual void storeLayout(TProfileFile &file) const = 0;
     // The layout stored in the project, whatever the answer; "Write changes ?"
@@ -175,5 +179,7 @@ private:
     QByteArray layoutBytes() const;
     void updateModifiedMark();
     QByteArray m_storedLayout; // the layout as the project holds it
+    // The layout stored without its code: one step of the project's history.
+    void noteCodeNotWritten(const QByteArray &before);
     class QTimer *m_modifiedCheck = nullptr;
 };

@@ -152,7 +152,11 @@ public:
 
 protected:
     // Save Project's part in the screen window itself.
-    void writeScreenCode() override { add("save"); }
+    bool writeScreenCode() override
+    {
+        add("save");
+        return true;
+    }
     void storeLayout(TProfileFile &) const override {}
     void closeEvent(QCloseEvent *event) override
     {

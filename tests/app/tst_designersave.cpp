@@ -1,9 +1,12 @@
+#include "DialogWidget.h"
 #include "DsnStage.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
+#include "ProjectModel.h"
 #include "ProfileFile.h"
 #include "ProjectEdit.h"
 #include "ProjectWindow.h"
+#include "SourceEditor.h"
 #include "ScreenWindow.h"
 #include "Settings.h"
 #include "TestFiles.h"
@@ -13,7 +16,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TBoxKind)
@@ -33,6 +38,9 @@ private Q_SLOTS:
     void vanishedFileKeepsTheLayouts();
     void fileChangedOnDiskIsNotOverwrittenUnasked_data();
     void fileChangedOnDiskIsNotOverwrittenUnasked();
+    void handEditIsAskedAbout_data();
+    void handEditIsAskedAbout();
+    void writeChangesCancelIsAStep();
 
 private:
     // A saved project with one box of the kind, its designer open and one
@@ -218,6 +226,82 @@ void TstDesignerSave::fileChangedOnDiskIsNotOverwrittenUnasked()
     QCOMPARE(m_gui->answers().messages(), QStringList{path + QStringLiteral(" was changed on disk since it was opened.")});
     QCOMPARE(TestFiles::readFile(path) == theirs, !overwritten);
     QCOMPARE(form->isModified(), !overwritten);
+}
+
+void TstDesignerSave::handEditIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Use Design") << "Use Design";
+    QTest::newRow("Keep Mine") << "Keep Mine";
+    QTest::newRow("Cancel") << "Cancel";
+}
+
+// A line typed inside a generated function, then a change of the design and
+// Save Project: the question names the function and shows both codes.
+void TstDesignerSave::handEditIsAskedAbout()
+{
+    QFETCH(QString, answer);
+    const QString path = m_gui->home().file(QStringLiteral("MINE.krv"));
+    TProjectForm *form = nullptr;
+    QPointer<TScreenWindow> screen = editedDesigner(path, TBoxKind::ScreenDialog, &form);
+    QVERIFY(screen);
+    m_gui->trigger("WriteReportMenu");
+    QCOMPARE(m_gui->answers().messages(), QStringList());
+    TLineBuffer &page = *form->project().findPage(QStringLiteral("ScreenDialogPP1Tab"))->editor;
+    // Before the closing brace of the menu's function.
+    const int at = int(page.lines().indexOf(QStringLiteral("#<<< MenuDialog1"))) - 1;
+    QVERIFY(at > 0);
+    const QString mine = QStringLiteral("\techo 'my own line'");
+    // Typed into the page's editor, as the user does.
+    form->showPage(QStringLiteral("ScreenDialogPP1Tab"));
+    TSourceEditor *editor = form->activePageEditor();
+    QVERIFY(editor);
+    editor->insertAt(mine + QLatin1Char('\n'), at, 0);
+    QCOMPARE(page.line(at), mine);
+    QTRY_COMPARE(form->project().findBox(QStringLiteral("ScreenDialogPP1"))->codeNotes,
+                 QStringList{QStringLiteral("MenuDialog1 edited by hand")});
+    const QByteArray saved = TestFiles::readFile(path);
+
+    screen->page().widgets()[0]->Title = QStringLiteral("Changed");
+    QString shown;
+    m_gui->answers().push([&shown, answer](QWidget *modal) {
+        if (auto *mineView = modal->findChild<QTextEdit *>(QStringLiteral("MineView")))
+            shown = mineView->toPlainText();
+        TModalAnswerer::press(answer)(modal);
+    });
+    m_gui->trigger("WriteReportMenu");
+    QCOMPARE(m_gui->answers().seen(), QStringList{QStringLiteral("[Edited by hand]")});
+    QVERIFY2(shown.contains(QLatin1String("echo 'my own line'")), qPrintable(shown));
+    const QStringList now = page.lines();
+    QCOMPARE(now.contains(mine), answer != QLatin1String("Use Design"));
+    QCOMPARE(now.contains(QStringLiteral("\t--title 'Changed' \\")), answer != QLatin1String("Keep Mine") && answer != QLatin1String("Cancel"));
+    // Cancel saves nothing; the others save the design.
+    QCOMPARE(TestFiles::readFile(path) == saved, answer == QLatin1String("Cancel"));
+}
+
+// "Write changes ?" Cancel keeps the layout without its code: the box is
+// marked out of date, and the project's Undo takes the layout back.
+void TstDesignerSave::writeChangesCancelIsAStep()
+{
+    const QString path = m_gui->home().file(QStringLiteral("STALE.krv"));
+    TProjectForm *form = nullptr;
+    QPointer<TScreenWindow> screen = editedDesigner(path, TBoxKind::ScreenDialog, &form);
+    QVERIFY(screen);
+    m_gui->answers().push(TModalAnswerer::press(QStringLiteral("Cancel")));
+    m_gui->trigger("CloseWindowMenu");
+    QTRY_VERIFY(!form->designerOf(QStringLiteral("ScreenDialogPP1")));
+    const TMTableBox *box = form->project().findBox(QStringLiteral("ScreenDialogPP1"));
+    QTRY_COMPARE(box->codeNotes, QStringList{QStringLiteral("ScreenDialogPP1: code out of date with the design")});
+    QUndoStack *undo = form->diagram()->undoStack();
+    QVERIFY(undo && undo->canUndo());
+    QCOMPARE(undo->undoText(), QStringLiteral("Design of ScreenDialogPP1 without its code"));
+    undo->undo();
+    QTRY_COMPARE(box->codeNotes, QStringList());
+    QCOMPARE(form->project().storedFile().readInteger(QStringLiteral("ScreenDialogPP1CountFields"),
+                                                      QStringLiteral("Count"), -1),
+             0);
+    undo->redo();
+    QTRY_VERIFY(!box->codeNotes.isEmpty());
 }
 
 QTEST_MAIN(TstDesignerSave)

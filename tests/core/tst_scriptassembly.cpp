@@ -1,4 +1,5 @@
 #include "KrvError.h"
+#include "LineDiff.h"
 #include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "ScriptAssembly.h"
@@ -7,6 +8,25 @@
 #include <QTest>
 
 using namespace ScriptAssembly;
+
+namespace {
+
+// A function as a regeneration writes it: between its two marks.
+QStringList marked(const QString &name, const QStringList &lines)
+{
+    return GeneratedFunctions::markedLines({name, lines});
+}
+
+// "@S" stands for S's function with the body "new", marked.
+QStringList expand(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines)
+        out << (l == QLatin1String("@S") ? marked(QStringLiteral("S"), {"S( )", "{", "\tnew", "}"}) : QStringList{l});
+    return out;
+}
+
+} // namespace
 
 // Building the script text step by step in the pages.
 class TstScriptAssembly : public QObject
@@ -25,6 +45,10 @@ private Q_SLOTS:
     void screenUpdate_data();
     void screenUpdate();
     void dialogUpdate();
+    void handEdits_data();
+    void handEdits();
+    void sideBySide_data();
+    void sideBySide();
     void deleteScreenBoxRemovesItsInclude();
     void linksOption();
     void mainBoxCannotGo();
@@ -102,7 +126,9 @@ void TstScriptAssembly::workedExample()
         QVERIFY2(TShellRunner::shellCheckClean(text, &report), qPrintable(report));
     }
     UpdateBoxSource(p, QStringLiteral("ScreenPP1"), {QStringLiteral("L1"), QStringLiteral("L2")}, {}, m_keys);
-    QCOMPARE(page.lines(), (QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{", "\tL1", "\tL2", "}"}));
+    const QStringList updated =
+        QStringList{"#!/bin/sh", ""} + marked(QStringLiteral("ScreenPP1"), {"ScreenPP1( )", "{", "\tL1", "\tL2", "}"});
+    QCOMPARE(page.lines(), updated);
 }
 
 void TstScriptAssembly::skeletonsNewestFirst()
@@ -152,17 +178,24 @@ void TstScriptAssembly::screenUpdate_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("replaced, user text outside kept")
+    QTest::newRow("replaced in place, user text outside kept")
         << QStringList{"#!/bin/sh", "", "S( )", "{", "\told", "}", "# mine"}
-        << QStringList{"#!/bin/sh", "", "# mine", "S( )", "{", "\tnew", "}"};
+        << QStringList{"#!/bin/sh", "", "@S", "# mine"};
     QTest::newRow("spaced header replaced by the plain form")
-        << QStringList{"#!/bin/sh", "S ( )", "{", "}"} << QStringList{"#!/bin/sh", "S( )", "{", "\tnew", "}"};
-    QTest::newRow("missing function after the shell line")
-        << QStringList{"#!/bin/sh", "keep"} << QStringList{"#!/bin/sh", "keep", "", "S( )", "{", "\tnew", "}"};
+        << QStringList{"#!/bin/sh", "S ( )", "{", "}"} << QStringList{"#!/bin/sh", "@S"};
+    QTest::newRow("missing function at the end")
+        << QStringList{"#!/bin/sh", "keep"} << QStringList{"#!/bin/sh", "keep", "", "@S"};
     QTest::newRow("shell line deleted: shell line and empty line first")
-        << QStringList{"x"} << QStringList{"x", "#!/bin/sh", "", "S( )", "{", "\tnew", "}"};
+        << QStringList{"x"} << QStringList{"x", "#!/bin/sh", "", "@S"};
     QTest::newRow("no closing brace: the rest goes")
-        << QStringList{"#!/bin/sh", "S( )", "{", "\tbroken"} << QStringList{"#!/bin/sh", "S( )", "{", "\tnew", "}"};
+        << QStringList{"#!/bin/sh", "S( )", "{", "\tbroken"} << QStringList{"#!/bin/sh", "@S"};
+    // The function ends at the first "}" alone: braces inside its lines do not end it.
+    QTest::newRow("braces inside the old function")
+        << QStringList{"#!/bin/sh", "S( )", "{", "\t{", "\techo ${x}", "\t} | cat", "}", "tail"}
+        << QStringList{"#!/bin/sh", "@S", "tail"};
+    QTest::newRow("marked function replaced between its marks")
+        << (QStringList{"#!/bin/sh", "a"} + marked(QStringLiteral("S"), {"S( )", "{", "\told", "}"}) + QStringList{"b"})
+        << QStringList{"#!/bin/sh", "a", "@S", "b"};
 }
 
 void TstScriptAssembly::screenUpdate()
@@ -171,7 +204,10 @@ void TstScriptAssembly::screenUpdate()
     QFETCH(QStringList, after);
     TMemoryLineBuffer page(before);
     UpdateScreenFunction(page, QStringLiteral("S"), {QStringLiteral("new")}, m_keys);
-    QCOMPARE(page.lines(), after);
+    QCOMPARE(page.lines(), expand(after));
+    // Once more: nothing changes.
+    UpdateScreenFunction(page, QStringLiteral("S"), {QStringLiteral("new")}, m_keys);
+    QCOMPARE(page.lines(), expand(after));
 }
 
 void TstScriptAssembly::dialogUpdate()
@@ -179,9 +215,95 @@ void TstScriptAssembly::dialogUpdate()
     TMemoryLineBuffer page({"#!/bin/sh", "", "B( )", "{", "\told b", "}", "A( )", "{", "\told a", "}"});
     const QStringList code = {"A( )", "{", "\ta", "}", "b( )", "{", "\tb", "}", "C( )", "{", "\tc", "}"};
     UpdateDialogFunctions(page, code, {"A( )", "B( )", "C( )"}, m_keys);
-    // Each function moves to the end in header order; B matches "b( )" ignoring case.
-    QCOMPARE(page.lines(), (QStringList{"#!/bin/sh", "", "", "A( )", "{", "\ta", "}", "b( )", "{", "\tb", "}",
-                                        "C( )", "{", "\tc", "}"}));
+    // A is replaced where it stood; b and C are new (names are case-sensitive,
+    // as the shell's are) and go to the end; the user's B stays.
+    const QStringList expected = QStringList{"#!/bin/sh", "", "B( )", "{", "\told b", "}"}
+                                 + marked(QStringLiteral("A"), {"A( )", "{", "\ta", "}"}) + QStringList{""}
+                                 + marked(QStringLiteral("b"), {"b( )", "{", "\tb", "}"}) + QStringList{""}
+                                 + marked(QStringLiteral("C"), {"C( )", "{", "\tc", "}"});
+    QCOMPARE(page.lines(), expected);
+}
+
+void TstScriptAssembly::handEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("none") << "" << false << false;
+    QTest::newRow("a line inside") << "inside" << true << true;
+    QTest::newRow("a line changed inside") << "change" << true << true;
+    QTest::newRow("a line before the begin mark") << "before" << false << false;
+    QTest::newRow("the end mark deleted") << "end" << true << true;
+    QTest::newRow("the design's own new code typed by hand") << "same" << false << false;
+    QTest::newRow("a line inside, the design as before") << "unchanged" << false << true;
+}
+
+// A marked function whose lines no longer match their digest was edited by
+// hand: reported, and kept unless the user gives it up.
+void TstScriptAssembly::handEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, reported);
+    QFETCH(bool, kept);
+    const GeneratedFunctions::TFunction old{QStringLiteral("F"), {"F( )", "{", "\told", "}"}};
+    const GeneratedFunctions::TFunction design = edit == QLatin1String("unchanged")
+                                                     ? old
+                                                     : GeneratedFunctions::TFunction{QStringLiteral("F"), {"F( )", "{", "\tnew", "}"}};
+    QStringList lines = QStringList{"#!/bin/sh", ""} + GeneratedFunctions::markedLines(old) + QStringList{"tail"};
+    if (edit == QLatin1String("inside") || edit == QLatin1String("unchanged"))
+        lines.insert(5, QStringLiteral("\techo mine"));
+    else if (edit == QLatin1String("change"))
+        lines[5] = QStringLiteral("\techo mine");
+    else if (edit == QLatin1String("before"))
+        lines.insert(2, QStringLiteral("echo mine"));
+    else if (edit == QLatin1String("end"))
+        lines.removeAll(GeneratedFunctions::endMark(QStringLiteral("F")));
+    else if (edit == QLatin1String("same"))
+        lines[5] = QStringLiteral("\tnew");
+    TMemoryLineBuffer page(lines);
+    const QList<THandEdit> edits = HandEdits(page, {design});
+    QCOMPARE(edits.size(), reported ? 1 : 0);
+    if (reported) {
+        QCOMPARE(edits[0].function, QStringLiteral("F"));
+        QCOMPARE(edits[0].design, design.lines);
+        QVERIFY(edits[0].mine.contains(QStringLiteral("\techo mine")) || edit == QLatin1String("end"));
+    }
+    QStringList keep = EditsTheDesignLeaves(page, {design});
+    for (const THandEdit &e : edits)
+        keep << e.function;
+    PutFunctions(page, {design}, keep, m_keys);
+    QCOMPARE(page.lines() == lines, kept);
+    if (!kept) {
+        QVERIFY(page.lines().contains(design.lines[2]));
+        QCOMPARE(page.lines().last(), QStringLiteral("tail"));
+        QVERIFY(HandEdits(page, {design}).isEmpty());
+    }
+}
+
+void TstScriptAssembly::sideBySide_data()
+{
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+    QTest::addColumn<QString>("rows"); // per row: = same, < left only, > right only
+    QTest::newRow("equal") << QStringList{"a", "b"} << QStringList{"a", "b"} << "==";
+    QTest::newRow("line added") << QStringList{"a", "c"} << QStringList{"a", "b", "c"} << "=>=";
+    QTest::newRow("line removed") << QStringList{"a", "b", "c"} << QStringList{"a", "c"} << "=<=";
+    QTest::newRow("line changed") << QStringList{"a", "x", "c"} << QStringList{"a", "y", "c"} << "=<>=";
+    QTest::newRow("all new") << QStringList{} << QStringList{"a"} << ">";
+}
+
+void TstScriptAssembly::sideBySide()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+    QFETCH(QString, rows);
+    QString got;
+    for (const LineDiff::TRow &r : LineDiff::align(left, right)) {
+        got += r.same() ? QLatin1Char('=') : r.left >= 0 ? QLatin1Char('<') : QLatin1Char('>');
+        if (r.same())
+            QCOMPARE(left[r.left], right[r.right]);
+    }
+    QCOMPARE(got, rows);
 }
 
 void TstScriptAssembly::deleteScreenBoxRemovesItsInclude()

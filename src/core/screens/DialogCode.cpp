@@ -530,7 +530,8 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys, TDialogProgram prog
     }
 }
 
-QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)
+QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys,
+                              ScriptAssembly::TSourceUpdate *update)
 {
     try {
         GenerateDialogCode(page, keys, DialogProgram::ofProject(project));
@@ -546,11 +547,10 @@ QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage 
                       .arg(bad + 1)
                       .arg(boxName)};
     try {
-        ScriptAssembly::UpdateBoxSource(project, boxName, page.PageCode, page.Comments, keys);
+        return ScriptAssembly::PutBoxSource(project, boxName, page.PageCode, page.Comments, keys, update);
     } catch (const std::exception &) {
         return {CannotSaveFile + project.projectPath + boxName};
     }
-    return {};
 }
 
 } // namespace DialogCode

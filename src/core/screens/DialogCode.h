@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogProgram.h"
+#include "ScriptAssembly.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,9 @@ void GenerateDialogCode(TmPage &page, const TKeyWords &keys, TDialogProgram prog
 // box's page (nothing when the box has no page). A failed generation, or code
 // holding a byte the project file cannot store, leaves the page as it was.
 // Returns the messages to show, in order; empty when all went well.
-QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys);
+// update says what to do with functions the user changed since they were
+// generated (without one they stay as written, each named in a message).
+QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys,
+                              ScriptAssembly::TSourceUpdate *update = nullptr);
 
 } // namespace DialogCode

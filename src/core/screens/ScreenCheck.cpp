@@ -1,5 +1,7 @@
 #include "ScreenCheck.h"
 
+#include "AnsiCodes.h"
+#include "CodeStatus.h"
 #include "DialogCode.h"
 #include "DialogLayout.h"
 #include "DialogWidget.h"
@@ -11,7 +13,10 @@
 #include "ScreenLayout.h"
 #include "ScreenPage.h"
 #include "ShellQuote.h"
+#include "Settings.h"
 #include "TextWidth.h"
+
+#include <optional>
 
 namespace ScreenCheck {
 
@@ -83,9 +88,69 @@ QList<TDesignProblem> Problems(const TmPage &page, const QString &boxName, TDial
     return out;
 }
 
+namespace {
+
+// The text screens' code table, read at most once per check.
+struct TCodeTable {
+    std::optional<TAnsiCodes> codes;
+    bool tried = false;
+    const TAnsiCodes *get()
+    {
+        if (!tried) {
+            tried = true;
+            try {
+                codes = TAnsiCodes::load();
+            } catch (const TKrvError &) {
+            }
+        }
+        return codes ? &*codes : nullptr;
+    }
+};
+
+// The page's code against what the box's design generates: out of date
+// with the design, or edited by hand since it was generated.
+QList<TCheckProblem> codeProblems(const TProject &project, const TMTableBox &box, const TProjectPage &source,
+                                  TmPage &page, TCodeTable &table)
+{
+    QList<CodeStatus::TFunctionStatus> statuses;
+    try {
+        const TAnsiCodes *codes = box.kind == TBoxKind::Screen ? table.get() : nullptr;
+        if (box.kind == TBoxKind::Screen && !codes)
+            return {};
+        const TKeyWords &keys = Settings::program().keys;
+        statuses = CodeStatus::Compare(*source.editor, CodeStatus::Generate(project, box, page, keys, codes), keys);
+    } catch (const TKrvError &) {
+        return {};
+    }
+    QList<TCheckProblem> out;
+    auto problem = [&](const CodeStatus::TFunctionStatus &s, TCheckSeverity severity, const QString &message) {
+        TCheckProblem p;
+        p.pageName = source.name;
+        p.page = source.caption.isEmpty() ? box.name : source.caption;
+        p.line = s.line;
+        p.severity = severity;
+        p.code = DesignCode;
+        p.message = message;
+        out << p;
+    };
+    bool stale = false;
+    for (const CodeStatus::TFunctionStatus &s : statuses) {
+        if (s.state == GeneratedFunctions::TState::OutOfDate && !stale) {
+            stale = true;
+            problem(s, TCheckSeverity::Warning, QStringLiteral("%1: code out of date with the design").arg(box.name));
+        } else if (s.state == GeneratedFunctions::TState::EditedByHand) {
+            problem(s, TCheckSeverity::Info, QStringLiteral("%1 edited by hand").arg(s.function));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QList<TCheckProblem> ProjectProblems(const TProject &project, const TProfileFile &file)
 {
     QList<TCheckProblem> out;
+    TCodeTable codes;
     TDialogProgram program = DialogProgram::Default;
     if (!DialogProgram::fromName(project.dialogProgram, &program)) {
         TCheckProblem p;
@@ -117,6 +182,8 @@ QList<TCheckProblem> ProjectProblems(const TProject &project, const TProfileFile
             p.message = d.message;
             out << p;
         }
+        if (source && source->editor)
+            out << codeProblems(project, *box, *source, page, codes);
     }
     return out;
 }

@@ -274,7 +274,8 @@ QStringList SizeCheck(int columns, int rows, const QString &indent)
     };
 }
 
-QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys)
+QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page, const TKeyWords &keys,
+                              ScriptAssembly::TSourceUpdate *update)
 {
     try {
         GenerateScreenCode(page, keys);
@@ -282,10 +283,11 @@ QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage 
         // Half a screen would replace the whole one: the page stays as it was.
         return {e.message()};
     }
-    return PutScreenSource(project, boxName, page, keys);
+    return PutScreenSource(project, boxName, page, keys, update);
 }
 
-QStringList PutScreenSource(TProject &project, const QString &boxName, const TmPage &page, const TKeyWords &keys)
+QStringList PutScreenSource(TProject &project, const QString &boxName, const TmPage &page, const TKeyWords &keys,
+                            ScriptAssembly::TSourceUpdate *update)
 {
     const int bad = GlobalUnit::FirstUnstorableLine(page.PageCode);
     if (bad >= 0)
@@ -297,11 +299,10 @@ QStringList PutScreenSource(TProject &project, const QString &boxName, const TmP
     // placeholder statement a new box page has.
     const QStringList body = page.PageCode.isEmpty() ? QStringList{keys.endLine} : page.PageCode;
     try {
-        ScriptAssembly::UpdateBoxSource(project, boxName, body, QStringList(), keys);
+        return ScriptAssembly::PutBoxSource(project, boxName, body, QStringList(), keys, update);
     } catch (const std::exception &) {
         return {CannotSaveReport + project.projectPath + boxName};
     }
-    return {};
 }
 
 } // namespace ScreenCode

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptAssembly.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,11 +55,12 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
 // box's page as it was. Returns the messages to show, in order; empty when
 // all went well.
 QStringList WriteScreenSource(TProject &project, const QString &boxName, TmPage &page,
-                              const TKeyWords &keys);
+                              const TKeyWords &keys, ScriptAssembly::TSourceUpdate *update = nullptr);
 // The page's PageCode into the box's function in its page (nothing when the
 // box has no page); code holding a byte the project file cannot store is
 // refused and the page left as it was.
+// update: as for dialog screens.
 QStringList PutScreenSource(TProject &project, const QString &boxName, const TmPage &page,
-                            const TKeyWords &keys);
+                            const TKeyWords &keys, ScriptAssembly::TSourceUpdate *update = nullptr);
 
 } // namespace ScreenCode

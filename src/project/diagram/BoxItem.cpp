@@ -54,7 +54,7 @@ void TBoxItem::setUp()
     setAcceptHoverEvents(true);
     // Painting a box is mostly text; a pixmap per box keeps big diagrams quick.
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-    setToolTip(m_model->title);
+    codeNotesChanged();
     syncGeometry();
 }
 
@@ -110,7 +110,7 @@ void TBoxItem::setTitle(const QString &title)
         }
     }
     m_model->title = title;
-    setToolTip(title);
+    codeNotesChanged();
     notifyChanged();
 }
 
@@ -203,6 +203,13 @@ void TBoxItem::addLink(TLinkItem *link)
 void TBoxItem::removeLink(TLinkItem *link)
 {
     m_links.removeOne(link);
+}
+
+void TBoxItem::codeNotesChanged()
+{
+    const QStringList &notes = m_model->codeNotes;
+    setToolTip(notes.isEmpty() ? m_model->title : m_model->title + QLatin1Char('\n') + notes.join(QLatin1Char('\n')));
+    update();
 }
 
 void TBoxItem::invalidate()
@@ -299,6 +306,8 @@ void TBoxItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->drawText(titleText, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
 
     paintList(painter);
+    if (!m_model->codeNotes.isEmpty())
+        paintCodeMark(painter, title);
 
     painter->setPen(paintColor(Colors::clBtnHighlight));
     painter->drawLine(0, 0, w - 1, 0);
@@ -309,6 +318,23 @@ void TBoxItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->setPen(paintColor(Colors::clBtnShadow));
     painter->drawLine(w - 2, 1, w - 2, h - 2);
     painter->drawLine(1, h - 2, w - 2, h - 2);
+}
+
+// The page's code is not what the design generates: an amber "!" in the
+// title's right end (the tooltip says why).
+void TBoxItem::paintCodeMark(QPainter *painter, const QRect &title) const
+{
+    const int side = title.height();
+    const QRect mark(title.right() - side + 1, title.top(), side, side);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xf0, 0xa0, 0x20));
+    painter->drawEllipse(mark.adjusted(1, 1, -1, -1));
+    painter->setPen(Qt::black);
+    painter->setFont(m_titleFont);
+    painter->drawText(mark, Qt::AlignCenter, QStringLiteral("!"));
+    painter->restore();
 }
 
 void TBoxItem::paintList(QPainter *painter) const

@@ -70,6 +70,8 @@ public:
     const QList<TLinkItem *> &links() const { return m_links; }
     // Recomputes every attached link, then repaints.
     void invalidate();
+    // The model's code notes changed: the mark and the tooltip follow.
+    void codeNotesChanged();
 
     // The item list: its first shown row (scrolling moves the link ends).
     int topRow() const { return m_topRow; }
@@ -86,6 +88,7 @@ public:
     static Qt::CursorShape zoneCursor(int zone);
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void paintCodeMark(QPainter *painter, const QRect &title) const;
 
 Q_SIGNALS:
     // Moved or sized by the box's own mouse handling (design mode off).

@@ -154,6 +154,12 @@ void TDiagramEditor::clearItems()
     m_selected = nullptr;
 }
 
+void TDiagramEditor::refreshBox(const QString &name)
+{
+    if (TBoxItem *item = boxItem(name))
+        item->codeNotesChanged();
+}
+
 void TDiagramEditor::reload()
 {
     // Steps of another project, or of this one before it was read again.

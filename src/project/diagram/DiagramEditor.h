@@ -38,6 +38,7 @@ public:
 
     QWidget *widget() override;
     void reload() override;
+    void refreshBox(const QString &name) override;
     void setDesignMode(bool on) override;
     void windowActivated() override;
     void createLink() override;

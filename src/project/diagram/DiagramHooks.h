@@ -30,4 +30,6 @@ public:
     virtual QUndoStack *undoStack() { return nullptr; }
     // The project was saved or read: the diagram as it is now is unmodified.
     virtual void markClean() {}
+    // What the box shows beside its model changed (its code notes).
+    virtual void refreshBox(const QString &name) { (void)name; }
 };

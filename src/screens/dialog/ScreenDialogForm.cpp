@@ -365,14 +365,14 @@ void TScreenDialogForm::viewObjectList()
     showObjectList(objects);
 }
 
-void TScreenDialogForm::writeScreenCode()
+bool TScreenDialogForm::writeScreenCode()
 {
-    WriteDialogSource();
+    return WriteDialogSource();
 }
 
-void TScreenDialogForm::WriteDialogSource()
+bool TScreenDialogForm::WriteDialogSource()
 {
-    writeSource(&DialogCode::WriteDialogSource);
+    return writeSource(&DialogCode::WriteDialogSource);
 }
 
 void TScreenDialogForm::storeLayout(TProfileFile &file) const

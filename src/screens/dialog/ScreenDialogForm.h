@@ -32,7 +32,7 @@ public:
 
     TKind screenKind() const override { return TKind::DialogScreen; }
     void viewObjectList() override;
-    void WriteDialogSource();
+    bool WriteDialogSource();
 
     TDialogWidgetItem *widgetItem(const QString &name) const;
     QList<TDialogWidgetItem *> widgetItems() const;
@@ -47,7 +47,7 @@ public:
 protected:
     QString previewWidget() const override;
     QList<ScreenMatch::TDifference> designDifferences(const TTerminalScreen &screen) const override;
-    void writeScreenCode() override;
+    bool writeScreenCode() override;
     void storeLayout(TProfileFile &file) const override;
 
 private:

@@ -300,14 +300,14 @@ void TScreenForm::viewObjectList()
     showObjectList(objects);
 }
 
-void TScreenForm::writeScreenCode()
+bool TScreenForm::writeScreenCode()
 {
-    WriteScreenSource();
+    return WriteScreenSource();
 }
 
-void TScreenForm::WriteScreenSource()
+bool TScreenForm::WriteScreenSource()
 {
-    writeSource(&ScreenCode::WriteScreenSource);
+    return writeSource(&ScreenCode::WriteScreenSource);
 }
 
 void TScreenForm::storeLayout(TProfileFile &file) const

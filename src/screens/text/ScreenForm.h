@@ -31,7 +31,7 @@ public:
     void viewObjectList() override;
     void windowActivated() override;
     // Generates the screen's function into the box's page.
-    void WriteScreenSource();
+    bool WriteScreenSource();
 
     TScreenElementItem *elementItem(const QString &name) const;
     QList<TScreenElementItem *> elementItems() const;
@@ -48,7 +48,7 @@ public:
     void DsnInspector1BtnClick(const QList<TDesignItem *> &selection, const QString &property, QVariant *value);
 
 protected:
-    void writeScreenCode() override;
+    bool writeScreenCode() override;
     void storeLayout(TProfileFile &file) const override;
 
 private:

@@ -309,18 +309,23 @@ private Q_SLOTS:
         ScreenPageFill::addWidget(screen, QStringLiteral("TYesNoDialog"));
         QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
         const QStringList first = page.lines();
-        // Each missing function leaves the empty line inserted before its skeleton.
-        QCOMPARE(first.mid(0, 8), (QStringList{"#!/bin/sh", "", "", "", "ScreenDialogPP1( )", "{", "\t:", "}"}));
-        QCOMPARE(first.mid(8, 1), QStringList{"# the user's own line"});
-        QCOMPARE(first.mid(9), screen.PageCode);
+        // New functions go to the end, each marked, after an empty line.
+        QStringList expected{"#!/bin/sh", "", "ScreenDialogPP1( )", "{", "\t:", "}", "# the user's own line"};
+        const QList<GeneratedFunctions::TFunction> functions = GeneratedFunctions::split(screen.PageCode, screen.Comments);
+        QCOMPARE(functions.size(), 2);
+        for (const GeneratedFunctions::TFunction &f : functions)
+            expected << QString() << GeneratedFunctions::markedLines(f);
+        QCOMPARE(first, expected);
 
-        // Again after a change: the functions are replaced, nothing doubles.
+        // Again after a change: the menu is replaced where it stands, nothing doubles.
         menu.Items << QStringLiteral("Quit");
         menu.Items_id << QStringLiteral("3");
         menu.SAction << QStringLiteral("exit 0");
         QVERIFY(WriteDialogSource(project, QStringLiteral("ScreenDialogPP1"), screen, keys).isEmpty());
-        QCOMPARE(page.lines().mid(0, 9), first.mid(0, 9));
-        QCOMPARE(page.lines().mid(9), screen.PageCode);
+        expected = {"#!/bin/sh", "", "ScreenDialogPP1( )", "{", "\t:", "}", "# the user's own line"};
+        for (const GeneratedFunctions::TFunction &f : GeneratedFunctions::split(screen.PageCode, screen.Comments))
+            expected << QString() << GeneratedFunctions::markedLines(f);
+        QCOMPARE(page.lines(), expected);
         QVERIFY(page.lines().contains(T("'3') exit 0;;")));
         for (const QString &shell : TShellRunner::shells()) {
             QString error;

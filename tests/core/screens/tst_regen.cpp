@@ -44,6 +44,22 @@ void fillDialogs(TmPage &page)
     input.IniText = QStringLiteral("it's *");
 }
 
+// The text screen's function as regen writes it: marked.
+QStringList screenFunction(const QStringList &body)
+{
+    return GeneratedFunctions::markedLines({"ScreenPP1", QStringList{"ScreenPP1( )", "{"} + body + QStringList{"}"}});
+}
+
+// The dialog screen's functions as regen writes them after a new page's
+// placeholder: each after an empty line, marked.
+QStringList dialogFunctions(const TmPage &page)
+{
+    QStringList out;
+    for (const GeneratedFunctions::TFunction &f : GeneratedFunctions::split(page.PageCode, page.Comments))
+        out << QString() << GeneratedFunctions::markedLines(f);
+    return out.mid(1);
+}
+
 } // namespace
 
 class TstRegen : public QObject
@@ -104,10 +120,11 @@ private Q_SLOTS:
         QStringList body;
         for (const QString &l : screen.PageCode)
             body << QLatin1Char('\t') + l;
-        const QStringList expected = QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{"} + body + QStringList{"}"};
+        const QStringList expected = QStringList{"#!/bin/sh", ""} + screenFunction(body);
         QCOMPARE(pageLines(QStringLiteral("ScreenPP1Tab")), expected);
         const QStringList dialogPage = pageLines(QStringLiteral("ScreenDialogPP1Tab"));
-        QCOMPARE(dialogPage.mid(dialogPage.size() - dialogs.PageCode.size()), dialogs.PageCode);
+        const QStringList functions = dialogFunctions(dialogs);
+        QCOMPARE(dialogPage.mid(dialogPage.size() - functions.size()), functions);
 
         // The layouts stay as stored, and a second run changes nothing.
         TmPage again;
@@ -164,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("ScreenDialogPP1\t6 widgets\t6 functions\n"));
         DialogCode::GenerateDialogCode(dialogs, TKeyWords());
         const QStringList page = pageLines(QStringLiteral("ScreenDialogPP1Tab"));
-        QCOMPARE(page.mid(page.size() - dialogs.PageCode.size()), dialogs.PageCode);
+        const QStringList functions = dialogFunctions(dialogs);
+        QCOMPARE(page.mid(page.size() - functions.size()), functions);
 
         const CliResult info = cli({"info", "P.krv"});
         QCOMPARE(info.code, 0);
@@ -195,7 +213,7 @@ private Q_SLOTS:
         for (const QString &l : screen.PageCode)
             body << QLatin1Char('\t') + l;
         const QStringList page = pageLines(QStringLiteral("ScreenPP1Tab"));
-        QCOMPARE(page, (QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{"} + body + QStringList{"}"}));
+        QCOMPARE(page, (QStringList{"#!/bin/sh", ""} + screenFunction(body)));
         // The read field has a line of its own between its user lines.
         const qsizetype read = page.indexOf(QStringLiteral("\tread NAME"));
         QVERIFY(read > 0);
@@ -203,7 +221,7 @@ private Q_SLOTS:
                  (QStringList{"\tif [ \"$asked\" = 0 ]; then",
                               "\tprintf '\\033[1A\\033[13G\\033[0;42;30m'", "\tread NAME",
                               "\tfi", "\tasked=1"}));
-        QCOMPARE(page.at(page.size() - 2), QStringLiteral("\t: bye"));
+        QCOMPARE(page.at(page.size() - 3), QStringLiteral("\t: bye"));
 
         const QString out = m_work.filePath(QStringLiteral("printout"));
         QVERIFY(QDir().mkpath(out));
@@ -255,7 +273,7 @@ private Q_SLOTS:
             if (line.endsWith(QLatin1String("[design]")))
                 design << line;
         }
-        QCOMPARE(design, found);
+        QVERIFY2(design == found, qPrintable(design.join(QLatin1Char(10))));
     }
 
     // A deleted screen's layout must not come back in the next box of its name.

@@ -453,7 +453,10 @@ private Q_SLOTS:
         TmPage page;
         fill(page, elements, true);
         QVERIFY(WriteScreenSource(project, QStringLiteral("ScreenPP1"), page, keys).isEmpty());
-        const QStringList expected = QStringList{"#!/bin/sh", "", "ScreenPP1( )", "{"} + body + QStringList{"}"};
+        // The function replaces the new box's placeholder, between its marks.
+        const QStringList expected =
+            QStringList{"#!/bin/sh", ""}
+            + GeneratedFunctions::markedLines({"ScreenPP1", QStringList{"ScreenPP1( )", "{"} + body + QStringList{"}"}});
         QCOMPARE(project.findPage(QStringLiteral("ScreenPP1Tab"))->editor->lines(), expected);
         for (const QString &shell : TShellRunner::shells()) {
             QString error;
