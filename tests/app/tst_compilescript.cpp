@@ -114,10 +114,12 @@ void TstCompileScript::listMarkJumpFixUndo()
     TCheckResult counted;
     counted.problems = dock->problems();
     // dash, bash and four of ShellCheck's; its warning that the included
-    // page does not parse.
+    // page does not parse, and the hand-written screen page out of date with
+    // its design.
     QCOMPARE(counted.count(TCheckSeverity::Error), 6);
-    QCOMPARE(counted.count(TCheckSeverity::Warning), 1);
-    QCOMPARE(m_gui->main().statusLabel()->text(), QStringLiteral("6 errors, 1 warning"));
+    QCOMPARE(counted.count(TCheckSeverity::Warning), 2);
+    QVERIFY(rowOf(QStringLiteral("design"), QStringLiteral("ScreenPP1")) >= 0);
+    QCOMPARE(m_gui->main().statusLabel()->text(), QStringLiteral("6 errors, 2 warnings"));
     QVERIFY(m_gui->main().statusBar()->isVisible());
     QVERIFY(!m_gui->main().progressBar()->isVisible());
 
@@ -139,6 +141,7 @@ void TstCompileScript::listMarkJumpFixUndo()
     // Double-click jumps to the page and the spot.
     form->showPage(ProjectNames::DiagramPage);
     QTreeWidget *tree = dock->tree();
+    tree->scrollToItem(tree->topLevelItem(dash));
     const QRect rect = tree->visualItemRect(tree->topLevelItem(dash));
     // A double-click is the second click of two.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());

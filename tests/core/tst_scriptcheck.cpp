@@ -230,7 +230,11 @@ void TstScriptCheck::pages()
     // Through the command line: the same lines, the exit code to gate on.
     const TCli r = cli({QStringLiteral("check"), QStringLiteral("T.krv")});
     QCOMPARE(r.code, exitCode);
-    QCOMPARE(linesOf(r.out), gcc);
+    // The command line adds the screens' design problems (a hand-written
+    // screen page is out of date with its design); the rest is the same.
+    QStringList printed = linesOf(r.out);
+    printed.removeIf([](const QString &l) { return l.endsWith(QLatin1String(" [design]")); });
+    QCOMPARE(printed, gcc);
     QCOMPARE(r.err.contains(ScriptCheck::ShellCheckMissing), shellCheckMissing);
     if (exitCode == 2)
         QVERIFY2(r.err.contains(QStringLiteral("did not finish within 1 s")), qPrintable(r.err));
@@ -241,7 +245,11 @@ void TstScriptCheck::pages()
     const QJsonObject root = QJsonDocument::fromJson(j.out).object();
     QCOMPARE(root.value(QLatin1String("complete")).toBool(), exitCode != 2);
     QCOMPARE(root.value(QLatin1String("shellcheck")).toBool(), !shellCheckMissing);
-    const QJsonArray problems = root.value(QLatin1String("problems")).toArray();
+    QJsonArray problems;
+    for (const QJsonValue &v : root.value(QLatin1String("problems")).toArray()) {
+        if (v.toObject().value(QLatin1String("code")).toString() != QLatin1String("design"))
+            problems.append(v);
+    }
     QCOMPARE(problems.size(), result.problems.size());
     for (qsizetype i = 0; i < problems.size(); ++i) {
         const QJsonObject p = problems[i].toObject();

@@ -250,7 +250,10 @@ private Q_SLOTS:
         const QString pastEdge = QStringLiteral("ScreenPP1:1:1: warning: ScreenPP1: mText5 runs past column 80 [design]");
         const QString offPage =
             QStringLiteral("ScreenDialogPP1:1:1: warning: ScreenDialogPP1: YesNoDialog1 leaves the page of 80\u00d724 [design]");
-        QTest::newRow("warnings and errors") << "warning" << QStringList{readError, pastEdge, offPage} << 1;
+        // The dialog screen's layout was stored without regenerating its code.
+        const QString outOfDate = QStringLiteral(
+            "ScreenDialogPP1:1:1: warning: ScreenDialogPP1: code out of date with the design [design]");
+        QTest::newRow("warnings and errors") << "warning" << QStringList{readError, pastEdge, offPage, outOfDate} << 1;
         QTest::newRow("errors only") << "error" << QStringList{readError} << 1;
     }
     void checkReportsDesign()
