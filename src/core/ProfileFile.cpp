@@ -488,10 +488,15 @@ QString TProfileFile::readRawString(const QString &section, const QString &key,
 
 QByteArray TProfileFile::readRawBytes(const QString &section, const QString &key) const
 {
+    return readRawView(section, key).toByteArray();
+}
+
+QByteArrayView TProfileFile::readRawView(const QString &section, const QString &key) const
+{
     const Line *line = findLine(section, key);
     if (!line)
-        return QByteArray();
-    return trimmed(bytes(*line).sliced(line->eq + 1)).toByteArray();
+        return QByteArrayView();
+    return trimmed(bytes(*line).sliced(line->eq + 1));
 }
 
 int TProfileFile::readInteger(const QString &section, const QString &key, int def) const
@@ -609,12 +614,20 @@ bool TProfileFile::writeTo(const std::function<bool(QByteArrayView)> &put) const
     QByteArray buffer;
     buffer.reserve(kPiece + 4096);
     auto add = [&](QByteArrayView text) {
+        // A long line (a large page) goes out as it stands, not through the buffer.
+        if (text.size() >= kPiece) {
+            if ((!buffer.isEmpty() && !put(buffer)) || !put(text))
+                return false;
+            buffer.resize(0);
+            buffer += m_eol;
+            return true;
+        }
         buffer += text;
         buffer += m_eol;
         if (buffer.size() < kPiece)
             return true;
         const bool ok = put(buffer);
-        buffer.clear();
+        buffer.resize(0);
         return ok;
     };
     for (size_t i = 0; i < m_sections.size(); ++i) {

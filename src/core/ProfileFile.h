@@ -44,6 +44,11 @@ public:
     QString readRawString(const QString &section, const QString &key, const QString &def) const;
     // The same as bytes, as they stand in the file.
     QByteArray readRawBytes(const QString &section, const QString &key) const;
+    // The same without a copy, valid until the next write; null when absent.
+    QByteArrayView readRawView(const QString &section, const QString &key) const;
+    // The text as read (shared, not copied): a view of readRawView() that lies
+    // within it may be kept as a part of it.
+    QByteArray readText() const { return m_data; }
     // Not a number: the default.
     int readInteger(const QString &section, const QString &key, int def) const;
     // Any number other than 0 is true; not a number: the default.
