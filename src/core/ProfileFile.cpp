@@ -491,6 +491,14 @@ QByteArray TProfileFile::readRawBytes(const QString &section, const QString &key
     return readRawView(section, key).toByteArray();
 }
 
+QByteArray TProfileFile::readRawOwner(const QString &section, const QString &key) const
+{
+    const Line *line = findLine(section, key);
+    if (!line)
+        return QByteArray();
+    return (line->len & kOwned) ? m_owned[line->off] : m_data;
+}
+
 QByteArrayView TProfileFile::readRawView(const QString &section, const QString &key) const
 {
     const Line *line = findLine(section, key);
@@ -537,7 +545,18 @@ void TProfileFile::writeString(const QString &section, const QString &key, const
 
 void TProfileFile::writeBytes(const QString &section, const QString &key, const QByteArray &value)
 {
-    if (value.contains('\n') || value.contains('\r'))
+    writeBytes(section, key, {QByteArrayView(value)});
+}
+
+void TProfileFile::writeBytes(const QString &section, const QString &key, std::initializer_list<QByteArrayView> value)
+{
+    qsizetype size = 0;
+    bool lineBreak = false;
+    for (const QByteArrayView piece : value) {
+        size += piece.size();
+        lineBreak = lineBreak || piece.contains('\n') || piece.contains('\r');
+    }
+    if (lineBreak)
         throw TKrvError(QStringLiteral("ERROR. A line break cannot be stored in key \"%1\" of section \"%2\" in file: %3")
                             .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     Section &s = sectionFor(section);
@@ -547,10 +566,11 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, const 
         const QByteArrayView old = bytes(line);
         const QByteArrayView name = trimmed(old.first(line.eq));
         QByteArray raw;
-        raw.reserve(name.size() + 1 + value.size());
+        raw.reserve(name.size() + 1 + size);
         raw += name;
         raw += '=';
-        raw += value;
+        for (const QByteArrayView piece : value)
+            raw += piece;
         if (raw != old) {
             line.eq = int(name.size());
             setBytes(line, std::move(raw));
@@ -561,8 +581,10 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, const 
     QByteArray raw = ByteText::encode(key);
     Line line;
     line.eq = int(raw.size());
+    raw.reserve(raw.size() + 1 + size);
     raw += '=';
-    raw += value;
+    for (const QByteArrayView piece : value)
+        raw += piece;
     setBytes(line, std::move(raw));
     // New keys go after the section's last key, before trailing blank lines.
     // Only non-key lines follow that point, so no index needs shifting.

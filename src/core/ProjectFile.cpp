@@ -102,7 +102,7 @@ PackedBytes readPackedBytes(const TProfileFile &f, const QString &section, const
 {
     const QByteArrayView packed = readPackedView(f, section, key);
     PackedBytes out;
-    out.text = f.readText();
+    out.text = f.readRawOwner(section, key);
     const char *start = out.text.constData();
     if (packed.data() >= start && packed.data() + packed.size() <= start + out.text.size()) {
         out.from = packed.data() - start;
@@ -278,7 +278,7 @@ void SaveProject(TProject &project, TProfileFile &f)
 namespace {
 
 // A page's lines as the quoted packed value, written only when it differs
-// from what the held file has: a large page is never in memory three times.
+// from what the held file has: a large page is not held twice over.
 void writePageText(TProfileFile &f, const TProjectPage &page)
 {
     const QByteArrayView held = page.editor->heldPackedView();
@@ -286,22 +286,23 @@ void writePageText(TProfileFile &f, const TProjectPage &page)
     if (!held.isNull() && stored.size() == held.size() + 2 && stored.startsWith('"') && stored.endsWith('"')
         && stored.sliced(1, held.size()) == held)
         return;
-    QByteArray value;
     if (!held.isNull()) {
-        value.reserve(held.size() + 2);
-        value += '"';
-        value += held;
-    } else {
-        const QStringList lines = page.editor->lines();
-        qsizetype size = 2;
-        for (const QString &l : lines)
-            size += l.size() + 1;
-        value.reserve(size);
-        value += '"';
-        for (const QString &l : lines) {
-            ByteText::encodeAppend(l, value);
-            value += char(0x01);
-        }
+        f.writeBytes(page.editorName, kItems, {"\"", held, "\""});
+        // The page shares the written line instead of keeping a copy.
+        const PackedBytes written = readPackedBytes(f, page.editorName, kItems);
+        page.editor->setPackedLines(written.text, written.from, written.size);
+        return;
+    }
+    const QStringList lines = page.editor->lines();
+    qsizetype size = 2;
+    for (const QString &l : lines)
+        size += l.size() + 1;
+    QByteArray value;
+    value.reserve(size);
+    value += '"';
+    for (const QString &l : lines) {
+        ByteText::encodeAppend(l, value);
+        value += char(0x01);
     }
     value += '"';
     f.writeBytes(page.editorName, kItems, value);
