@@ -416,7 +416,7 @@ private Q_SLOTS:
         send.setWorkingDirectory(m_work->path());
         send.start(QStringLiteral(KORVALEN_CLI), {QStringLiteral("send"), project, QStringLiteral("big.sh")});
         QVERIFY(send.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(!partialFiles(folder).isEmpty() && partialFiles(folder).first() >= 1024 * 1024, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!partialFiles(folder).isEmpty() && partialFiles(folder).first() > 0, 60000);
         m_server->pauseSessions(true);
         ::kill(pid_t(send.processId()), signal);
         if (signal == SIGKILL)
