@@ -7,8 +7,9 @@
 
 // Screens of many labels: korvalen-cli info and regen on 4,000 and 48,000
 // labels (time per label should stay flat), and the peak memory of info,
-// export, bundle and regen on a project of about 40 MB against its size,
-// above the peak of the same command on an empty project.
+// export, bundle and regen on projects of about 40 MB against their size,
+// above the peak of the same command on an empty project: one of many
+// labels, one of long hand-written code in its screen pages.
 class BenchManyLabels : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ private Q_SLOTS:
 private:
     // A project of one box per screen, each with labels labels.
     QString makeProject(const QString &name, int screens, int labels);
+    // A project of one box per screen, each page holding lines more lines of code.
+    QString makeCodeProject(const QString &name, int screens, int lines);
     // The command's peak resident size in bytes (GNU time's %M).
     qint64 runCli(const QStringList &args);
     QTemporaryDir m_dir;
@@ -64,6 +67,28 @@ QString BenchManyLabels::makeProject(const QString &name, int screens, int label
     return path;
 }
 
+QString BenchManyLabels::makeCodeProject(const QString &name, int screens, int lines)
+{
+    const QString path = makeProject(name, screens, 0);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QByteArray code;
+    for (int l = 0; l < lines; ++l)
+        code += "\tprintf '%b\\n' \"line " + QByteArray::number(l) + " of a long hand-written page\" ; read VALUE_"
+                + QByteArray::number(l) + '\x01';
+    QList<QByteArray> text = f.readAll().split('\n');
+    f.close();
+    // The screen pages' packed text, before its closing quote.
+    for (QByteArray &line : text) {
+        if (line.startsWith("Items=\"#!/bin/sh\x01\x01ScreenPP") && line.endsWith('"'))
+            line.insert(line.size() - 1, code);
+    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.join('\n')) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 void BenchManyLabels::initTestCase()
 {
     qputenv("KORVALEN_HOME", m_dir.path().toUtf8());
@@ -74,6 +99,9 @@ void BenchManyLabels::initTestCase()
     // 40 MB: 20 screens of 8,000 labels (each under the 10,000 a screen may have).
     makeProject(QStringLiteral("BIG.krv"), 20, 8000);
     qInfo("40 MB project: %.1f MB", double(QFileInfo(m_dir.filePath(QStringLiteral("BIG.krv"))).size()) / 1e6);
+    // 40 MB of code: 20 screen pages of 28,000 lines.
+    makeCodeProject(QStringLiteral("CODE.krv"), 20, 28000);
+    qInfo("40 MB code project: %.1f MB", double(QFileInfo(m_dir.filePath(QStringLiteral("CODE.krv"))).size()) / 1e6);
 }
 
 qint64 BenchManyLabels::runCli(const QStringList &args)
@@ -126,15 +154,21 @@ void BenchManyLabels::regen()
 
 void BenchManyLabels::peakMemory_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("args"); // PROJECT stands for the file
-    QTest::newRow("info") << QStringList{"info", "PROJECT"};
-    QTest::newRow("export") << QStringList{"export", "PROJECT", "OUT"};
-    QTest::newRow("bundle") << QStringList{"bundle", "PROJECT", "OUT/bundle.sh"};
-    QTest::newRow("regen") << QStringList{"regen", "PROJECT"};
+    for (const char *file : {"BIG.krv", "CODE.krv"}) {
+        const QString kind = QLatin1String(file) == QLatin1String("BIG.krv") ? QStringLiteral("labels")
+                                                                             : QStringLiteral("code");
+        QTest::addRow("info, %s", qPrintable(kind)) << file << QStringList{"info", "PROJECT"};
+        QTest::addRow("export, %s", qPrintable(kind)) << file << QStringList{"export", "PROJECT", "OUT"};
+        QTest::addRow("bundle, %s", qPrintable(kind)) << file << QStringList{"bundle", "PROJECT", "OUT/bundle.sh"};
+        QTest::addRow("regen, %s", qPrintable(kind)) << file << QStringList{"regen", "PROJECT"};
+    }
 }
 
 void BenchManyLabels::peakMemory()
 {
+    QFETCH(QString, file);
     QFETCH(QStringList, args);
     const QString out = m_dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
@@ -144,15 +178,15 @@ void BenchManyLabels::peakMemory()
             a << QString(s).replace(QStringLiteral("PROJECT"), project).replace(QStringLiteral("OUT"), out);
         return a;
     };
-    const QString big = m_dir.filePath(QStringLiteral("BIG.krv"));
+    const QString big = m_dir.filePath(file);
     const QString copy = m_dir.filePath(QStringLiteral("BIGCOPY.krv"));
     QFile::remove(copy);
     QVERIFY(QFile::copy(big, copy));
     const qint64 empty = runCli(with(m_dir.filePath(QStringLiteral("EMPTY.krv"))));
     const qint64 peak = runCli(with(copy));
     const qint64 size = QFileInfo(big).size();
-    qInfo("%s: peak %.1f MB above the %.1f MB of an empty project, for a %.1f MB file: %.2f times its size",
-          qPrintable(args.first()), double(peak - empty) / 1e6, double(empty) / 1e6, double(size) / 1e6,
+    qInfo("%s, %s: peak %.1f MB above the %.1f MB of an empty project, for a %.1f MB file: %.2f times its size",
+          qPrintable(args.first()), qPrintable(file), double(peak - empty) / 1e6, double(empty) / 1e6, double(size) / 1e6,
           double(peak - empty) / double(size));
 }
 

@@ -6,6 +6,8 @@
 #include <QTextStream>
 #include <vector>
 
+class TProject;
+
 // One command of korvalen-cli. run() returns the exit code; errors go to
 // err with the program's own message text.
 struct TCliCommand {
@@ -33,4 +35,6 @@ bool needsGuiApplication(const char *command);
 QCoreApplication *createGuiApplication(int &argc, char **argv);
 // Absolute path of a command-line path, relative to the current directory.
 QString absolutePath(const QString &path);
+// The project as one script in file, written as it is built (ScriptBundle).
+void writeBundle(const TProject &project, const QString &file);
 }

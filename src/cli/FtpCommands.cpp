@@ -14,7 +14,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,16 +35,83 @@ bool takeTrustFlag(QStringList &args)
     return args.removeAll(TrustNewHost) > 0;
 }
 
-// One self-contained script: the server has none of the page files.
-void writeBundle(const QString &projectArg, const QString &file)
+void loadProject(const QString &projectArg, TProject &project)
 {
     const QString projectPath = Cli::absolutePath(projectArg);
     if (!QFileInfo::exists(projectPath))
         throw TKrvError(ProjectFile::CannotLoad + projectPath);
-    TProject project;
     ProjectFile::OpenProject(project, projectPath, TOpenMode::Project, Settings::program().keys);
-    PageWriter::SaveUnixLines(ScriptBundle::Bundle(project), file);
 }
+
+// One self-contained script: the server has none of the page files.
+void writeBundle(const QString &projectArg, const QString &file)
+{
+    TProject project;
+    loadProject(projectArg, project);
+    Cli::writeBundle(project, file);
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int signal)
+{
+    // A second one ends the program at once.
+    if (interrupted) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    interrupted = 1;
+}
+
+// While a send runs, Ctrl-C, a hang-up or TERM stop it between two writes,
+// so that it removes its partial file from the host before the program
+// ends. The sending thread never takes them: a signal in the middle of
+// libssh's wait would break the session. A thread of their own does.
+class TInterruptGuard
+{
+public:
+    TInterruptGuard()
+    {
+        interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = noteInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigset_t set;
+        sigemptyset(&set);
+        for (size_t i = 0; i < std::size(Signals); ++i) {
+            sigaction(Signals[i], &action, &m_old[i]);
+            sigaddset(&set, Signals[i]);
+        }
+        m_taker = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            m_ended.wait(lock, [this] { return m_done; });
+        });
+        pthread_sigmask(SIG_BLOCK, &set, &m_oldMask);
+    }
+    ~TInterruptGuard()
+    {
+        pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_taker.join();
+        for (size_t i = 0; i < std::size(Signals); ++i)
+            sigaction(Signals[i], &m_old[i], nullptr);
+    }
+    TInterruptGuard(const TInterruptGuard &) = delete;
+    TInterruptGuard &operator=(const TInterruptGuard &) = delete;
+
+private:
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_old[std::size(Signals)] {};
+    sigset_t m_oldMask {};
+    std::thread m_taker;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+};
 
 // The password of the SFTP account; empty without a keyring or an entry.
 QString readSftpPassword()
@@ -55,31 +129,83 @@ QString readSftpPassword()
 }
 
 // Never asks: an unknown host is refused unless trustNewHost; a changed key always is.
+TSftpClient::TAskHost hostQuestion(bool trustNewHost, QTextStream *out)
+{
+    if (!trustNewHost)
+        return {};
+    return [out](const TSshHostKey &key) {
+        if (out)
+            *out << "Trusting the new host key " << key.type << " " << key.fingerprint << Qt::endl;
+        return true;
+    };
+}
+
+// Sends from a file or from bytes, printing the progress to out when there is one.
+QString uploadBySftp(TSftpClient &client, const QString &remoteName, QTextStream *out,
+                     const std::function<QString(const TSftpClient::TProgress &)> &upload)
+{
+    if (out)
+        *out << TFtpUpload::ConnectOk << Qt::endl;
+    TInterruptGuard guard;
+    const QString path = upload([out](qint64 sent, qint64 total) {
+        if (out)
+            *out << TFtpUpload::progressText(sent, total) << Qt::endl;
+        return !interrupted;
+    });
+    if (out) {
+        for (const QString &name : client.removedLeftovers())
+            *out << "Removed " << name << ", the partial file of an earlier send of " << remoteName << Qt::endl;
+        *out << TFtpUpload::Disconnect << Qt::endl;
+    }
+    client.disconnect();
+    return path;
+}
+
 QString sendBySftp(const QString &file, const QString &remoteName, bool trustNewHost, QTextStream *out)
 {
     TSftpClient client(SftpSettings::read(), readSftpPassword());
     client.setRemoteName(remoteName);
-    TSftpClient::TAskHost ask;
-    if (trustNewHost) {
-        ask = [out](const TSshHostKey &key) {
-            if (out)
-                *out << "Trusting the new host key " << key.type << " " << key.fingerprint << Qt::endl;
-            return true;
-        };
-    }
-    client.connectToHost(ask);
+    client.connectToHost(hostQuestion(trustNewHost, out));
     client.authenticate();
-    if (out)
-        *out << TFtpUpload::ConnectOk << Qt::endl;
-    const QString path = client.upload(file, remoteName, [out](qint64 sent, qint64 total) {
-        if (out)
-            *out << TFtpUpload::progressText(sent, total) << Qt::endl;
-        return true;
+    return uploadBySftp(client, remoteName, out, [&](const TSftpClient::TProgress &progress) {
+        return client.upload(file, remoteName, progress);
     });
-    if (out)
-        *out << TFtpUpload::Disconnect << Qt::endl;
-    client.disconnect();
-    return path;
+}
+
+// The log-in runs while the project is read and its bundle built; the
+// bundle is written to file and sent from memory, never read back.
+void sendBundleBySftp(const QString &projectArg, const QString &file, bool trustNewHost, QTextStream &out)
+{
+    const QString remoteName = QFileInfo(file).fileName();
+    TSftpClient client(SftpSettings::read(), readSftpPassword());
+    client.setRemoteName(remoteName);
+    std::exception_ptr loginFailure;
+    std::thread login([&] {
+        try {
+            client.connectToHost(hostQuestion(trustNewHost, &out));
+            client.authenticate();
+        } catch (...) {
+            loginFailure = std::current_exception();
+        }
+    });
+    QByteArray bundle;
+    std::exception_ptr bundleFailure;
+    try {
+        TProject project;
+        loadProject(projectArg, project);
+        bundle = ScriptBundle::BundleBytes(project);
+        PageWriter::SaveBytes(bundle, file);
+    } catch (...) {
+        bundleFailure = std::current_exception();
+    }
+    login.join();
+    if (bundleFailure)
+        std::rethrow_exception(bundleFailure);
+    if (loginFailure)
+        std::rethrow_exception(loginFailure);
+    uploadBySftp(client, remoteName, &out, [&](const TSftpClient::TProgress &progress) {
+        return client.upload(bundle, remoteName, progress);
+    });
 }
 
 int cmdSend(const QStringList &arguments, QTextStream &out, QTextStream &)
@@ -89,11 +215,11 @@ int cmdSend(const QStringList &arguments, QTextStream &out, QTextStream &)
     if (args.size() != 2)
         throw TCliUsageError{QStringLiteral("wrong number of arguments")};
     const QString file = Cli::absolutePath(args[1]);
-    writeBundle(args[0], file);
     if (SftpSettings::readTransport() == TTransport::Sftp) {
-        sendBySftp(file, QFileInfo(file).fileName(), trust, &out);
+        sendBundleBySftp(args[0], file, trust, out);
         return 0;
     }
+    writeBundle(args[0], file);
 
     TFtpUpload upload;
     QEventLoop loop;

@@ -182,7 +182,7 @@ int cmdBundle(const QStringList &args, QTextStream &, QTextStream &)
     requireArgs(args, 2, 2);
     TProject project;
     loadExisting(project, Cli::absolutePath(args[0]));
-    PageWriter::SaveUnixLines(ScriptBundle::Bundle(project), Cli::absolutePath(args[1]));
+    Cli::writeBundle(project, Cli::absolutePath(args[1]));
     return 0;
 }
 
@@ -193,6 +193,13 @@ namespace Cli {
 QString absolutePath(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
+}
+
+void writeBundle(const TProject &project, const QString &file)
+{
+    // Refused before the file is opened: the writing itself raises nothing.
+    PageCaption::Require(project);
+    PageWriter::SaveStream(file, [&project](const PageWriter::Sink &put) { return ScriptBundle::WriteBundle(project, put); });
 }
 
 std::vector<TCliCommand> projectCommands()

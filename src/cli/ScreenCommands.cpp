@@ -270,6 +270,8 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
         if (update.cancelled)
             continue;
         rebuilt = true;
+        // Held as lines only while it is rebuilt: one large page at a time.
+        project.findPage(box->name + ProjectNames::PageSuffix)->editor->compact();
         out << box->name << '\t' << page.count() << (dialog ? " widgets\t" : " elements\t");
         if (dialog)
             out << page.Comments.size() << " functions" << Qt::endl;

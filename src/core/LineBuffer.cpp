@@ -2,6 +2,7 @@
 
 #include "ByteText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace LineSearch {
@@ -95,7 +96,7 @@ TTextPos TLineBuffer::findAfter(const QString &what, const TTextPos &previous) c
     return find(what, previous.line, previous.column + previous.length);
 }
 
-QStringList TLineBuffer::unpackBytes(const QByteArray &packed)
+QStringList TLineBuffer::unpackBytes(QByteArrayView packed)
 {
     // Split before decoding: no UTF-8 sequence holds byte 01, so each piece
     // decodes as it would within the whole. Text after the last 01 is dropped.
@@ -117,21 +118,72 @@ void TLineBuffer::setPackedLines(const QByteArray &packed)
     setLines(unpackBytes(packed));
 }
 
+void TLineBuffer::setPackedLines(const QByteArray &text, qsizetype from, qsizetype size)
+{
+    setLines(unpackBytes(QByteArrayView(text).sliced(from, size)));
+}
+
 void TMemoryLineBuffer::setPackedLines(const QByteArray &packed)
+{
+    setPackedLines(packed.isNull() ? QByteArray("") : packed, 0, packed.size());
+}
+
+void TMemoryLineBuffer::setPackedLines(const QByteArray &text, qsizetype from, qsizetype size)
 {
     m_lines.clear();
     m_tags.clear();
-    m_packed = packed.isNull() ? QByteArray("") : packed;
-    m_packedCount = int(packed.count(char(0x01)));
+    m_packed = text;
+    m_packedFrom = from;
+    m_packedSize = size;
+    m_held = true;
+    const QByteArrayView view = heldPackedView();
+    m_packedCount = int(std::count(view.begin(), view.end(), char(0x01)));
+}
+
+QByteArrayView TMemoryLineBuffer::heldPackedView() const
+{
+    if (!m_held)
+        return QByteArrayView();
+    return QByteArrayView(m_packed.constData() + m_packedFrom, m_packedSize);
+}
+
+QByteArray TMemoryLineBuffer::heldPacked() const
+{
+    if (!m_held)
+        return QByteArray();
+    if (m_packedFrom == 0 && m_packedSize == m_packed.size())
+        return m_packed;
+    return heldPackedView().toByteArray();
 }
 
 void TMemoryLineBuffer::unpack() const
 {
-    if (m_packed.isNull())
+    if (!m_held)
         return;
-    m_lines = unpackBytes(m_packed);
+    m_lines = unpackBytes(heldPackedView());
     m_tags = QList<TEditObjectPtr>(m_lines.size());
     m_packed = QByteArray();
+    m_held = false;
+}
+
+void TMemoryLineBuffer::compact()
+{
+    if (m_held)
+        return;
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        // A tag is something a window attached; byte 01 cannot be packed.
+        if (m_tags.at(i) || m_lines.at(i).contains(QChar(0x01)))
+            return;
+        size += m_lines.at(i).size() + 1;
+    }
+    QByteArray packed;
+    packed.reserve(size);
+    for (const QString &line : std::as_const(m_lines)) {
+        ByteText::encodeAppend(line, packed);
+        packed += char(0x01);
+    }
+    setPackedLines(packed.isNull() ? QByteArray("") : packed, 0, packed.size());
 }
 
 TMemoryLineBuffer::TMemoryLineBuffer(const QStringList &lines)
@@ -180,6 +232,7 @@ void TMemoryLineBuffer::setCaret(int line, int column)
 void TMemoryLineBuffer::setLines(const QStringList &lines)
 {
     m_packed = QByteArray();
+    m_held = false;
     m_lines = lines;
     m_tags = QList<TEditObjectPtr>(lines.size());
 }

@@ -39,10 +39,18 @@ public:
     // Replaces the whole text with the lines of a packed value's bytes as the
     // project file holds them (each line followed by byte 01, no quotes).
     virtual void setPackedLines(const QByteArray &packed);
+    // The same for bytes that stand in a larger text (a project file's):
+    // a plain buffer keeps a share of that text instead of a copy.
+    virtual void setPackedLines(const QByteArray &text, qsizetype from, qsizetype size);
     // The packed bytes while the buffer still holds its text so; null otherwise.
     virtual QByteArray heldPacked() const { return QByteArray(); }
+    // The same without a copy, valid until the buffer changes; null otherwise.
+    virtual QByteArrayView heldPackedView() const { return QByteArrayView(); }
+    // A plain buffer whose lines carry no tags goes back to holding them as
+    // packed bytes, about a third of their size as lines; others do nothing.
+    virtual void compact() {}
     // The lines of such bytes, each decoded losslessly.
-    static QStringList unpackBytes(const QByteArray &packed);
+    static QStringList unpackBytes(QByteArrayView packed);
     virtual void removeLines(int first, int last);
     void appendLine(const QString &text) { insertLine(count(), text); }
     void insertLines(int index, const QStringList &lines);
@@ -69,7 +77,7 @@ public:
     TMemoryLineBuffer() = default;
     explicit TMemoryLineBuffer(const QStringList &lines);
 
-    int count() const override { return m_packed.isNull() ? int(m_lines.size()) : m_packedCount; }
+    int count() const override { return m_held ? m_packedCount : int(m_lines.size()); }
     QString line(int index) const override { unpack(); return m_lines.at(index); }
     void insertLine(int index, const QString &text) override;
     void removeLine(int index) override;
@@ -85,7 +93,10 @@ public:
     // The bytes are kept as they are until a line is first asked for: a
     // loaded project holds its pages at about their size in the file.
     void setPackedLines(const QByteArray &packed) override;
-    QByteArray heldPacked() const override { return m_packed; }
+    void setPackedLines(const QByteArray &text, qsizetype from, qsizetype size) override;
+    QByteArray heldPacked() const override;
+    QByteArrayView heldPackedView() const override;
+    void compact() override;
     void removeLines(int first, int last) override;
 
 private:
@@ -93,7 +104,11 @@ private:
 
     mutable QStringList m_lines;
     mutable QList<TEditObjectPtr> m_tags; // in step with m_lines
-    mutable QByteArray m_packed;          // null once unpacked
+    // While held packed: the bytes are m_packed's from m_packedFrom on.
+    mutable QByteArray m_packed;
+    mutable bool m_held = false;
+    qsizetype m_packedFrom = 0;
+    qsizetype m_packedSize = 0;
     int m_packedCount = 0;
     int m_caretLine = 0;
     int m_caretColumn = 0;

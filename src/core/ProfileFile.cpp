@@ -488,10 +488,23 @@ QString TProfileFile::readRawString(const QString &section, const QString &key,
 
 QByteArray TProfileFile::readRawBytes(const QString &section, const QString &key) const
 {
+    return readRawView(section, key).toByteArray();
+}
+
+QByteArray TProfileFile::readRawOwner(const QString &section, const QString &key) const
+{
     const Line *line = findLine(section, key);
     if (!line)
         return QByteArray();
-    return trimmed(bytes(*line).sliced(line->eq + 1)).toByteArray();
+    return (line->len & kOwned) ? m_owned[line->off] : m_data;
+}
+
+QByteArrayView TProfileFile::readRawView(const QString &section, const QString &key) const
+{
+    const Line *line = findLine(section, key);
+    if (!line)
+        return QByteArrayView();
+    return trimmed(bytes(*line).sliced(line->eq + 1));
 }
 
 int TProfileFile::readInteger(const QString &section, const QString &key, int def) const
@@ -532,7 +545,18 @@ void TProfileFile::writeString(const QString &section, const QString &key, const
 
 void TProfileFile::writeBytes(const QString &section, const QString &key, const QByteArray &value)
 {
-    if (value.contains('\n') || value.contains('\r'))
+    writeBytes(section, key, {QByteArrayView(value)});
+}
+
+void TProfileFile::writeBytes(const QString &section, const QString &key, std::initializer_list<QByteArrayView> value)
+{
+    qsizetype size = 0;
+    bool lineBreak = false;
+    for (const QByteArrayView piece : value) {
+        size += piece.size();
+        lineBreak = lineBreak || piece.contains('\n') || piece.contains('\r');
+    }
+    if (lineBreak)
         throw TKrvError(QStringLiteral("ERROR. A line break cannot be stored in key \"%1\" of section \"%2\" in file: %3")
                             .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     Section &s = sectionFor(section);
@@ -542,10 +566,11 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, const 
         const QByteArrayView old = bytes(line);
         const QByteArrayView name = trimmed(old.first(line.eq));
         QByteArray raw;
-        raw.reserve(name.size() + 1 + value.size());
+        raw.reserve(name.size() + 1 + size);
         raw += name;
         raw += '=';
-        raw += value;
+        for (const QByteArrayView piece : value)
+            raw += piece;
         if (raw != old) {
             line.eq = int(name.size());
             setBytes(line, std::move(raw));
@@ -556,8 +581,10 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, const 
     QByteArray raw = ByteText::encode(key);
     Line line;
     line.eq = int(raw.size());
+    raw.reserve(raw.size() + 1 + size);
     raw += '=';
-    raw += value;
+    for (const QByteArrayView piece : value)
+        raw += piece;
     setBytes(line, std::move(raw));
     // New keys go after the section's last key, before trailing blank lines.
     // Only non-key lines follow that point, so no index needs shifting.
@@ -609,12 +636,20 @@ bool TProfileFile::writeTo(const std::function<bool(QByteArrayView)> &put) const
     QByteArray buffer;
     buffer.reserve(kPiece + 4096);
     auto add = [&](QByteArrayView text) {
+        // A long line (a large page) goes out as it stands, not through the buffer.
+        if (text.size() >= kPiece) {
+            if ((!buffer.isEmpty() && !put(buffer)) || !put(text))
+                return false;
+            buffer.resize(0);
+            buffer += m_eol;
+            return true;
+        }
         buffer += text;
         buffer += m_eol;
         if (buffer.size() < kPiece)
             return true;
         const bool ok = put(buffer);
-        buffer.clear();
+        buffer.resize(0);
         return ok;
     };
     for (size_t i = 0; i < m_sections.size(); ++i) {

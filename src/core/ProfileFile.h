@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 // An INI-style profile file held in memory and updated in place: a written
@@ -44,6 +45,11 @@ public:
     QString readRawString(const QString &section, const QString &key, const QString &def) const;
     // The same as bytes, as they stand in the file.
     QByteArray readRawBytes(const QString &section, const QString &key) const;
+    // The same without a copy, valid until the next write; null when absent.
+    QByteArrayView readRawView(const QString &section, const QString &key) const;
+    // The text that holds readRawView()'s bytes, shared, not copied: the
+    // text as read, or the line as written. Null when absent.
+    QByteArray readRawOwner(const QString &section, const QString &key) const;
     // Not a number: the default.
     int readInteger(const QString &section, const QString &key, int def) const;
     // Any number other than 0 is true; not a number: the default.
@@ -53,6 +59,8 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     // The value's bytes as they are; the same refusal.
     void writeBytes(const QString &section, const QString &key, const QByteArray &value);
+    // The value in pieces, joined only in the line written.
+    void writeBytes(const QString &section, const QString &key, std::initializer_list<QByteArrayView> value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
 

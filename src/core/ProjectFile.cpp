@@ -73,35 +73,60 @@ struct LoadedLink {
     QString name, first, second;
     TColor color = Colors::clWhite;
 };
+// Packed bytes as a part of a text: the file's own, not a copy, where
+// they stand in what it read.
+struct PackedBytes {
+    QByteArray text = QByteArray("");
+    qsizetype from = 0;
+    qsizetype size = 0;
+    QByteArrayView view() const { return QByteArrayView(text).sliced(from, size); }
+};
 struct LoadedPage {
     QString name, caption, editorName;
-    QByteArray packed; // decoded when the page is first used
+    PackedBytes packed; // decoded when the page is first used
 };
 
 // The packed bytes between the quotes.
-QByteArray readPackedBytes(const TProfileFile &f, const QString &section, const QString &key)
+QByteArrayView readPackedView(const TProfileFile &f, const QString &section, const QString &key)
 {
-    const QByteArray raw = f.readRawBytes(section, key);
+    const QByteArrayView raw = f.readRawView(section, key);
     if (raw.isEmpty())
-        return QByteArray("");
+        return QByteArrayView("");
     // A packed value is quoted whole; a missing closing quote means a cut file.
     if (raw.size() < 2 || !raw.startsWith('"') || !raw.endsWith('"'))
         fail(f.fileName(), QStringLiteral("The value of \"%1\" in section [%2] is cut off").arg(key, TKrvError::clip(section)));
-    return raw.mid(1, raw.size() - 2);
+    return raw.sliced(1, raw.size() - 2);
+}
+
+PackedBytes readPackedBytes(const TProfileFile &f, const QString &section, const QString &key)
+{
+    const QByteArrayView packed = readPackedView(f, section, key);
+    PackedBytes out;
+    out.text = f.readRawOwner(section, key);
+    const char *start = out.text.constData();
+    if (packed.data() >= start && packed.data() + packed.size() <= start + out.text.size()) {
+        out.from = packed.data() - start;
+    } else {
+        out.text = packed.toByteArray();
+        if (out.text.isNull())
+            out.text = QByteArray("");
+    }
+    out.size = packed.size();
+    return out;
 }
 
 QStringList readPacked(const TProfileFile &f, const QString &section, const QString &key)
 {
-    return TLineBuffer::unpackBytes(readPackedBytes(f, section, key));
+    return TLineBuffer::unpackBytes(readPackedView(f, section, key));
 }
 
 // Into an empty buffer the bytes go as they are.
-void appendPacked(TLineBuffer &buffer, const QByteArray &packed)
+void appendPacked(TLineBuffer &buffer, const PackedBytes &packed)
 {
     if (buffer.count() == 0)
-        buffer.setPackedLines(packed);
+        buffer.setPackedLines(packed.text, packed.from, packed.size);
     else
-        buffer.insertLines(buffer.count(), TLineBuffer::unpackBytes(packed));
+        buffer.insertLines(buffer.count(), TLineBuffer::unpackBytes(packed.view()));
 }
 
 TColor readColor(const TProfileFile &f, const QString &section, const QString &key, const QString &def)
@@ -252,27 +277,47 @@ void SaveProject(TProject &project, TProfileFile &f)
 
 namespace {
 
+// A page's lines as the quoted packed value, written only when it differs
+// from what the held file has: a large page is not held twice over.
+void writePageText(TProfileFile &f, const TProjectPage &page)
+{
+    const QByteArrayView held = page.editor->heldPackedView();
+    const QByteArrayView stored = f.readRawView(page.editorName, kItems);
+    if (!held.isNull() && stored.size() == held.size() + 2 && stored.startsWith('"') && stored.endsWith('"')
+        && stored.sliced(1, held.size()) == held)
+        return;
+    if (!held.isNull()) {
+        f.writeBytes(page.editorName, kItems, {"\"", held, "\""});
+        // The page shares the written line instead of keeping a copy.
+        const PackedBytes written = readPackedBytes(f, page.editorName, kItems);
+        page.editor->setPackedLines(written.text, written.from, written.size);
+        return;
+    }
+    const QStringList lines = page.editor->lines();
+    qsizetype size = 2;
+    for (const QString &l : lines)
+        size += l.size() + 1;
+    QByteArray value;
+    value.reserve(size);
+    value += '"';
+    for (const QString &l : lines) {
+        ByteText::encodeAppend(l, value);
+        value += char(0x01);
+    }
+    value += '"';
+    f.writeBytes(page.editorName, kItems, value);
+}
+
 void writeProject(TProject &project, TProfileFile &f)
 {
     const QString file = f.fileName();
     const auto &pages = project.pages();
 
-    // A page still held as the file's bytes goes back as it came.
-    std::vector<QByteArray> packed(pages.size());
+    // A page still held as the file's bytes goes back as it came; the
+    // others are checked here and packed one at a time as they are written.
     for (size_t i = 1; i < pages.size(); ++i) {
-        if (!pages[i].editor)
-            continue;
-        packed[i] = pages[i].editor->heldPacked();
-        if (!packed[i].isNull())
-            continue;
-        const QStringList lines = pages[i].editor->lines();
-        checkPackable(file, QStringLiteral("page %1").arg(pages[i].caption), lines);
-        for (const QString &l : lines) {
-            ByteText::encodeAppend(l, packed[i]);
-            packed[i] += char(0x01);
-        }
-        if (packed[i].isNull())
-            packed[i] = QByteArray("");
+        if (pages[i].editor && pages[i].editor->heldPackedView().isNull())
+            checkPackable(file, QStringLiteral("page %1").arg(pages[i].caption), pages[i].editor->lines());
     }
     for (const auto &b : project.boxes()) {
         checkName(file, b->name);
@@ -311,7 +356,7 @@ void writeProject(TProject &project, TProfileFile &f)
     }
     for (size_t i = 1; i < pages.size(); ++i) {
         if (pages[i].editor)
-            f.writeBytes(pages[i].editorName, kItems, '"' + packed[i] + '"');
+            writePageText(f, pages[i]);
     }
     for (const auto &b : project.boxes()) {
         const QString &s = b->name;
@@ -403,7 +448,7 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
     names.insert(ProjectNames::SourcePage);
     names.insert(ProjectNames::SourceEditor);
 
-    const QByteArray source = readPackedBytes(f, ProjectNames::SourceEditor, kItems);
+    const PackedBytes source = readPackedBytes(f, ProjectNames::SourceEditor, kItems);
 
     std::vector<LoadedPage> pages;
     for (int i : pageEntries) {

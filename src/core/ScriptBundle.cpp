@@ -1,10 +1,14 @@
 #include "ScriptBundle.h"
 
+#include "ByteText.h"
 #include "PageCaption.h"
+#include "PageWriter.h"
 #include "ProjectModel.h"
 #include "ScriptAssembly.h"
 
 #include <QSet>
+
+#include <cstring>
 
 namespace ScriptBundle {
 
@@ -30,6 +34,87 @@ struct TInliner {
                 add(page->editor->lines());
             }
         }
+    }
+};
+
+// The same over bytes: only a line that starts with ". " can be an include,
+// so every other line goes out as the bytes it is.
+struct TByteInliner {
+    static constexpr qsizetype ChunkSize = 1 << 20;
+    const TProject &project;
+    const std::function<bool(QByteArrayView)> &put;
+    QSet<const TProjectPage *> inlined;
+    QByteArray chunk;
+    bool ok = true;
+
+    void append(QByteArrayView bytes)
+    {
+        chunk += bytes;
+        if (chunk.size() >= ChunkSize)
+            flush();
+    }
+    void flush()
+    {
+        if (ok && !chunk.isEmpty())
+            ok = put(chunk);
+        chunk.resize(0);
+    }
+    // Includes a page, or stands for one already included; false for any other line.
+    bool include(const QString &line)
+    {
+        const TProjectPage *page = IncludedPage(project, line);
+        if (!page)
+            return false;
+        if (inlined.contains(page)) {
+            append(":\n");
+        } else {
+            inlined.insert(page);
+            add(*page->editor);
+        }
+        return true;
+    }
+    void add(const TLineBuffer &buffer)
+    {
+        const QByteArrayView packed = buffer.heldPackedView();
+        if (packed.isNull()) {
+            const int n = buffer.count();
+            for (int i = 0; i < n && ok; ++i) {
+                const QString line = buffer.line(i);
+                if (!include(line)) {
+                    ByteText::encodeAppend(line, chunk);
+                    chunk += '\n';
+                    if (chunk.size() >= ChunkSize)
+                        flush();
+                }
+            }
+            return;
+        }
+        // Runs of lines that are no include go out whole, 01 turned to LF.
+        const char *p = packed.data();
+        const char *end = p + packed.size();
+        const char *run = p;
+        auto putRun = [&](const char *upTo) {
+            if (upTo > run) {
+                flush();
+                if (ok)
+                    ok = PageWriter::PutPackedAsLines(QByteArrayView(run, upTo - run), put);
+            }
+        };
+        while (p < end && ok) {
+            const char *sep = static_cast<const char *>(memchr(p, 0x01, size_t(end - p)));
+            if (!sep)
+                break;
+            if (sep - p >= 2 && p[0] == '.' && p[1] == ' ') {
+                const QString line = ByteText::decode(p, sep - p);
+                if (IncludedPage(project, line)) {
+                    putRun(p);
+                    include(line);
+                    run = sep + 1;
+                }
+            }
+            p = sep + 1;
+        }
+        putRun(p);
     }
 };
 
@@ -73,6 +158,25 @@ QStringList Bundle(const TProject &project)
     TInliner inliner{project, {}, {}};
     inliner.add(project.source().lines());
     return inliner.out;
+}
+
+bool WriteBundle(const TProject &project, const std::function<bool(QByteArrayView)> &put)
+{
+    PageCaption::Require(project);
+    TByteInliner inliner{project, put, {}, {}};
+    inliner.add(project.source());
+    inliner.flush();
+    return inliner.ok;
+}
+
+QByteArray BundleBytes(const TProject &project)
+{
+    QByteArray out;
+    WriteBundle(project, [&out](QByteArrayView piece) {
+        out += piece;
+        return true;
+    });
+    return out;
 }
 
 QStringList WithLocalIncludes(const TProject &project)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
+#include <functional>
 
 class TProject;
 struct TProjectPage;
@@ -23,6 +25,12 @@ QString IncludedCaption(const QString &line);
 // TKrvError for a box whose title or page caption is no name
 // (PageCaption::Require).
 QStringList Bundle(const TProject &project);
+// The same as bytes, each line followed by LF, handed to put in pieces: a
+// page still held as the project file's bytes goes out as those bytes and
+// never becomes a list of lines. Raises as Bundle does, before the first
+// piece; false once put fails.
+bool WriteBundle(const TProject &project, const std::function<bool(QByteArrayView)> &put);
+QByteArray BundleBytes(const TProject &project);
 
 // The main script with each include of a page in the ". Page" form written
 // ". ./Page": sh looks for ". Page" on PATH, not beside the script.

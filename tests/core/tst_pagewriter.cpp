@@ -1,4 +1,7 @@
+#include "ByteText.h"
+#include "EditObject.h"
 #include "KrvError.h"
+#include "LineBuffer.h"
 #include "PageWriter.h"
 #include "ProjectEdit.h"
 #include "TestFiles.h"
@@ -16,6 +19,9 @@ private Q_SLOTS:
     void pageTextUsesLf();
     void writePageFiles();
     void writePageFilesFailureNamesCaption();
+    void packedPagesGoOutAsTheirBytes_data();
+    void packedPagesGoOutAsTheirBytes();
+    void compactHoldsLinesAsBytesAgain();
 
 private:
     QTemporaryDir m_dir;
@@ -108,6 +114,78 @@ void TstPageWriter::writePageFilesFailureNamesCaption()
         QCOMPARE(e.message(), QStringLiteral("ERROR. Cannot save to file: page SourceEdit into folder %1: its caption "
                                              "\"no/such/folder/x\" holds a \"/\"").arg(m_dir.path()));
     }
+}
+
+namespace {
+
+QByteArray collect(const TLineBuffer &buffer)
+{
+    QByteArray out;
+    PageWriter::PutLines(buffer, [&out](QByteArrayView piece) {
+        out += piece;
+        return true;
+    });
+    return out;
+}
+
+} // namespace
+
+// A page still held as the project file's bytes is written from those
+// bytes, as it would be from its lines, also when they are a part of a
+// larger text.
+void TstPageWriter::packedPagesGoOutAsTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("packed"); // each line followed by byte 01
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("lines") << QByteArray("#!/bin/sh\x01\x01" "echo hi\x01") << QByteArray("#!/bin/sh\n\necho hi\n");
+    QTest::newRow("no line") << QByteArray("") << QByteArray("");
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("caf\xe9\x01\xff\xfe\x01") << QByteArray("caf\xe9\n\xff\xfe\n");
+    QTest::newRow("text after the last 01 is no line") << QByteArray("a\x01" "b") << QByteArray("a\n");
+    QByteArray big, bigLines;
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray line = "\tprintf '%s\\n' 'line " + QByteArray::number(i) + " of a page larger than a piece'";
+        big += line + '\x01';
+        bigLines += line + '\n';
+    }
+    QTest::newRow("more than a piece") << big << bigLines;
+}
+
+void TstPageWriter::packedPagesGoOutAsTheirBytes()
+{
+    QFETCH(QByteArray, packed);
+    QFETCH(QByteArray, expected);
+    const QByteArray text = "[SourceEditor3]\nItems=\"" + packed + "\"\n";
+    TMemoryLineBuffer held;
+    held.setPackedLines(text, text.indexOf('"') + 1, packed.size());
+    QCOMPARE(held.heldPackedView().toByteArray(), packed);
+    QCOMPARE(collect(held), expected);
+    // The same text as lines.
+    const TMemoryLineBuffer lines(TLineBuffer::unpackBytes(packed));
+    QVERIFY(lines.heldPackedView().isNull());
+    QCOMPARE(collect(lines), expected);
+    // Asked for a line, the buffer holds lines from then on.
+    if (held.count() > 0) {
+        QCOMPARE(held.line(0), lines.line(0));
+        QVERIFY(held.heldPackedView().isNull());
+        QCOMPARE(collect(held), expected);
+    }
+}
+
+void TstPageWriter::compactHoldsLinesAsBytesAgain()
+{
+    const QStringList lines{QStringLiteral("caf") + QChar(0xDCE9), QString(), QStringLiteral("echo \u00e9t\u00e9")};
+    TMemoryLineBuffer buffer(lines);
+    buffer.setCaret(2, 3);
+    buffer.compact();
+    QCOMPARE(buffer.heldPackedView().toByteArray(), QByteArray("caf\xe9\x01\x01" "echo \xc3\xa9t\xc3\xa9\x01"));
+    QCOMPARE(buffer.count(), 3);
+    QCOMPARE(buffer.lines(), lines);
+    QCOMPARE(buffer.caretLine(), 2);
+    // A line with a tag stays a line: a window attached something to it.
+    buffer.setTag(1, std::make_shared<TEditObject>(1, nullptr));
+    buffer.compact();
+    QVERIFY(buffer.heldPackedView().isNull());
+    QVERIFY(buffer.tag(1));
 }
 
 QTEST_GUILESS_MAIN(TstPageWriter)

@@ -1,3 +1,4 @@
+#include "ByteText.h"
 #include "ProjectEdit.h"
 #include "ProjectModel.h"
 #include "ScriptAssembly.h"
@@ -62,6 +63,10 @@ void TstScriptBundle::bundle_data()
         << QStringList{". ./A"} << QStringList{"A=. ./B|a", "B=b"} << QStringList{"b", "a"};
     QTest::newRow("a page that includes itself") << QStringList{". ./A"} << QStringList{"A=a|. ./A"}
                                                  << QStringList{"a", ":"};
+    QTest::newRow("bytes that are not UTF-8 stay as they are")
+        << QStringList{". ./A", QStringLiteral("caf") + QChar(0xDCE9)}
+        << QStringList{QStringLiteral("A=") + QChar(0xDCFF) + QStringLiteral("|. ./A")}
+        << QStringList{QString(QChar(0xDCFF)), QStringLiteral(":"), QStringLiteral("caf") + QChar(0xDCE9)};
     QTest::newRow("the main script's own caption is no page")
         << QStringList{". ./Project Source", "x"} << QStringList{} << QStringList{". ./Project Source", "x"};
 }
@@ -75,6 +80,25 @@ void TstScriptBundle::bundle()
     project.source().setLines(source);
     addPages(project, pages);
     QCOMPARE(ScriptBundle::Bundle(project), expected);
+
+    // As bytes: from pages held as lines, then from pages held as the
+    // packed bytes of a larger text, as a loaded project holds them.
+    QByteArray bytes;
+    for (const QString &line : expected)
+        bytes += ByteText::encode(line) + '\n';
+    QCOMPARE(ScriptBundle::BundleBytes(project), bytes);
+    for (TProjectPage &page : project.pages()) {
+        if (!page.editor)
+            continue;
+        QByteArray text = "Items=\"";
+        for (const QString &line : page.editor->lines())
+            text += ByteText::encode(line) + '\x01';
+        const qsizetype size = text.size() - 7;
+        text += "\"\n";
+        page.editor->setPackedLines(text, 7, size);
+        QVERIFY(!page.editor->heldPackedView().isNull());
+    }
+    QCOMPARE(ScriptBundle::BundleBytes(project), bytes);
 }
 
 // What Run Script writes as the main script: every include of a page finds

@@ -200,3 +200,11 @@ void TSshTestServer::dropSessions()
     for (qint64 pid : sessionProcesses())
         ::kill(pid_t(pid), SIGKILL);
 }
+
+void TSshTestServer::pauseSessions(bool paused)
+{
+    if (m_sshd.processId() <= 0)
+        return;
+    for (qint64 pid : sessionProcesses())
+        ::kill(pid_t(pid), paused ? SIGSTOP : SIGCONT);
+}

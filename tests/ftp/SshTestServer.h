@@ -32,6 +32,8 @@ public:
     QString log() const;
     // Kills the processes serving connections; the server itself keeps listening.
     void dropSessions();
+    // Stops or continues them (SIGSTOP, SIGCONT): a client waits on them meanwhile.
+    void pauseSessions(bool paused);
 
     // A free TCP port on 127.0.0.1 with nothing listening.
     static quint16 freePort();

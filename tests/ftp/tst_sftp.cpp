@@ -3,6 +3,7 @@
 #include "DialogWidget.h"
 #include "KrvError.h"
 #include "PrivateKeyring.h"
+#include "ProjectEdit.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
 #include "ScreenLayout.h"
@@ -26,6 +27,8 @@
 #include <QThread>
 #include <memory>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 using TestFiles::readFile;
@@ -41,6 +44,17 @@ QByteArray randomBytes(qint64 size)
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = char(generator.bounded(256));
     return bytes;
+}
+
+// The hidden partial files in folder, with their sizes.
+QMap<QString, qint64> partialFiles(const QString &folder)
+{
+    QMap<QString, qint64> found;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (f.fileName().startsWith(QLatin1Char('.')) && f.fileName().endsWith(QLatin1String(".part")))
+            found.insert(f.fileName(), f.size());
+    }
+    return found;
 }
 
 int modeOf(const QString &path)
@@ -112,6 +126,42 @@ private:
         if (!QFile::exists(project) && cli({QStringLiteral("new"), project, QStringLiteral("screen")}).code != 0)
             return QString();
         return project;
+    }
+
+    // A project whose bundle is about megabytes MB: one screen page of long code.
+    QString bigProject(const QString &name, int megabytes)
+    {
+        const QString path = m_work->filePath(name);
+        TKeyWords keys;
+        TProject p;
+        ProjectFile::OpenProject(p, path, TOpenMode::Project, keys);
+        ProjectEdit::CreateBox(p, TBoxKind::Screen, 120, 5, keys, true);
+        QStringList lines;
+        for (int l = 0; l < megabytes * 1024 * 1024 / 64; ++l)
+            lines << QStringLiteral("\tprintf '%s\\n' 'line %1 of a page that takes a while to send'").arg(l, 8);
+        p.pages().back().editor->setLines(lines);
+        ProjectFile::SaveProject(p);
+        return path;
+    }
+
+    // A key file of the server's user key under a passphrase, or another key.
+    QString keyFile(const QString &kind)
+    {
+        const QString path = m_home->filePath(QStringLiteral("key-") + QString(kind).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (kind == QLatin1String("missing"))
+            return path;
+        if (kind == QLatin1String("not a key")) {
+            return TestFiles::writeFile(path, "This is a note, not a key.\n") ? path : QString();
+        }
+        if (kind == QLatin1String("PEM with passphrase")) {
+            TSshTestServer::run(QStringLiteral("ssh-keygen"),
+                                {"-q", "-t", "rsa", "-b", "2048", "-m", "PEM", "-N", "open sesame", "-f", path});
+            return path;
+        }
+        QFile::copy(m_server->userKey(), path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TSshTestServer::run(QStringLiteral("ssh-keygen"), {"-q", "-p", "-P", "", "-N", "open sesame", "-f", path});
+        return path;
     }
 
     // A screen that reads ANSWER, then a menu whose items say what was chosen.
@@ -295,11 +345,144 @@ private Q_SLOTS:
             message = e.message();
         }
         QVERIFY(dropped);
-        QVERIFY2(message.startsWith(QStringLiteral("Cannot send %1/big.sh to 127.0.0.1 port %2: ")
-                                        .arg(folder)
-                                        .arg(m_server->port())),
-                 qPrintable(message));
+        // Said as what it was, not as libssh's last error text.
+        QCOMPARE(message, QStringLiteral("Cannot send %1/big.sh to 127.0.0.1 port %2: the connection to 127.0.0.1 was "
+                                         "lost while sending %1/big.sh")
+                              .arg(folder)
+                              .arg(m_server->port()));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/big.sh")));
+        // No connection is left to remove the partial file with: the next
+        // send of the name removes it, and leaves what is not its own.
+        const QStringList left = partialFiles(folder).keys();
+        QCOMPARE(left.size(), 1);
+        const QStringList others{QStringLiteral(".other.sh.0123abcd.part"), QStringLiteral(".big.sh.0123ABCD.part"),
+                                 QStringLiteral("big.sh.0123abcd.part"), QStringLiteral(".big.sh.0123abcd.part.old")};
+        for (const QString &other : others)
+            QVERIFY(TestFiles::writeFile(folder + QLatin1Char('/') + other, "kept"));
+        TSftpClient next(settings(folder, m_server->userKey()), QString());
+        next.connectToHost({});
+        next.authenticate();
+        next.upload(local, QStringLiteral("big.sh"));
+        QCOMPARE(next.removedLeftovers(), left);
+        QStringList expected = others + QStringList{QStringLiteral("big.sh")};
+        expected.sort();
+        QStringList found = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        QCOMPARE(found, expected);
+    }
+
+    void partialFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("partial");
+        QTest::newRow("own") << ".deploy.sh.0a1b2c3d.part" << true;
+        QTest::newRow("another name") << ".deploy.0a1b2c3d.part" << false;
+        QTest::newRow("longer name") << ".deploy.sh.sh.0a1b2c3d.part" << false;
+        QTest::newRow("upper-case digits") << ".deploy.sh.0A1B2C3D.part" << false;
+        QTest::newRow("seven digits") << ".deploy.sh.0a1b2c3.part" << false;
+        QTest::newRow("not hidden") << "deploy.sh.0a1b2c3d.part" << false;
+        QTest::newRow("more after it") << ".deploy.sh.0a1b2c3d.part~" << false;
+        QTest::newRow("the target") << "deploy.sh" << false;
+    }
+    void partialFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, partial);
+        QCOMPARE(TSftpClient::isPartialFileOf(name, QStringLiteral("deploy.sh")), partial);
+    }
+
+    // korvalen-cli send stopped in the middle of its transfer (the server
+    // held still meanwhile, so that the stop always falls there): TERM, INT
+    // or HUP let it remove its partial file itself; after KILL the next send
+    // of the name does, and says so.
+    void cliSendStoppedMidTransferLeavesNoPartialFile_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("KILL") << int(SIGKILL);
+        QTest::newRow("TERM") << int(SIGTERM);
+        QTest::newRow("INT") << int(SIGINT);
+        QTest::newRow("HUP") << int(SIGHUP);
+    }
+    void cliSendStoppedMidTransferLeavesNoPartialFile()
+    {
+        QFETCH(int, signal);
+        knowHost(false);
+        const QString folder = m_server->newUploadFolder();
+        writeSettings(settings(folder, m_server->userKey()));
+        const QString project = bigProject(QStringLiteral("BIG.krv"), 24);
+        const QString target = folder + QStringLiteral("/big.sh");
+
+        QProcess send;
+        send.setWorkingDirectory(m_work->path());
+        send.start(QStringLiteral(KORVALEN_CLI), {QStringLiteral("send"), project, QStringLiteral("big.sh")});
+        QVERIFY(send.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!partialFiles(folder).isEmpty() && partialFiles(folder).first() > 0, 60000);
+        m_server->pauseSessions(true);
+        ::kill(pid_t(send.processId()), signal);
+        if (signal == SIGKILL)
+            QVERIFY(send.waitForFinished(30000));
+        m_server->pauseSessions(false);
+        QVERIFY(send.state() == QProcess::NotRunning || send.waitForFinished(30000));
+        QVERIFY(!QFile::exists(target));
+        const QString err = QString::fromUtf8(send.readAllStandardError());
+        if (signal == SIGKILL) {
+            QCOMPARE(send.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(partialFiles(folder).size(), 1);
+        } else {
+            QCOMPARE(send.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(send.exitCode(), 1);
+            QCOMPARE(err.trimmed(), QStringLiteral("Cannot send %1 to 127.0.0.1 port %2: cancelled")
+                                        .arg(target)
+                                        .arg(m_server->port()));
+            QVERIFY2(partialFiles(folder).isEmpty(), qPrintable(partialFiles(folder).keys().join(' ')));
+        }
+        const QStringList left = partialFiles(folder).keys();
+
+        const CliRunner::TRun next = cli({QStringLiteral("send"), project, QStringLiteral("big.sh")});
+        QVERIFY2(next.code == 0, qPrintable(next.err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.sh")});
+        QVERIFY(readFile(target) == readFile(m_work->filePath(QStringLiteral("big.sh"))));
+        for (const QString &name : left)
+            QVERIFY2(next.out.contains(QStringLiteral("Removed %1, the partial file of an earlier send of big.sh").arg(name)),
+                     qPrintable(next.out.right(500)));
+    }
+
+    // A key file is named with what is wrong with it, not only that it
+    // could not be read.
+    void keyFileProblemsAreNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("reason"); // %1: the key file; empty: the log-in works
+        QTest::newRow("passphrase, none stored") << "with passphrase" << "" << TSftpClient::KeyNeedsPassphrase;
+        QTest::newRow("passphrase, another stored") << "with passphrase" << "not it" << TSftpClient::KeyPassphraseWrong;
+        QTest::newRow("passphrase stored") << "with passphrase" << "open sesame" << "";
+        QTest::newRow("PEM passphrase, none stored") << "PEM with passphrase" << "" << TSftpClient::KeyNeedsPassphrase;
+        QTest::newRow("missing") << "missing" << "" << "cannot read the key file %1: No such file or directory";
+        QTest::newRow("not a key") << "not a key" << "" << "cannot read the key file %1: it holds no private key in a form libssh reads";
+    }
+    void keyFileProblemsAreNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, password);
+        QFETCH(QString, reason);
+        knowHost(false);
+        const QString key = keyFile(kind);
+        TSftpClient client(settings(m_server->newUploadFolder(), key), password);
+        client.connectToHost({});
+        QString message, method;
+        try {
+            method = client.authenticate();
+        } catch (const TKrvError &e) {
+            message = e.message();
+        }
+        if (reason.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QCOMPARE(method, QStringLiteral("key file"));
+            return;
+        }
+        QVERIFY2(message.endsWith(QLatin1String(": ") + reason.arg(key)), qPrintable(message));
+        QVERIFY(password.isEmpty() || !message.contains(password));
     }
 
     // The windows' send runs off their thread: the question comes back to

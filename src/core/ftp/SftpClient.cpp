@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
@@ -31,6 +32,13 @@ QString sftpErrorText(int code)
     case SSH_FX_NO_MEDIA: return QStringLiteral("no media");
     default: return QStringLiteral("failure");
     }
+}
+
+// libssh asks for a passphrase only for a key that needs one.
+int notePassphraseWanted(const char *, char *, size_t, int, int, void *userdata)
+{
+    *static_cast<bool *>(userdata) = true;
+    return SSH_ERROR;
 }
 
 } // namespace
@@ -156,6 +164,28 @@ void TSftpClient::connectToHost(const TAskHost &ask)
         fail(QStringLiteral("cannot record the host key in %1: %2").arg(m_knownHosts, sessionError()));
 }
 
+ssh_key_struct *TSftpClient::importKeyFile() const
+{
+    const QByteArray path = QFile::encodeName(m_settings.keyFile);
+    ssh_key key = nullptr;
+    bool wanted = false;
+    if (ssh_pki_import_privkey_file(path.constData(), nullptr, notePassphraseWanted, &wanted, &key) == SSH_OK)
+        return key;
+    if (wanted) {
+        // The stored password serves as the key's passphrase.
+        if (m_password.isEmpty())
+            fail(KeyNeedsPassphrase.arg(m_settings.keyFile));
+        if (ssh_pki_import_privkey_file(path.constData(), m_password.toUtf8().constData(), nullptr, nullptr, &key)
+            == SSH_OK)
+            return key;
+        fail(KeyPassphraseWrong.arg(m_settings.keyFile));
+    }
+    QFile file(m_settings.keyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(KeyUnreadable.arg(m_settings.keyFile, file.errorString()));
+    fail(KeyUnreadable.arg(m_settings.keyFile, QStringLiteral("it holds no private key in a form libssh reads")));
+}
+
 bool TSftpClient::tryPassword()
 {
     ssh_session s = m_lib->session;
@@ -204,16 +234,8 @@ QString TSftpClient::authenticate()
                 return QStringLiteral("default keys");
         } else {
             tried << QStringLiteral("key file ") + m_settings.keyFile;
-            const QByteArray path = QFile::encodeName(m_settings.keyFile);
-            ssh_key key = nullptr;
-            int rc = ssh_pki_import_privkey_file(path.constData(), nullptr, nullptr, nullptr, &key);
-            // A key with a passphrase: the stored password may be it.
-            if (rc != SSH_OK && !m_password.isEmpty())
-                rc = ssh_pki_import_privkey_file(path.constData(), m_password.toUtf8().constData(), nullptr, nullptr,
-                                                 &key);
-            if (rc != SSH_OK)
-                fail(QStringLiteral("cannot read the key file %1").arg(m_settings.keyFile));
-            rc = ssh_userauth_publickey(s, nullptr, key);
+            ssh_key key = importKeyFile();
+            const int rc = ssh_userauth_publickey(s, nullptr, key);
             ssh_key_free(key);
             if (rc == SSH_AUTH_SUCCESS)
                 return QStringLiteral("key file");
@@ -246,12 +268,35 @@ void TSftpClient::removeQuietly(const QString &path)
         sftp_unlink(m_lib->sftp, path.toUtf8().constData());
 }
 
-QString TSftpClient::upload(const QString &localPath, const QString &remoteName, const TProgress &progress)
+bool TSftpClient::isPartialFileOf(const QString &name, const QString &remoteName)
 {
-    m_remotePath = SftpSettings::remotePath(m_settings.dir, remoteName);
-    QFile local(localPath);
-    if (!local.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read %1: %2").arg(localPath, local.errorString()));
+    static const QString tail = QStringLiteral(".XXXXXXXX.part");
+    if (name.size() != 1 + remoteName.size() + tail.size() || !name.startsWith(QLatin1Char('.'))
+        || QStringView(name).mid(1, remoteName.size()) != remoteName)
+        return false;
+    static const QRegularExpression pattern(QStringLiteral("^\\.[0-9a-f]{8}\\.part$"));
+    return pattern.match(QStringView(name).mid(1 + remoteName.size())).hasMatch();
+}
+
+bool TSftpClient::connectionLost() const
+{
+    if (!m_lib->session || !ssh_is_connected(m_lib->session) || ssh_get_error_code(m_lib->session) == SSH_FATAL)
+        return true;
+    const int code = m_lib->sftp ? sftp_get_error(m_lib->sftp) : SSH_FX_OK;
+    return code == SSH_FX_CONNECTION_LOST || code == SSH_FX_NO_CONNECTION;
+}
+
+// What a failure in the middle of a send was: a dropped connection leaves
+// libssh's last error text unrelated to it ("Out of memory").
+QString TSftpClient::transferError() const
+{
+    if (connectionLost())
+        return ConnectionLost.arg(m_settings.host, m_remotePath);
+    return sftpErrorText(sftp_get_error(m_lib->sftp));
+}
+
+void TSftpClient::openSftp()
+{
     if (!m_lib->connected)
         fail(QStringLiteral("not connected"));
     if (!m_lib->sftp) {
@@ -259,19 +304,81 @@ QString TSftpClient::upload(const QString &localPath, const QString &remoteName,
         if (!m_lib->sftp || sftp_init(m_lib->sftp) != SSH_OK)
             fail(QStringLiteral("the server offers no SFTP: %1").arg(sessionError()));
     }
-    sftp_session sftp = m_lib->sftp;
-    if (!m_settings.dir.isEmpty()) {
-        sftp_attributes attributes = sftp_stat(sftp, m_settings.dir.toUtf8().constData());
-        if (!attributes) {
-            if (ssh_is_connected(m_lib->session) && sftp_get_error(sftp) == SSH_FX_NO_SUCH_FILE)
-                fail(NoFolder.arg(m_settings.dir));
-            fail(sftpError());
-        }
-        const bool folder = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
-        sftp_attributes_free(attributes);
-        if (!folder)
-            fail(QStringLiteral("%1 is not a folder").arg(m_settings.dir));
+    if (m_settings.dir.isEmpty())
+        return;
+    sftp_attributes attributes = sftp_stat(m_lib->sftp, m_settings.dir.toUtf8().constData());
+    if (!attributes) {
+        if (ssh_is_connected(m_lib->session) && sftp_get_error(m_lib->sftp) == SSH_FX_NO_SUCH_FILE)
+            fail(NoFolder.arg(m_settings.dir));
+        fail(sftpError());
     }
+    const bool folder = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
+    sftp_attributes_free(attributes);
+    if (!folder)
+        fail(QStringLiteral("%1 is not a folder").arg(m_settings.dir));
+}
+
+// A send killed or cut off leaves its partial file: the next send of the
+// same name removes it. Only names of that exact pattern are touched; a
+// folder that cannot be listed is left as it is.
+void TSftpClient::removeLeftovers(const QString &remoteName)
+{
+    m_removedLeftovers.clear();
+    const QByteArray folder = (m_settings.dir.isEmpty() ? QStringLiteral(".") : m_settings.dir).toUtf8();
+    sftp_dir dir = sftp_opendir(m_lib->sftp, folder.constData());
+    if (!dir)
+        return;
+    QStringList found;
+    while (sftp_attributes entry = sftp_readdir(m_lib->sftp, dir)) {
+        const QString name = QString::fromUtf8(entry->name);
+        if (entry->type == SSH_FILEXFER_TYPE_REGULAR && isPartialFileOf(name, remoteName))
+            found << name;
+        sftp_attributes_free(entry);
+    }
+    sftp_closedir(dir);
+    for (const QString &name : found) {
+        if (sftp_unlink(m_lib->sftp, SftpSettings::remotePath(m_settings.dir, name).toUtf8().constData()) == 0)
+            m_removedLeftovers << name;
+    }
+}
+
+QString TSftpClient::upload(const QString &localPath, const QString &remoteName, const TProgress &progress)
+{
+    m_remotePath = SftpSettings::remotePath(m_settings.dir, remoteName);
+    QFile local(localPath);
+    if (!local.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1: %2").arg(localPath, local.errorString()));
+    QByteArray buffer;
+    const TReader read = [&](QByteArray *chunk, QString *error) {
+        buffer = local.read(ChunkSize);
+        if (buffer.isEmpty() && local.error() != QFileDevice::NoError) {
+            *error = QStringLiteral("cannot read %1: %2").arg(localPath, local.errorString());
+            return false;
+        }
+        *chunk = buffer;
+        return true;
+    };
+    return send(read, local.size(), remoteName, progress);
+}
+
+QString TSftpClient::upload(const QByteArray &data, const QString &remoteName, const TProgress &progress)
+{
+    qint64 at = 0;
+    const TReader read = [&](QByteArray *chunk, QString *) {
+        const qint64 n = qMin(ChunkSize, qint64(data.size()) - at);
+        *chunk = QByteArray::fromRawData(data.constData() + at, qsizetype(n));
+        at += n;
+        return true;
+    };
+    return send(read, data.size(), remoteName, progress);
+}
+
+QString TSftpClient::send(const TReader &read, qint64 total, const QString &remoteName, const TProgress &progress)
+{
+    m_remotePath = SftpSettings::remotePath(m_settings.dir, remoteName);
+    openSftp();
+    sftp_session sftp = m_lib->sftp;
+    removeLeftovers(remoteName);
 
     // Written beside the target under a name of its own, so that the final
     // name only ever holds a whole file.
@@ -281,19 +388,15 @@ QString TSftpClient::upload(const QString &localPath, const QString &remoteName,
     const QByteArray temporaryName = temporary.toUtf8();
     sftp_file file = sftp_open(sftp, temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (!file)
-        fail(sftpError());
-    const qint64 total = local.size();
+        fail(connectionLost() ? transferError() : sftpError());
     qint64 sent = 0;
     QByteArray chunk;
     QString error;
     if (progress && !progress(0, total))
         error = Cancelled;
-    while (error.isEmpty() && !local.atEnd()) {
-        chunk = local.read(ChunkSize);
-        if (chunk.isEmpty() && local.error() != QFileDevice::NoError) {
-            error = QStringLiteral("cannot read %1: %2").arg(localPath, local.errorString());
+    while (error.isEmpty()) {
+        if (!read(&chunk, &error) || chunk.isEmpty())
             break;
-        }
         qint64 done = 0;
         while (done < chunk.size()) {
             const ssize_t n = sftp_write(file, chunk.constData() + done, size_t(chunk.size() - done));
@@ -302,7 +405,7 @@ QString TSftpClient::upload(const QString &localPath, const QString &remoteName,
             done += n;
         }
         if (done < chunk.size()) {
-            error = sftpError();
+            error = transferError();
             break;
         }
         sent += done;
@@ -310,19 +413,30 @@ QString TSftpClient::upload(const QString &localPath, const QString &remoteName,
             error = Cancelled;
     }
     if (error.isEmpty() && sftp_extension_supported(sftp, "fsync@openssh.com", "1") && sftp_fsync(file) != 0)
-        error = sftpError();
+        error = transferError();
     const bool closed = sftp_close(file) == SSH_NO_ERROR;
     if (error.isEmpty() && !closed)
-        error = sftpError();
+        error = transferError();
     if (error.isEmpty() && sftp_chmod(sftp, temporaryName.constData(), 0755) != 0)
-        error = sftpError();
+        error = transferError();
     if (error.isEmpty()) {
         const QByteArray finalName = m_remotePath.toUtf8();
-        // SFTP version 3 does not rename over an existing file.
-        if (sftp_rename(sftp, temporaryName.constData(), finalName.constData()) != 0
-            && (sftp_unlink(sftp, finalName.constData()) != 0
-                || sftp_rename(sftp, temporaryName.constData(), finalName.constData()) != 0))
-            error = sftpError();
+        // SFTP version 3 does not rename over an existing file. The old file
+        // goes only while the new one is still there to take its place.
+        if (sftp_rename(sftp, temporaryName.constData(), finalName.constData()) != 0) {
+            sftp_attributes stillThere = sftp_stat(sftp, temporaryName.constData());
+            if (!stillThere)
+                error = connectionLost() ? transferError()
+                                         : QStringLiteral("the partial file %1 was removed during the send "
+                                                          "(another send of the same name?); %2 was not changed")
+                                               .arg(temporary, m_remotePath);
+            if (stillThere)
+                sftp_attributes_free(stillThere);
+            if (error.isEmpty()
+                && (sftp_unlink(sftp, finalName.constData()) != 0
+                    || sftp_rename(sftp, temporaryName.constData(), finalName.constData()) != 0))
+                error = transferError();
+        }
     }
     if (!error.isEmpty()) {
         removeQuietly(temporary);

@@ -3,8 +3,11 @@
 #include "SftpSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+
+struct ssh_key_struct;
 
 // The host key a server showed, as the user checks it: the key type
 // ("ssh-ed25519") and its SHA256 fingerprint ("SHA256:..." as ssh-keygen -l
@@ -46,11 +49,21 @@ public:
     // Which of the methods the server took: "agent", "key file", "default keys", "password".
     QString authenticate();
     // Stores localPath as remoteName in the remote folder, mode 0755. A
-    // partial file never appears under remoteName. Returns the remote path.
+    // partial file never appears under remoteName: the bytes go to a hidden
+    // ".NAME.XXXXXXXX.part" beside it first, which a failed send removes
+    // while the connection lasts; partial files of that pattern that earlier
+    // sends of the same name left behind are removed first. Returns the
+    // remote path.
     QString upload(const QString &localPath, const QString &remoteName, const TProgress &progress = {});
+    // The same from bytes in memory.
+    QString upload(const QByteArray &data, const QString &remoteName, const TProgress &progress = {});
     void disconnect();
 
     QString remotePath() const { return m_remotePath; }
+    // The partial files of earlier sends the last upload removed (names in the folder).
+    QStringList removedLeftovers() const { return m_removedLeftovers; }
+    // Whether name is a partial file a send of remoteName writes.
+    static bool isPartialFileOf(const QString &name, const QString &remoteName);
 
     // Message texts.
     static inline const QString Failure = QStringLiteral("Cannot send %1 to %2 port %3: %4");
@@ -64,6 +77,13 @@ public:
     static inline const QString LoginRefused = QStringLiteral("the log-in as \"%1\" was refused (tried: %2)");
     static inline const QString NoFolder = QStringLiteral("the remote folder %1 does not exist");
     static inline const QString Cancelled = QStringLiteral("cancelled");
+    static inline const QString ConnectionLost = QStringLiteral("the connection to %1 was lost while sending %2");
+    static inline const QString KeyNeedsPassphrase =
+        QStringLiteral("the key file %1 needs a passphrase, and none is stored (store it as the SFTP password: "
+                       "Project > Setup, or korvalen-cli sftp-password)");
+    static inline const QString KeyPassphraseWrong =
+        QStringLiteral("the key file %1 needs a passphrase, and the stored SFTP password does not open it");
+    static inline const QString KeyUnreadable = QStringLiteral("cannot read the key file %1: %2");
 
 private:
     [[noreturn]] void fail(const QString &reason) const;
@@ -71,7 +91,15 @@ private:
     QString sftpError() const;
     QString hostName() const; // "host" or "[host]:port" as known_hosts spells it
     bool tryPassword();
+    ssh_key_struct *importKeyFile() const;
+    bool connectionLost() const;
+    QString transferError() const;
+    void openSftp();
     void removeQuietly(const QString &path);
+    void removeLeftovers(const QString &remoteName);
+    // Pieces of the file in order, an empty one at the end; false: cannot read (error set).
+    using TReader = std::function<bool(QByteArray *chunk, QString *error)>;
+    QString send(const TReader &read, qint64 total, const QString &remoteName, const TProgress &progress);
 
     struct TLib;
     std::unique_ptr<TLib> m_lib;
@@ -80,4 +108,5 @@ private:
     QString m_knownHosts;
     QString m_remotePath;
     TSshHostKey m_hostKey;
+    QStringList m_removedLeftovers;
 };
