@@ -26,6 +26,7 @@ private Q_SLOTS:
     void killedSaveLeavesOldOrNewAndNoStray();
     void changeBeforeTheRenameIsNotOverwritten_data();
     void changeBeforeTheRenameIsNotOverwritten();
+    void newFileMadeMeanwhileIsNotReplaced();
     void writersTakeTurnsOnTheLock_data();
     void writersTakeTurnsOnTheLock();
 
@@ -35,7 +36,7 @@ private:
         bool crashed;
         QString err;
     };
-    Result cli(const QStringList &args, const QString &fault = QString());
+    Result cli(const QStringList &args, const QString &fault = QString(), const QString &target = QStringLiteral("P.krv"));
     QStringList filesBeside(const QString &name) const;
     QTemporaryDir *m_dir = nullptr;
 };
@@ -55,7 +56,7 @@ void TstSaveFaults::init()
     QVERIFY(TestFiles::writeFile(m_dir->filePath("menu.sh"), "dialog --msgbox 'Hello' 6 30\n"));
 }
 
-TstSaveFaults::Result TstSaveFaults::cli(const QStringList &args, const QString &fault)
+TstSaveFaults::Result TstSaveFaults::cli(const QStringList &args, const QString &fault, const QString &target)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -63,7 +64,7 @@ TstSaveFaults::Result TstSaveFaults::cli(const QStringList &args, const QString 
     if (!fault.isEmpty()) {
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KRV_FAULT_LIBRARY));
         env.insert(QStringLiteral("KRV_FAULT"), fault);
-        env.insert(QStringLiteral("KRV_FAULT_TARGET"), m_dir->filePath(QStringLiteral("P.krv")));
+        env.insert(QStringLiteral("KRV_FAULT_TARGET"), m_dir->filePath(target));
     }
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_dir->path());
@@ -196,6 +197,18 @@ void TstSaveFaults::changeBeforeTheRenameIsNotOverwritten()
     QCOMPARE(r.err, path + QStringLiteral(" was changed on disk since it was read; nothing was written\n"));
     QCOMPARE(TestFiles::readFile(path), theirs);
     QCOMPARE(filesBeside(QStringLiteral("P.krv")), QStringList{"P.krv"});
+}
+
+// new refuses an existing file at its start; one that appears while it
+// saves is not replaced either.
+void TstSaveFaults::newFileMadeMeanwhileIsNotReplaced()
+{
+    const QString path = m_dir->filePath(QStringLiteral("N.krv"));
+    const Result r = cli({"new", "N.krv", "screen"}, QStringLiteral("fdatasync:1:REPLACE"), QStringLiteral("N.krv"));
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, path + QStringLiteral(" was changed on disk since it was read; nothing was written\n"));
+    QCOMPARE(TestFiles::readFile(path), kTheirs);
+    QCOMPARE(filesBeside(QStringLiteral("N.krv")), QStringList{"N.krv"});
 }
 
 void TstSaveFaults::writersTakeTurnsOnTheLock_data()
