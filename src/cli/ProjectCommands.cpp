@@ -37,12 +37,14 @@ TBoxKind kindOf(const QString &word)
     throw TCliUsageError{QStringLiteral("unknown box kind \"%1\" (screen, dialog or function)").arg(word)};
 }
 
-// The project file is read once; commands that save write into that copy.
-std::unique_ptr<TProfileFile> loadExisting(TProject &project, const QString &path)
+// The project file is read once; commands that save write into that copy,
+// read under the file's lock and compared with the disk before the rename.
+std::unique_ptr<TProfileFile> loadExisting(TProject &project, const QString &path,
+                                           TProfileFile::Access access = TProfileFile::ReadOnly)
 {
     if (!QFileInfo::exists(path))
         throw TKrvError(ProjectFile::CannotLoad + path);
-    auto file = std::make_unique<TProfileFile>(path);
+    auto file = std::make_unique<TProfileFile>(path, access);
     ProjectFile::OpenProject(project, *file);
     return file;
 }
@@ -73,6 +75,8 @@ int cmdNew(const QStringList &args, QTextStream &out, QTextStream &)
         kinds.push_back(kindOf(args[i]));
     TProject project;
     const TKeyWords &keys = Settings::program().keys;
+    // Expects no file at the rename either: one made meanwhile is not replaced.
+    TProfileFile file(path, TProfileFile::ReadToSave);
     ProjectFile::OpenProject(project, path, TOpenMode::Project, keys);
     const bool links = Settings::readLinks();
     QStringList names;
@@ -81,7 +85,7 @@ int cmdNew(const QStringList &args, QTextStream &out, QTextStream &)
         names << ProjectEdit::CreateBox(project, kind, at.x(), at.y(), keys, links).name;
     }
     // Names only once the file exists: a caller reading them relies on it.
-    ProjectFile::SaveProject(project);
+    ProjectFile::SaveProject(project, file);
     for (const QString &name : names)
         out << name << Qt::endl;
     return 0;
@@ -105,7 +109,7 @@ int cmdAdd(const QStringList &args, QTextStream &out, QTextStream &)
     const TBoxKind kind = kindOf(rest[1]);
     TProject project;
     const QString path = Cli::absolutePath(rest[0]);
-    const auto file = loadExisting(project, path);
+    const auto file = loadExisting(project, path, TProfileFile::ReadToSave);
     const QPoint at = nextBoxPlace(project);
     const TMTableBox &b = ProjectEdit::CreateBox(project, kind, at.x(), at.y(), Settings::program().keys,
                                                  Settings::readLinks(), title);
@@ -118,7 +122,7 @@ int cmdDelete(const QStringList &args, QTextStream &, QTextStream &)
 {
     requireArgs(args, 2, 2);
     TProject project;
-    const auto file = loadExisting(project, Cli::absolutePath(args[0]));
+    const auto file = loadExisting(project, Cli::absolutePath(args[0]), TProfileFile::ReadToSave);
     ProjectEdit::DeleteBox(project, args[1]);
     ProjectFile::SaveProject(project, *file);
     return 0;

@@ -218,7 +218,7 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
     if (!QFileInfo::exists(path))
         throw TKrvError(ProjectFile::CannotLoad + path);
     // Read once: the project, every layout and the save all work on it.
-    TProfileFile file(path);
+    TProfileFile file(path, TProfileFile::ReadToSave);
     TProject project;
     const TKeyWords &keys = Settings::program().keys;
     ProjectFile::OpenProject(project, file);

@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,7 +83,61 @@ bool writeAll(int fd, QByteArrayView data)
     return true;
 }
 
+std::function<void(const QString &)> &testHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+TFileStamp stampOf(const struct stat &st)
+{
+    TFileStamp stamp;
+    stamp.valid = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.changedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// Into place only when nothing stands there; a file system without the
+// flag gets the check just before a plain rename.
+int renameNew(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    struct stat st;
+    if (::lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
 } // namespace
+
+TFileStamp StampOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return TFileStamp();
+    return stampOf(st);
+}
+
+TFileStamp StampOf(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return TFileStamp();
+    return stampOf(st);
+}
+
+void setBeforeRenameTestHook(std::function<void(const QString &target)> hook)
+{
+    testHook() = std::move(hook);
+}
 
 bool isLeftover(const QString &fileName, const QString &baseName)
 {
@@ -116,7 +172,8 @@ QString replace(const QString &path, const QByteArray &data)
     return replaceWith(path, [&data](const Sink &put) { return put(data); });
 }
 
-QString replaceWith(const QString &path, const std::function<bool(const Sink &)> &produce)
+QString replaceWith(const QString &path, const std::function<bool(const Sink &)> &produce,
+                    const TReplaceOptions &options)
 {
     // A symbolic link keeps pointing at the file it names, which is replaced.
     const QFileInfo link(path);
@@ -168,12 +225,20 @@ QString replaceWith(const QString &path, const std::function<bool(const Sink &)>
     // A file system that cannot sync (EINVAL) still has the data written.
     if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)
         return fail(errno);
+    const TFileStamp written = StampOf(fd);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0 && errno != EINTR)
         return fail(errno);
-    if (::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+    if (testHook())
+        testHook()(target);
+    if (options.beforeRename && !options.beforeRename(QFile::decodeName(temp)))
+        return fail(ECANCELED);
+    const QByteArray to = QFile::encodeName(target);
+    if ((options.mustBeNew ? renameNew(temp.constData(), to.constData()) : ::rename(temp.constData(), to.constData())) != 0)
         return fail(errno);
+    if (options.written)
+        *options.written = written;
     if (lock >= 0)
         ::close(lock);
     // The rename itself reaches the disk with the folder; the new file is
@@ -187,3 +252,64 @@ QString replaceWith(const QString &path, const std::function<bool(const Sink &)>
 }
 
 } // namespace AtomicFile
+
+TFileLock::~TFileLock()
+{
+    release();
+}
+
+void TFileLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool TFileLock::acquire(const QString &path, int waitMs, bool *busy)
+{
+    release();
+    if (busy)
+        *busy = false;
+    const QByteArray name = QFile::encodeName(path);
+    struct timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    // A writer that held the lock may have renamed a new file over this
+    // one: the lock of a file no longer at the path guards nothing.
+    for (;;) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat held;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        if (locked != 0 && waitMs < 0) {
+            while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+        }
+        if (locked != 0) {
+            ::close(fd);
+            struct timespec now;
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const qint64 spent = qint64(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+            if (spent >= waitMs) {
+                if (busy)
+                    *busy = true;
+                return false;
+            }
+            const struct timespec pause {0, 20 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+            continue;
+        }
+        struct stat there;
+        if (::stat(name.constData(), &there) == 0 && there.st_dev == held.st_dev && there.st_ino == held.st_ino) {
+            // Reads from here on do not wait.
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            m_fd = fd;
+            return true;
+        }
+        ::close(fd);
+    }
+}

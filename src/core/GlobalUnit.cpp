@@ -75,6 +75,39 @@ int FirstUnstorableLine(const QStringList &lines)
     return -1;
 }
 
+QString UnstorableIn(const QString &value, bool packed)
+{
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case 0:
+            return QStringLiteral("a NUL byte");
+        case '\n':
+            return QStringLiteral("a line break");
+        case '\r':
+            return QStringLiteral("a carriage return");
+        case 1:
+            if (packed)
+                return QStringLiteral("the byte 01");
+            break;
+        default:
+            break;
+        }
+    }
+    return QString();
+}
+
+QString UnstorableIn(const QStringList &lines, int *line)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString what = UnstorableIn(lines[i], true);
+        if (!what.isEmpty()) {
+            *line = int(i) + 1;
+            return what;
+        }
+    }
+    return QString();
+}
+
 QStringList SplitFields(const QString &value, QChar sep)
 {
     QStringList out;

@@ -24,6 +24,13 @@ int FirstUnpackableLine(const QStringList &lines);
 // The first line that a project file cannot store in a page (it holds NUL,
 // CR, LF or byte 01), or -1.
 int FirstUnstorableLine(const QStringList &lines);
+// What in a value a project file cannot store ("a NUL byte", "a line
+// break", "a carriage return", and in a packed line "the byte 01"), for a
+// message; empty when nothing.
+QString UnstorableIn(const QString &value, bool packed);
+// The same for the first line of a packed list that holds one, with its
+// number from 1 in *line.
+QString UnstorableIn(const QStringList &lines, int *line);
 // Split at byte 01; the text after the last one is dropped.
 QStringList UnpackLines(const QString &value);
 // Split at a separator; the text after the last one is dropped.

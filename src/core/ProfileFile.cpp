@@ -148,20 +148,34 @@ size_t slotCount(size_t count)
 
 } // namespace
 
-TProfileFile::TProfileFile(const QString &path)
+TProfileFile::TProfileFile(const QString &path, Access access)
     : m_fileName(AppPaths::resolve(path))
 {
     m_sections.push_back(Section{});
     m_sectionSlots.assign(slotCount(1), -1);
     QFile file(m_fileName);
+    // What a save of a file that is not there expects: still none.
+    if (access == ReadToSave)
+        m_expected = TFileStamp();
     if (!file.exists())
         return;
     // Checked before opening: a FIFO would block the open, a device never ends.
     const QString problem = AtomicFile::NotRegularFileProblem(m_fileName);
     if (!problem.isEmpty())
         throw TKrvError(QStringLiteral("Unable to read from %1 (%2)").arg(m_fileName, problem));
-    if (!file.open(QIODevice::ReadOnly))
+    if (access == ReadToSave) {
+        // Read through the locked descriptor: what is read is what is locked.
+        m_lock = std::make_shared<TFileLock>();
+        if (!m_lock->acquire(m_fileName)) {
+            m_lock.reset();
+            return;
+        }
+        m_expected = AtomicFile::StampOf(m_lock->descriptor());
+        if (!file.open(m_lock->descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            throw TKrvError(QStringLiteral("Unable to read from ") + m_fileName);
+    } else if (!file.open(QIODevice::ReadOnly)) {
         throw TKrvError(QStringLiteral("Unable to read from ") + m_fileName);
+    }
     m_existed = true;
     // Read to its known size: readAll() would hold up to half as much again.
     const qint64 size = file.size();
@@ -559,6 +573,10 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, std::i
     if (lineBreak)
         throw TKrvError(QStringLiteral("ERROR. A line break cannot be stored in key \"%1\" of section \"%2\" in file: %3")
                             .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
+    // A NUL byte makes the whole file binary data to the reader.
+    if (value.contains('\0'))
+        throw TKrvError(QStringLiteral("ERROR. The byte NUL cannot be stored in key \"%1\" of section \"%2\" in file: %3")
+                            .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     Section &s = sectionFor(section);
     const int k = keyLine(s, key);
     if (k >= 0) {
@@ -664,14 +682,68 @@ bool TProfileFile::writeTo(const std::function<bool(QByteArrayView)> &put) const
     return buffer.isEmpty() || put(buffer);
 }
 
-void TProfileFile::commit(bool evenUnchanged)
+QString TProfileFile::changedMessage(const QString &path)
+{
+    return QStringLiteral("%1 was changed on disk since it was read; nothing was written").arg(path);
+}
+
+void TProfileFile::checkUnchanged() const
+{
+    if (!m_expected)
+        return;
+    const TFileStamp now = AtomicFile::StampOf(m_fileName);
+    // A file that vanished is written anew from what is held.
+    if (!now.valid || now == *m_expected)
+        return;
+    throw TChangedOnDisk(changedMessage(m_fileName));
+}
+
+void TProfileFile::commit(bool evenUnchanged, const Verify &verify)
 {
     if (!m_modified && !evenUnchanged)
         return;
+    // A writer that did not lock the file when reading it takes its turn now.
+    constexpr int kLockWaitMs = 30000;
+    TFileLock commitLock;
+    if (!m_lock || !m_lock->held()) {
+        bool busy = false;
+        if (!commitLock.acquire(m_fileName, kLockWaitMs, &busy) && busy)
+            throw TKrvError(QStringLiteral("Unable to write to %1 (another Korvalen program held the file for more "
+                                           "than %2 s; nothing was written)")
+                                .arg(m_fileName)
+                                .arg(kLockWaitMs / 1000));
+    }
+    checkUnchanged();
+    std::exception_ptr refused;
+    AtomicFile::TReplaceOptions options;
+    options.mustBeNew = m_expected && !m_expected->valid;
+    TFileStamp written;
+    options.written = &written;
+    options.beforeRename = [&](const QString &newText) {
+        try {
+            checkUnchanged();
+            if (verify)
+                verify(newText);
+            return true;
+        } catch (...) {
+            refused = std::current_exception();
+            return false;
+        }
+    };
     const QString reason = AtomicFile::replaceWith(
-        m_fileName, [this](const AtomicFile::Sink &put) { return writeTo(put); });
-    if (!reason.isEmpty())
+        m_fileName, [this](const AtomicFile::Sink &put) { return writeTo(put); }, options);
+    if (refused)
+        std::rethrow_exception(refused);
+    if (!reason.isEmpty()) {
+        if (options.mustBeNew && AtomicFile::StampOf(m_fileName).valid)
+            throw TChangedOnDisk(changedMessage(m_fileName));
         throw TKrvError(QStringLiteral("Unable to write to %1 (%2)").arg(m_fileName, reason));
+    }
     m_existed = true;
     m_modified = false;
+    m_written = written;
+    if (m_expected)
+        m_expected = written;
+    if (m_lock)
+        m_lock->release();
 }

@@ -1,12 +1,25 @@
 #pragma once
 
+#include "AtomicFile.h"
+#include "KrvError.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <vector>
+
+// A save refused because the file on disk is no longer the one read (or
+// expected): another program changed it, so writing would lose that change.
+class TChangedOnDisk : public TKrvError
+{
+public:
+    using TKrvError::TKrvError;
+};
 
 // An INI-style profile file held in memory and updated in place: a written
 // key replaces its value where it stands, a new key joins the end of its
@@ -16,9 +29,18 @@
 class TProfileFile
 {
 public:
+    enum Access {
+        ReadOnly,
+        // Read to be saved: the file's lock (TFileLock) is taken before the
+        // read and held until the commit's rename, and the commit refuses
+        // with TChangedOnDisk a file changed since the read (a file that
+        // vanished is written anew; one that appeared where none was is a
+        // change).
+        ReadToSave,
+    };
     // A path without a folder names the file in the application directory.
     // An existing file that cannot be read raises TKrvError.
-    explicit TProfileFile(const QString &path);
+    explicit TProfileFile(const QString &path, Access access = ReadOnly);
     // A file's text already in memory; fileName names it in messages.
     TProfileFile(const QString &fileName, const QByteArray &data);
 
@@ -55,7 +77,8 @@ public:
     // Any number other than 0 is true; not a number: the default.
     bool readBool(const QString &section, const QString &key, bool def) const;
 
-    // A value holding CR or LF raises TKrvError: it would break the file.
+    // A value holding CR or LF raises TKrvError: it would break the file;
+    // so does one holding NUL, which the reader takes for binary data.
     void writeString(const QString &section, const QString &key, const QString &value);
     // The value's bytes as they are; the same refusal.
     void writeBytes(const QString &section, const QString &key, const QByteArray &value);
@@ -65,11 +88,23 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);
 
     bool isModified() const { return m_modified; }
+    // What the commit expects at the path just before its rename: that
+    // version (an invalid stamp: no file), or, with nullopt, anything.
+    void expectOnDisk(std::optional<TFileStamp> stamp) { m_expected = stamp; }
+    // The stamp of what the last commit wrote.
+    TFileStamp lastWritten() const { return m_written; }
+    // Reads the new text (its path given) before it replaces the file;
+    // raises TKrvError to refuse it.
+    using Verify = std::function<void(const QString &newText)>;
     // Writes the file when modified, or always with evenUnchanged
-    // (temporary file, then rename). Raises TKrvError "Unable to write to " +
-    // file name + the reason in brackets on failure; the file on disk is then
-    // as it was.
-    void commit(bool evenUnchanged = false);
+    // (temporary file, then rename), holding the file's lock until the
+    // rename (waiting for another Korvalen writer at most 30 s). Raises
+    // TKrvError "Unable to write to " + file name + the reason in brackets
+    // on failure, TChangedOnDisk when the file is not the one expected, or
+    // what verify raised; the file on disk is then as it was.
+    void commit(bool evenUnchanged = false, const Verify &verify = {});
+    // The message of a save refused because path changed since it was read.
+    static QString changedMessage(const QString &path);
     // The whole text as it would be written.
     QByteArray toBytes() const;
 
@@ -106,7 +141,14 @@ private:
     const Line *findLine(const QString &section, const QString &key) const;
     Section &sectionFor(const QString &section);
 
+    void checkUnchanged() const;
+
     QString m_fileName;
+    // Shared by copies: a layout is written into a copy that then replaces
+    // the file held, and the lock must outlive that.
+    std::shared_ptr<TFileLock> m_lock;
+    std::optional<TFileStamp> m_expected;
+    TFileStamp m_written;
     bool m_existed = false;
     bool m_modified = false;
     bool m_holdsNul = false;

@@ -139,23 +139,93 @@ TColor readColor(const TProfileFile &f, const QString &section, const QString &k
     return c;
 }
 
-void checkPackable(const QString &file, const QString &where, const QStringList &lines)
+QString unstorable(const QString &value, bool packed)
 {
-    const int bad = GlobalUnit::FirstUnpackableLine(lines);
-    if (bad >= 0)
-        throw TKrvError(QStringLiteral("ERROR. Cannot save to file: %1 (line %2 of %3 holds the byte 01, "
-                                       "which a project file cannot store)")
-                            .arg(file)
-                            .arg(bad + 1)
-                            .arg(where));
+    return GlobalUnit::UnstorableIn(value, packed);
+}
+
+[[noreturn]] void refuseSave(const QString &file, const QString &why)
+{
+    throw TKrvError(QStringLiteral("ERROR. Cannot save to file: %1 (%2)").arg(file, why));
+}
+
+void checkLines(const QString &file, const QString &where, const QStringList &lines)
+{
+    int line = 0;
+    const QString what = GlobalUnit::UnstorableIn(lines, &line);
+    if (!what.isEmpty())
+        refuseSave(file, QStringLiteral("line %1 of %2 holds %3, which a project file cannot store")
+                             .arg(line)
+                             .arg(where, what));
 }
 
 // A name is a section or key: a line break in it would end the line.
 void checkName(const QString &file, const QString &name)
 {
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
-        throw TKrvError(QStringLiteral("ERROR. Cannot save to file: %1 (%2%3)")
-                            .arg(file, LineBreakInName, TKrvError::clip(name)));
+        refuseSave(file, LineBreakInName + TKrvError::clip(name));
+}
+
+// The reader refuses a name used twice and passes over an empty one: a
+// file holding either would not come back as it was saved.
+void checkNames(const QString &file, const TProject &project)
+{
+    QSet<QString> names{ProjectNames::DiagramPage, ProjectNames::SourcePage, ProjectNames::SourceEditor};
+    auto claim = [&](const QString &name, const QString &what) {
+        checkName(file, name);
+        if (name.isEmpty())
+            refuseSave(file, QStringLiteral("%1 has no name").arg(what));
+        const QString bad = unstorable(name, false);
+        if (!bad.isEmpty())
+            refuseSave(file, QStringLiteral("the name of %1 holds %2").arg(what, bad));
+        if (names.contains(name))
+            refuseSave(file, QStringLiteral("the name %1 is used twice").arg(TKrvError::clip(name)));
+        names.insert(name);
+    };
+    const auto &pages = project.pages();
+    for (size_t i = 2; i < pages.size(); ++i) {
+        claim(pages[i].name, QStringLiteral("page %1").arg(i));
+        if (pages[i].editor)
+            claim(pages[i].editorName, QStringLiteral("the editor of page %1").arg(pages[i].name));
+    }
+    for (const auto &b : project.boxes())
+        claim(b->name, QStringLiteral("a box"));
+    for (const auto &l : project.links())
+        claim(l->name, QStringLiteral("a link"));
+}
+
+// The new text read back as a project, before it replaces the old file: it
+// must open and hold the same pages, boxes and links; more reads what else
+// was stored (a layout).
+void verifyWritten(const TProject &project, const QString &file, const QString &newText,
+                   const VerifyMore &more)
+{
+    try {
+        QFile in(newText);
+        if (!in.open(QIODevice::ReadOnly))
+            throw TKrvError(QStringLiteral("it cannot be opened: ") + in.errorString());
+        const TProfileFile written(file, in.readAll());
+        TProject back;
+        LoadProject(back, written);
+        auto names = [](const auto &list) {
+            QStringList out;
+            for (const auto &item : list)
+                out << item->name;
+            return out;
+        };
+        QStringList pages, pagesBack;
+        for (const TProjectPage &p : project.pages())
+            pages << p.name;
+        for (const TProjectPage &p : back.pages())
+            pagesBack << p.name;
+        if (names(project.boxes()) != names(back.boxes()) || names(project.links()) != names(back.links())
+            || pages != pagesBack)
+            throw TKrvError(QStringLiteral("its pages, boxes or links are not the project's"));
+        if (more)
+            more(written);
+    } catch (const TKrvError &e) {
+        refuseSave(file, QStringLiteral("the new file would not read back: %1; nothing was written").arg(e.message()));
+    }
 }
 
 } // namespace
@@ -229,15 +299,7 @@ void OpenProject(TProject &project, const TProfileFile &file, const Progress &pr
 
 TProject::TDiskStamp StampOf(const QString &path)
 {
-    TProject::TDiskStamp stamp;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
-    stamp.valid = true;
-    stamp.size = st.st_size;
-    stamp.changedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.inode = st.st_ino;
-    return stamp;
+    return AtomicFile::StampOf(path);
 }
 
 bool FileChangedOnDisk(const TProject &project)
@@ -250,29 +312,44 @@ bool FileChangedOnDisk(const TProject &project)
 
 void SaveProject(TProject &project, bool overwriteChanged)
 {
+    const QString changed = ChangedOnDisk.arg(project.projectPath);
     if (!overwriteChanged && FileChangedOnDisk(project))
-        throw TKrvError(ChangedOnDisk.arg(project.projectPath));
+        throw TChangedOnDisk(changed);
     // What the program holds is written, whatever the disk holds now: the
     // file may have gone, and the layouts live in the held file.
     TProfileFile &f = project.storedFile();
     f.setFileName(AppPaths::resolve(project.projectPath));
+    // Checked again just before the rename: a change while saving is one too.
+    f.expectOnDisk(!overwriteChanged && project.diskStamp.valid ? std::optional<TFileStamp>(project.diskStamp)
+                                                                : std::nullopt);
     try {
         writeProject(project, f);
-        f.commit(true);
+        if (project.verifySave)
+            f.commit(true, [&](const QString &newText) { verifyWritten(project, f.fileName(), newText, {}); });
+        else
+            f.commit(true);
+    } catch (const TChangedOnDisk &) {
+        dropPageTexts(project, f);
+        throw TChangedOnDisk(changed);
     } catch (...) {
         dropPageTexts(project, f);
         throw;
     }
     dropPageTexts(project, f);
     project.clearDeletedScreens();
-    project.diskStamp = StampOf(f.fileName());
+    project.verifySave = false;
+    project.diskStamp = f.lastWritten();
 }
 
-void SaveProject(TProject &project, TProfileFile &f)
+void SaveProject(TProject &project, TProfileFile &f, const VerifyMore &more)
 {
     writeProject(project, f);
-    f.commit();
+    if (project.verifySave || more)
+        f.commit(false, [&](const QString &newText) { verifyWritten(project, f.fileName(), newText, more); });
+    else
+        f.commit();
     project.clearDeletedScreens();
+    project.verifySave = false;
 }
 
 namespace {
@@ -317,17 +394,21 @@ void writeProject(TProject &project, TProfileFile &f)
     // others are checked here and packed one at a time as they are written.
     for (size_t i = 1; i < pages.size(); ++i) {
         if (pages[i].editor && pages[i].editor->heldPackedView().isNull())
-            checkPackable(file, QStringLiteral("page %1").arg(pages[i].caption), pages[i].editor->lines());
+            checkLines(file, QStringLiteral("page %1").arg(pages[i].caption), pages[i].editor->lines());
     }
+    checkNames(file, project);
     for (const auto &b : project.boxes()) {
-        checkName(file, b->name);
-        checkPackable(file, QStringLiteral("the items of box %1").arg(b->name), b->items);
+        checkLines(file, QStringLiteral("the items of box %1").arg(b->name), b->items);
+        const QString bad = unstorable(b->title, false);
+        if (!bad.isEmpty())
+            refuseSave(file, QStringLiteral("the title of box %1 holds %2, which a project file cannot store")
+                                 .arg(b->name, bad));
     }
-    for (const auto &l : project.links())
-        checkName(file, l->name);
     for (const TProjectPage &p : pages) {
-        checkName(file, p.name);
-        checkName(file, p.editorName);
+        const QString bad = unstorable(p.caption, false);
+        if (!bad.isEmpty())
+            refuseSave(file, QStringLiteral("the caption of page %1 holds %2, which a project file cannot store")
+                                 .arg(p.name, bad));
     }
 
     const TWindowPlacement &w = project.placement;
@@ -435,6 +516,8 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
     const std::vector<int> linkEntries = f.numberedKeys(kLinks, 1, linkCount);
     const int total = int(pageEntries.size() + boxEntries.size() + linkEntries.size());
     int step = 0;
+    bool mended = qsizetype(pageEntries.size()) < qsizetype(tabCount) - 1
+                  || qsizetype(boxEntries.size()) < tableCount || qsizetype(linkEntries.size()) < linkCount;
 
     QSet<QString> names;
     auto claim = [&](const QString &name) {
@@ -454,8 +537,10 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
     for (int i : pageEntries) {
         LoadedPage p;
         p.name = f.readString(kTabs, str(i), QString());
-        if (p.name.isEmpty())
+        if (p.name.isEmpty()) {
+            mended = true;
             continue;
+        }
         claim(p.name);
         p.caption = f.readString(kTabName, p.name, QString());
         // No editor named: the name this program gives the editor of page i.
@@ -471,8 +556,10 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
     for (int i : boxEntries) {
         LoadedBox b;
         b.name = f.readString(kTables, str(i), QString());
-        if (b.name.isEmpty())
+        if (b.name.isEmpty()) {
+            mended = true;
             continue;
+        }
         claim(b.name);
         const QString cls = f.readString(b.name, QStringLiteral("ClassName"), BoxClass::name(TBoxKind::Table));
         if (!BoxClass::fromName(cls, &b.kind))
@@ -496,8 +583,10 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
     for (int i : linkEntries) {
         LoadedLink l;
         l.name = f.readString(kLinks, str(i), QString());
-        if (l.name.isEmpty())
+        if (l.name.isEmpty()) {
+            mended = true;
             continue;
+        }
         claim(l.name);
         l.color = readColor(f, l.name, QStringLiteral("Color"), QStringLiteral("clWhite"));
         l.first = f.readString(l.name, QStringLiteral("NameFirstTableBox"), QStringLiteral("nil"));
@@ -526,7 +615,16 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
         b->items = lb.items;
         b->tag = lb.tag;
     }
+    for (const LoadedPage &p : pages) {
+        if (p.name.endsWith(ProjectNames::PageSuffix)
+            && !project.findBox(p.name.chopped(ProjectNames::PageSuffix.size())))
+            mended = true;
+    }
     for (LoadedLink &ll : links) {
+        for (const QString &end : {ll.first, ll.second}) {
+            if (!end.isEmpty() && !project.findBox(end))
+                mended = true;
+        }
         TMTableLink &link = project.addLink(ll.name, project.findBox(ll.first) ? ll.first : QString(),
                                             project.findBox(ll.second) ? ll.second : QString());
         link.color = ll.color;
@@ -547,6 +645,7 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
     // generator to judge.
     const QString program = f.readString(kProject, kDialogProgram, QString()).trimmed();
     project.dialogProgram = program.compare(QStringLiteral("dialog"), Qt::CaseInsensitive) == 0 ? QString() : program;
+    project.verifySave = project.verifySave || mended;
 }
 
 } // namespace ProjectFile

@@ -132,9 +132,12 @@ QString TProject::freeName(const QString &prefix) const
         taken.insert(p.name);
         taken.insert(p.editorName);
     }
+    // The box's page and link are named after it: a page or link left by a
+    // box no longer there (a cut file) keeps its name too.
     for (int n = 1;; ++n) {
         const QString candidate = prefix + QString::number(n);
-        if (!taken.contains(candidate))
+        if (!taken.contains(candidate) && !taken.contains(candidate + ProjectNames::PageSuffix)
+            && !taken.contains(candidate + ProjectNames::LinkSuffix))
             return candidate;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "ColorText.h"
 #include "LineBuffer.h"
 
@@ -154,13 +155,13 @@ public:
     // The project file as last read or written (size, change time, file
     // identity), to tell a change on disk by someone else; invalid for a
     // file never read or written.
-    struct TDiskStamp {
-        bool valid = false;
-        qint64 size = 0;
-        qint64 changedNs = 0;
-        quint64 inode = 0;
-        bool operator==(const TDiskStamp &) const = default;
-    } diskStamp;
+    using TDiskStamp = TFileStamp;
+    TDiskStamp diskStamp;
+    // The project came from an import or from a file that had to be mended
+    // while read (entries a count claims but the file lacks, a page without
+    // its box, a link to no box): its next save reads the new file back
+    // before it replaces the old one.
+    bool verifySave = false;
 
     const std::vector<std::unique_ptr<TMTableBox>> &boxes() const { return m_boxes; }
     const std::vector<std::unique_ptr<TMTableLink>> &links() const { return m_links; }

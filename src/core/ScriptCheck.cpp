@@ -338,8 +338,9 @@ bool writePages(const QList<TCheckPage> &pages, const QString &dir, QStringList 
     for (const TCheckPage &page : pages) {
         try {
             PageWriter::SaveUnixLines(page.lines, PageCaption::JoinToFolder(dir, page.caption));
-        } catch (const std::exception &) {
-            failures << PageWriter::CannotSave + page.caption;
+        } catch (const TKrvError &e) {
+            // The writer's message names the file and why; the page says which.
+            failures << QStringLiteral("%1 (page %2)").arg(e.message(), page.name);
             return false;
         }
     }

@@ -614,30 +614,35 @@ void TProjectForm::storePlacement()
 bool TProjectForm::saveProject()
 {
     storePlacement();
-    if (ProjectFile::FileChangedOnDisk(*m_project)) {
-        // Someone else's version is not lost without asking.
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                        ProjectFile::ChangedOnDisk.arg(m_project->projectPath), QMessageBox::NoButton, this);
-        QPushButton *overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
-        QPushButton *saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
-        box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-        box.exec();
-        if (box.clickedButton() == saveAs) {
-            QFileDialog *dialog = TDataUnit::instance()->projectSaveDialog();
-            if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    // Compared at the start and again just before the rename: someone
+    // else's version is not lost without asking, whenever it came.
+    bool overwrite = false;
+    for (;;) {
+        try {
+            const Messages::TWaitCursor wait;
+            ProjectFile::SaveProject(*m_project, overwrite);
+            break;
+        } catch (const TChangedOnDisk &e) {
+            QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), e.message(), QMessageBox::NoButton,
+                            this);
+            QPushButton *overwriteButton = box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
+            QPushButton *saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+            box.addButton(QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
+            box.exec();
+            if (box.clickedButton() == saveAs) {
+                QFileDialog *dialog = TDataUnit::instance()->projectSaveDialog();
+                if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+                    return false;
+                return saveProjectAs(dialog->selectedFiles().constFirst());
+            }
+            if (box.clickedButton() != overwriteButton)
                 return false;
-            return saveProjectAs(dialog->selectedFiles().constFirst());
-        }
-        if (box.clickedButton() != overwrite)
+            overwrite = true;
+        } catch (const TKrvError &e) {
+            Messages::show(this, e.message());
             return false;
-    }
-    Messages::TWaitCursor wait;
-    try {
-        ProjectFile::SaveProject(*m_project, true);
-    } catch (const TKrvError &e) {
-        Messages::show(this, e.message());
-        return false;
+        }
     }
     m_project->modified = false;
     m_changedBesideDiagram = false;

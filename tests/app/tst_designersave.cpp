@@ -1,3 +1,4 @@
+#include "AtomicFile.h"
 #include "DialogWidget.h"
 #include "DsnStage.h"
 #include "MainWindow.h"
@@ -204,14 +205,18 @@ void TstDesignerSave::vanishedFileKeepsTheLayouts()
 void TstDesignerSave::fileChangedOnDiskIsNotOverwrittenUnasked_data()
 {
     QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("whileSaving"); // changed after the save's first check, before its rename
     QTest::addColumn<bool>("overwritten");
-    QTest::newRow("Overwrite") << "Overwrite" << true;
-    QTest::newRow("Cancel") << "Cancel" << false;
+    QTest::newRow("Overwrite") << "Overwrite" << false << true;
+    QTest::newRow("Cancel") << "Cancel" << false << false;
+    QTest::newRow("changed while saving, Overwrite") << "Overwrite" << true << true;
+    QTest::newRow("changed while saving, Cancel") << "Cancel" << true << false;
 }
 
 void TstDesignerSave::fileChangedOnDiskIsNotOverwrittenUnasked()
 {
     QFETCH(QString, answer);
+    QFETCH(bool, whileSaving);
     QFETCH(bool, overwritten);
     const QString path = m_gui->home().file(QStringLiteral("THEIRS.krv"));
     TProjectForm *form = m_gui->main().openProjectWindow(path, TOpenMode::Project);
@@ -219,10 +224,21 @@ void TstDesignerSave::fileChangedOnDiskIsNotOverwrittenUnasked()
     QVERIFY(form->saveProject());
     // Someone else's version, a different size so that the change shows.
     const QByteArray theirs = TestFiles::readFile(path) + "[Theirs]\nKey=1\n";
-    QVERIFY(TestFiles::writeFile(path, theirs));
+    bool changed = false;
+    if (whileSaving) {
+        AtomicFile::setBeforeRenameTestHook([&](const QString &target) {
+            if (target == path && !changed)
+                changed = TestFiles::writeFile(path, theirs);
+        });
+    } else {
+        QVERIFY(TestFiles::writeFile(path, theirs));
+    }
     form->setModified();
     m_gui->answers().push(TModalAnswerer::press(answer));
-    QCOMPARE(form->saveProject(), overwritten);
+    const bool saved = form->saveProject();
+    AtomicFile::setBeforeRenameTestHook({});
+    QCOMPARE(saved, overwritten);
+    QCOMPARE(changed, whileSaving);
     QCOMPARE(m_gui->answers().messages(), QStringList{path + QStringLiteral(" was changed on disk since it was opened.")});
     QCOMPARE(TestFiles::readFile(path) == theirs, !overwritten);
     QCOMPARE(form->isModified(), !overwritten);

@@ -20,6 +20,9 @@ private Q_SLOTS:
     void roundTripKeepsEverything();
     void unknownSectionsAndKeysSurvive();
     void byte01IsRefusedAndFileKept();
+    void unreadableValuesAreRefused_data();
+    void unreadableValuesAreRefused();
+    void mendedFileIsReadBackBeforeTheRename();
     void heldFileIsWhatASaveWrites();
     void badInput_data();
     void badInput();
@@ -178,6 +181,77 @@ void TstProjectFile::byte01IsRefusedAndFileKept()
         QVERIFY(e.message().contains(QStringLiteral("line 19")));
     }
     QCOMPARE(TestFiles::readFile(path(QStringLiteral("b.krv"))), before);
+}
+
+void TstProjectFile::unreadableValuesAreRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("NUL in a page line") << "page NUL" << "line 1 of page ScreenPP1 holds a NUL byte";
+    QTest::newRow("carriage return in a page line") << "page CR" << "holds a carriage return";
+    QTest::newRow("NUL in a box title") << "title NUL" << "the title of box FunctionPP1 holds a NUL byte";
+    QTest::newRow("line break in a box title") << "title LF" << "the title of box FunctionPP1 holds a line break";
+    QTest::newRow("a box named as a page") << "name page" << "the name ScreenPP1Tab is used twice";
+    QTest::newRow("two links of one name") << "name link" << "the name ScreenPP1_Ln is used twice";
+}
+
+// What the reader would refuse, or read back otherwise, is never written:
+// the message names the file and why, and the file stays as it was.
+void TstProjectFile::unreadableValuesAreRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    const QString file = path(QStringLiteral("r.krv"));
+    TProject p = makeDemo(QStringLiteral("r.krv"));
+    ProjectFile::SaveProject(p);
+    const QByteArray before = TestFiles::readFile(file);
+    TMTableBox *function = p.findBox(QStringLiteral("FunctionPP1"));
+    TProjectPage *page = p.findPage(QStringLiteral("ScreenPP1Tab"));
+    QVERIFY(function && page);
+    if (change == QLatin1String("page NUL"))
+        page->editor->setLines({QStringLiteral("a") + QChar(0) + QStringLiteral("b")});
+    else if (change == QLatin1String("page CR"))
+        page->editor->setLines({QStringLiteral("a\rb")});
+    else if (change == QLatin1String("title NUL"))
+        function->title = QStringLiteral("f") + QChar(0);
+    else if (change == QLatin1String("title LF"))
+        function->title = QStringLiteral("f\ng");
+    else if (change == QLatin1String("name page"))
+        function->name = page->name;
+    else if (change == QLatin1String("name link"))
+        p.links().back()->name = p.links().front()->name;
+    try {
+        ProjectFile::SaveProject(p);
+        QFAIL("a value the reader would refuse was saved");
+    } catch (const TKrvError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("ERROR. Cannot save to file: ") + file)
+                     && e.message().contains(reason),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(TestFiles::readFile(file), before);
+}
+
+// A file mended while read (a page whose box is gone) is read back from the
+// new text before it replaces the old file; it saves and opens again.
+void TstProjectFile::mendedFileIsReadBackBeforeTheRename()
+{
+    const QString file = path(QStringLiteral("m.krv"));
+    TProject p = makeDemo(QStringLiteral("m.krv"));
+    ProjectFile::SaveProject(p);
+    QByteArray text = TestFiles::readFile(file);
+    text.replace("2=ScreenPP1\n", "");
+    QVERIFY(TestFiles::writeFile(file, text));
+    TProject mended;
+    ProjectFile::OpenProject(mended, file, TOpenMode::Project, m_keys);
+    QVERIFY(mended.verifySave);
+    QVERIFY(!mended.findBox(QStringLiteral("ScreenPP1")));
+    // The new box takes a name whose page is free.
+    QCOMPARE(ProjectEdit::CreateBox(mended, TBoxKind::Screen, 400, 5, m_keys, true).name, QStringLiteral("ScreenPP2"));
+    ProjectFile::SaveProject(mended);
+    QVERIFY(!mended.verifySave);
+    TProject again;
+    ProjectFile::OpenProject(again, file, TOpenMode::Project, m_keys);
+    QVERIFY(again.findPage(QStringLiteral("ScreenPP1Tab")) && again.findPage(QStringLiteral("ScreenPP2Tab")));
 }
 
 void TstProjectFile::badInput_data()

@@ -1,6 +1,8 @@
+#include "AtomicFile.h"
 #include "TestFiles.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,7 +11,9 @@
 // program may be killed there: korvalen-cli runs with a preloaded library
 // that makes the chosen step fail or kills it. The old file must stay byte
 // for byte, the error must name the file and the reason, and nothing stray
-// may stay beside it after the next save.
+// may stay beside it after the next save. Another program that changes the
+// project file between a command's read and its rename is never overwritten,
+// and Korvalen's own writers take turns on the file's lock.
 class TstSaveFaults : public QObject
 {
     Q_OBJECT
@@ -20,6 +24,11 @@ private Q_SLOTS:
     void exportIntoFullDiskLeavesNoEmptyFile();
     void killedSaveLeavesOldOrNewAndNoStray_data();
     void killedSaveLeavesOldOrNewAndNoStray();
+    void changeBeforeTheRenameIsNotOverwritten_data();
+    void changeBeforeTheRenameIsNotOverwritten();
+    void newFileMadeMeanwhileIsNotReplaced();
+    void writersTakeTurnsOnTheLock_data();
+    void writersTakeTurnsOnTheLock();
 
 private:
     struct Result {
@@ -27,7 +36,7 @@ private:
         bool crashed;
         QString err;
     };
-    Result cli(const QStringList &args, const QString &fault = QString());
+    Result cli(const QStringList &args, const QString &fault = QString(), const QString &target = QStringLiteral("P.krv"));
     QStringList filesBeside(const QString &name) const;
     QTemporaryDir *m_dir = nullptr;
 };
@@ -44,9 +53,10 @@ void TstSaveFaults::init()
                                               + "[ScreenPP1Fields]\n1=mText1\n[ScreenPP1CountFields]\nCount=1\n"
                                                 "[ScreenPP1mText1]\nLeft=50\nTop=18\nCaption=Hello\n"));
     QVERIFY(TestFiles::writeFile(m_dir->filePath("old.sh"), "old\n"));
+    QVERIFY(TestFiles::writeFile(m_dir->filePath("menu.sh"), "dialog --msgbox 'Hello' 6 30\n"));
 }
 
-TstSaveFaults::Result TstSaveFaults::cli(const QStringList &args, const QString &fault)
+TstSaveFaults::Result TstSaveFaults::cli(const QStringList &args, const QString &fault, const QString &target)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -54,6 +64,7 @@ TstSaveFaults::Result TstSaveFaults::cli(const QStringList &args, const QString 
     if (!fault.isEmpty()) {
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KRV_FAULT_LIBRARY));
         env.insert(QStringLiteral("KRV_FAULT"), fault);
+        env.insert(QStringLiteral("KRV_FAULT_TARGET"), m_dir->filePath(target));
     }
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_dir->path());
@@ -140,6 +151,109 @@ void TstSaveFaults::killedSaveLeavesOldOrNewAndNoStray()
     QCOMPARE(next.code, 0);
     QCOMPARE(filesBeside(QStringLiteral("P.krv")), QStringList{"P.krv"});
     QVERIFY(TestFiles::readFile(path).contains("FunctionPP2"));
+}
+
+namespace {
+
+// Every command that saves a project, with what its save adds to the file.
+struct Command {
+    const char *name;
+    QStringList args;
+    QByteArray effect;
+};
+const Command kCommands[] = {
+    {"add", {"add", "P.krv", "function"}, "=FunctionPP2"},
+    {"delete", {"delete", "P.krv", "ScreenPP1"}, "[ScreenPP1CountFields]\nCount=0"},
+    {"regen", {"regen", "P.krv"}, "return 100"},
+    {"import", {"import", "menu.sh", "P.krv"}, "[ScreenDialogPP1MsgDialog1]"},
+};
+
+const QByteArray kTheirs = "[Theirs]\nKey=1\n";
+
+} // namespace
+
+void TstSaveFaults::changeBeforeTheRenameIsNotOverwritten_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("change");
+    // The other program changes the file once the new text is written,
+    // after every check a command makes at its start.
+    for (const char *change : {"APPEND", "REPLACE"}) {
+        for (const Command &c : kCommands)
+            QTest::addRow("%s, %s", c.name, change) << c.args << QString::fromLatin1(change);
+    }
+}
+
+void TstSaveFaults::changeBeforeTheRenameIsNotOverwritten()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, change);
+    const bool appended = change == QLatin1String("APPEND");
+    const QString path = m_dir->filePath(QStringLiteral("P.krv"));
+    const QByteArray theirs = appended ? TestFiles::readFile(path) + kTheirs : kTheirs;
+    const Result r = cli(args, QStringLiteral("fdatasync:1:") + change);
+    QVERIFY(!r.crashed);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, path + QStringLiteral(" was changed on disk since it was read; nothing was written\n"));
+    QCOMPARE(TestFiles::readFile(path), theirs);
+    QCOMPARE(filesBeside(QStringLiteral("P.krv")), QStringList{"P.krv"});
+}
+
+// new refuses an existing file at its start; one that appears while it
+// saves is not replaced either.
+void TstSaveFaults::newFileMadeMeanwhileIsNotReplaced()
+{
+    const QString path = m_dir->filePath(QStringLiteral("N.krv"));
+    const Result r = cli({"new", "N.krv", "screen"}, QStringLiteral("fdatasync:1:REPLACE"), QStringLiteral("N.krv"));
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, path + QStringLiteral(" was changed on disk since it was read; nothing was written\n"));
+    QCOMPARE(TestFiles::readFile(path), kTheirs);
+    QCOMPARE(filesBeside(QStringLiteral("N.krv")), QStringList{"N.krv"});
+}
+
+void TstSaveFaults::writersTakeTurnsOnTheLock_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("effect");
+    for (const Command &c : kCommands)
+        QTest::newRow(c.name) << c.args << c.effect;
+}
+
+// The test is the first writer: it holds the file's lock as a command does
+// from its read, and renames its own version in while the command waits.
+// The command then reads that version, so both changes are kept.
+void TstSaveFaults::writersTakeTurnsOnTheLock()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, effect);
+    const QString path = m_dir->filePath(QStringLiteral("P.krv"));
+    TFileLock lock;
+    QVERIFY(lock.acquire(path));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVALEN_HOME"), m_dir->filePath(QStringLiteral("home")));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir->path());
+    p.start(QStringLiteral(KORVALEN_CLI), args);
+    QVERIFY(p.waitForStarted());
+    // Waiting on the lock: /proc/locks shows the command's flock as blocked ("->").
+    const QByteArray waiting = " " + QByteArray::number(p.processId()) + " ";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<QByteArray> lines = TestFiles::readFile(QStringLiteral("/proc/locks")).split('\n');
+            return std::any_of(lines.begin(), lines.end(), [&](const QByteArray &l) {
+                return l.contains("->") && l.contains("FLOCK") && l.contains(waiting);
+            });
+        }(),
+        30000);
+    const QByteArray theirs = TestFiles::readFile(path) + kTheirs;
+    QCOMPARE(AtomicFile::replace(path, theirs), QString());
+    lock.release();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray after = TestFiles::readFile(path);
+    QVERIFY2(after.contains(kTheirs), after.right(200).constData());
+    QVERIFY2(after.contains(effect), after.right(200).constData());
 }
 
 QTEST_GUILESS_MAIN(TstSaveFaults)

@@ -54,6 +54,33 @@ QString describe(const TLinDialog &w)
     return parts.join(QLatin1Char(' '));
 }
 
+// What a project holds, a line a thing: its boxes, its pages but the main
+// script (which an import takes), and each screen's layout; "unreadable"
+// and why when it no longer opens.
+QStringList holdings(const QString &path)
+{
+    QStringList out;
+    try {
+        const TProfileFile file(path);
+        TProject p;
+        ProjectFile::OpenProject(p, file);
+        for (const auto &b : p.boxes()) {
+            out << QStringLiteral("box %1 %2 %3").arg(b->name, BoxClass::name(b->kind), b->title);
+            if (b->kind != TBoxKind::Screen && b->kind != TBoxKind::ScreenDialog)
+                continue;
+            TmPage page;
+            DialogLayout::ReadBoxLayout(file, b->kind, b->name, page);
+            out << QStringLiteral("layout %1 %2").arg(b->name).arg(page.count());
+        }
+        for (size_t i = 2; i < p.pages().size(); ++i)
+            out << QStringLiteral("page %1 %2: %3")
+                       .arg(p.pages()[i].name, p.pages()[i].caption, p.pages()[i].editor->lines().join('|'));
+    } catch (const TKrvError &e) {
+        out << QStringLiteral("unreadable: ") + e.message();
+    }
+    return out;
+}
+
 } // namespace
 
 class TestScriptImport : public QObject
@@ -71,6 +98,8 @@ private Q_SLOTS:
     void cli_data();
     void cli();
     void intoExistingProject();
+    void intoExistingProjectKeepsAll_data();
+    void intoExistingProjectKeepsAll();
 };
 
 void TestScriptImport::initTestCase()
@@ -280,6 +309,77 @@ void TestScriptImport::intoExistingProject()
     QVERIFY(main.contains(QStringLiteral("CheckListDialog1;")));
     QVERIFY(main.contains(QStringLiteral("    MenuDialog1\n")));
     QVERIFY(main.indexOf(QStringLiteral("CheckListDialog1")) < main.indexOf(QStringLiteral("MenuDialog1")));
+}
+
+void TestScriptImport::intoExistingProjectKeepsAll_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("cut");      // the page list names a page no box has
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message"); // in the output or the error text
+
+    const QByteArray call = "dialog --msgbox 'Hello' 8 40\n";
+    QTest::newRow("NUL after the first 64 KB")
+        << call + "# " + QByteArray(70000, 'x') + "\necho a" + QByteArray(1, '\0') + "b\n" << false << 1
+        << ScriptImport::NotText;
+    QTest::newRow("2000 rows high") << QByteArray("dialog --msgbox hi 2000 40\n") << false << 0
+                                    << "line 1: the size 2000 40 is beyond the 1000 rows or columns a screen holds; "
+                                       "kept as written";
+    QTest::newRow("2147483647 columns wide") << QByteArray("dialog --msgbox hi 8 2147483647\n") << false << 0
+                                             << "the size 8 2147483647 is beyond";
+    QTest::newRow("placed beyond") << QByteArray("dialog --begin 5000 2 --msgbox hi 8 40\n") << false << 0
+                                   << "--begin 5000 2 is beyond";
+    QTest::newRow("line break in a title") << QByteArray("dialog --title \"one\ntwo\" --msgbox hi 8 40\n") << false
+                                           << 0 << "its Title holds a line break";
+    QTest::newRow("line break in a tag")
+        << QByteArray("x=$(dialog --menu hi 12 40 2 \"a\nb\" one c two 3>&1 1>&2 2>&3)\n") << false << 0
+        << "line 1 of its Items_id holds a line break";
+    QTest::newRow("byte 01 in a text") << QByteArray("dialog --msgbox 'a\x01" "b' 8 40\n") << false << 1
+                                       << "holds the byte 01, which a project file cannot store; nothing was imported";
+    QTest::newRow("carriage return inside a line") << "printf 'a\rb'\n" + call << false << 1
+                                                   << "Line 1 of script";
+    QTest::newRow("a page without its box") << call << true << 0 << "imported into box ScreenDialogPP2";
+}
+
+// An import into an existing project leaves a project that opens with every
+// box, page and layout it had, whatever the script holds; one it refuses
+// leaves the file as it was.
+void TestScriptImport::intoExistingProjectKeepsAll()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, cut);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("p.krv"));
+    auto cliRun = [&](const QStringList &args) {
+        return CliRunner::run(QStringLiteral(KORVALEN_CLI), args, dir.path(), m_home.path());
+    };
+    QCOMPARE(cliRun({"new", "p.krv", "screen", "function", "dialog"}).code, 0);
+    QByteArray text = TestFiles::readFile(project)
+                      + "[ScreenPP1Fields]\n1=mText1\n[ScreenPP1CountFields]\nCount=1\n"
+                        "[ScreenPP1mText1]\nLeft=50\nTop=18\nCaption=Hello\n";
+    // A cut file that info still reads: the page list names the dialog
+    // screen's page, the box list no longer has the box.
+    if (cut)
+        text.replace("4=ScreenDialogPP1\n", "").replace("[TableCount]\nCount=4", "[TableCount]\nCount=3");
+    QVERIFY(TestFiles::writeFile(project, text));
+    const QStringList before = holdings(project);
+    QVERIFY2(!before.join('\n').contains(QStringLiteral("unreadable")), qPrintable(before.join('\n')));
+    QCOMPARE(before.contains(QStringLiteral("layout ScreenPP1 1")), true);
+    QCOMPARE(before.join('\n').contains(QStringLiteral("box ScreenDialogPP1 ")), !cut);
+
+    QVERIFY(TestFiles::writeFile(dir.filePath(QStringLiteral("in.sh")), script));
+    const CliRunner::TRun run = cliRun({"import", "in.sh", "p.krv"});
+    QCOMPARE(run.code, code);
+    QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));
+    if (code != 0)
+        QCOMPARE(TestFiles::readFile(project), text);
+    const QStringList after = holdings(project);
+    for (const QString &thing : before)
+        QVERIFY2(after.contains(thing), qPrintable(thing + QStringLiteral("\nafter:\n") + after.join('\n')));
+    QCOMPARE(cliRun({"info", "p.krv"}).code, 0);
+    QCOMPARE(cliRun({"regen", "p.krv"}).code, 0);
 }
 
 QTEST_GUILESS_MAIN(TestScriptImport)

@@ -5,7 +5,10 @@
 // that call and all later ones of the same kind return, or KILL, which ends
 // the program with SIGKILL instead of making the call. As a disk filling up,
 // the failing write first stores 4,096 bytes of a longer buffer and reports
-// that short count; the next write fails.
+// that short count; the next write fails. WHAT may also be APPEND or REPLACE:
+// at the Nth call another program changes the file KRV_FAULT_TARGET names
+// (appends a section to it, or renames a new file over it) without taking its
+// lock, then the call goes on as usual.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -15,12 +18,14 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 static char g_call[32];
 static long g_at = -1;
 static int g_errno;
 static int g_kill;
+static int g_change; // 1: append, 2: replace
 static long g_count;
 
 static void setup(void)
@@ -37,6 +42,10 @@ static void setup(void)
     }
     if (!strcmp(what, "KILL"))
         g_kill = 1;
+    else if (!strcmp(what, "APPEND"))
+        g_change = 1;
+    else if (!strcmp(what, "REPLACE"))
+        g_change = 2;
     else if (!strcmp(what, "ENOSPC"))
         g_errno = ENOSPC;
     else if (!strcmp(what, "EDQUOT"))
@@ -52,6 +61,32 @@ static int writable_file(int fd)
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+typedef ssize_t (*write_fn)(int, const void *, size_t);
+typedef int (*fd_fn)(int);
+typedef int (*rename_fn)(const char *, const char *);
+#define REAL(name, type) static type real = 0; if (!real) real = (type)dlsym(RTLD_NEXT, name)
+
+// What another program does to the target between the save's read and its rename.
+static void changeTarget(void)
+{
+    REAL("rename", rename_fn);
+    static const char section[] = "[Theirs]\nKey=1\n";
+    const char *target = getenv("KRV_FAULT_TARGET");
+    if (!target)
+        return;
+    char other[4096];
+    snprintf(other, sizeof other, "%s.theirs", target);
+    const int fd = g_change == 1 ? open(target, O_WRONLY | O_APPEND | O_CLOEXEC)
+                                 : open(other, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    ssize_t n = syscall(SYS_write, fd, section, sizeof section - 1);
+    (void)n;
+    syscall(SYS_close, fd);
+    if (g_change == 2)
+        real(other, target);
+}
+
 // 1 when the call must fail (errno set); kills the process when asked.
 static int fault(const char *call, int counted)
 {
@@ -60,16 +95,16 @@ static int fault(const char *call, int counted)
         return 0;
     if (++g_count < g_at)
         return 0;
+    if (g_change) {
+        if (g_count == g_at)
+            changeTarget();
+        return 0;
+    }
     if (g_kill)
         raise(SIGKILL);
     errno = g_errno;
     return 1;
 }
-
-typedef ssize_t (*write_fn)(int, const void *, size_t);
-typedef int (*fd_fn)(int);
-typedef int (*rename_fn)(const char *, const char *);
-#define REAL(name, type) static type real = 0; if (!real) real = (type)dlsym(RTLD_NEXT, name)
 
 ssize_t write(int fd, const void *buf, size_t n)
 {

@@ -8,6 +8,7 @@
 #include "DialogLayout.h"
 #include "DialogOption.h"
 #include "DialogWidget.h"
+#include "GlobalUnit.h"
 #include "KrvError.h"
 #include "LineBuffer.h"
 #include "ProfileFile.h"
@@ -20,6 +21,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace {
 
@@ -123,7 +126,7 @@ bool takeOption(TLinDialog &w, const TScriptCall &call, const TCallOption &o)
     return false;
 }
 
-void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags, bool *keep)
+void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *flags, bool *keep, QString *beyond)
 {
     bool placed = false;
     QStringList extra;
@@ -141,6 +144,11 @@ void applyOptions(TLinDialog &w, const TScriptCall &call, QList<TImportFlag> *fl
         if (o.name == QLatin1String("--begin")) {
             int y = 0, x = 0;
             if (o.args.size() == 2 && number(o.args[0], &y) && number(o.args[1], &x)) {
+                // A place beyond the cells a layout holds is not stored.
+                if (qAbs(qint64(y)) > ScreenGeometry::MaxCells || qAbs(qint64(x)) > ScreenGeometry::MaxCells) {
+                    *beyond = QStringLiteral("--begin %1 %2").arg(y).arg(x);
+                    continue;
+                }
                 w.Top = y * ScreenGeometry::RowHeight;
                 w.Left = x * ScreenGeometry::ColumnWidth;
                 placed = true;
@@ -286,11 +294,19 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
         && DialogOption::isShellName(call.variable))
         w->setOption(TDialogOptionId::Variable, call.variable);
     int h = 0, wd = 0;
+    QString beyond;
     if (call.sizes.size() >= 2 && number(call.sizes[0], &h) && number(call.sizes[1], &wd) && h > 0 && wd > 0) {
         // The designed box is what dialog draws: the call's height plus the
-        // rows dialog adds to a calendar, time box or file choice.
-        w->Height = (h + w->info().addedRows) * ScreenGeometry::RowHeight;
-        w->Width = wd * ScreenGeometry::ColumnWidth;
+        // rows dialog adds to a calendar, time box or file choice. Counted
+        // wide, so that no size overflows; one beyond the cells a layout
+        // holds is not stored.
+        const qint64 rows = qint64(h) + w->info().addedRows;
+        if (rows > ScreenGeometry::MaxCells || wd > ScreenGeometry::MaxCells) {
+            beyond = QStringLiteral("the size %1 %2").arg(h).arg(wd);
+        } else {
+            w->Height = int(rows) * ScreenGeometry::RowHeight;
+            w->Width = wd * ScreenGeometry::ColumnWidth;
+        }
     } else {
         flag(flags, call, QStringLiteral("the size is not two fixed numbers above 0; kept as written"));
         *keep = true;
@@ -317,8 +333,20 @@ std::unique_ptr<TLinDialog> widgetOf(const TScriptCall &call, const TmPage &page
         flag(flags, call, QStringLiteral("the text comes from %1; kept as written").arg(QString::fromUtf8(call.text.raw)));
         *keep = true;
     }
-    applyOptions(*w, call, flags, keep);
+    applyOptions(*w, call, flags, keep, &beyond);
     applyItems(*w, call, flags, keep);
+    if (!beyond.isEmpty()) {
+        flag(flags, call, QStringLiteral("%1 is beyond the %2 rows or columns a screen holds; kept as written")
+                              .arg(beyond)
+                              .arg(ScreenGeometry::MaxCells));
+        return nullptr;
+    }
+    // What the project file could not give back as it is stays in the script.
+    const QString problem = DialogLayout::StoreProblem(*w);
+    if (!problem.isEmpty()) {
+        flag(flags, call, QStringLiteral("the widget cannot be stored (%1); kept as written").arg(problem));
+        return nullptr;
+    }
     return w;
 }
 
@@ -400,6 +428,9 @@ namespace ScriptImport {
 
 bool looksBinary(const QByteArray &bytes)
 {
+    // A NUL anywhere: the project file could not hold the script's text.
+    if (memchr(bytes.constData(), '\0', size_t(bytes.size())))
+        return true;
     const qsizetype n = qMin<qsizetype>(bytes.size(), 65536);
     int control = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -502,14 +533,14 @@ TImportResult ImportFile(const QString &scriptPath, const QString &projectPath, 
             ++result.keptAsWritten;
     }
 
+    // Read under the file's lock, and written once, project and layout
+    // together: a failed import leaves no new file and an old one as it was.
     TProject project;
-    std::unique_ptr<TProfileFile> file;
-    if (QFileInfo::exists(projectPath)) {
-        file = std::make_unique<TProfileFile>(projectPath);
-        ProjectFile::OpenProject(project, *file);
-    } else {
+    TProfileFile file(projectPath, TProfileFile::ReadToSave);
+    if (file.existedOnDisk())
+        ProjectFile::OpenProject(project, file);
+    else
         ProjectFile::OpenProject(project, projectPath, TOpenMode::Project, keys);
-    }
     // The script first, so that the new box's include line joins its head.
     QStringList lines = RewriteScript(script, calls, page, widgetOf).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -518,6 +549,13 @@ TImportResult ImportFile(const QString &scriptPath, const QString &projectPath, 
         if (l.endsWith(QLatin1Char('\r')))
             l.chop(1);
     }
+    int bad = 0;
+    const QString unstorable = GlobalUnit::UnstorableIn(lines, &bad);
+    if (!unstorable.isEmpty())
+        throw TKrvError(QStringLiteral("ERROR: Line %1 of script %2 holds %3, which a project file cannot store; "
+                                       "nothing was imported")
+                            .arg(bad)
+                            .arg(scriptPath, unstorable));
     if (isSkeleton(project.source(), keys)) {
         project.source().setLines(lines);
         result.sourceReplaced = true;
@@ -548,13 +586,17 @@ TImportResult ImportFile(const QString &scriptPath, const QString &projectPath, 
     const QStringList problems = DialogCode::WriteDialogSource(project, box.name, page, keys);
     for (const QString &p : problems)
         result.flags.append({0, p});
-    if (file) {
-        DialogLayout::SaveDialogLayout(*file, box.name, page);
-        ProjectFile::SaveProject(project, *file);
-    } else {
-        ProjectFile::SaveProject(project);
-        DialogLayout::SaveDialogLayout(projectPath, box.name, page);
-    }
+    DialogLayout::SaveDialogLayout(file, box.name, page);
+    // The new file is read back before it replaces the old one: the
+    // project opens and the new box's layout holds every widget.
+    project.verifySave = true;
+    const int widgets = page.count();
+    ProjectFile::SaveProject(project, file, [&](const TProfileFile &written) {
+        TmPage back;
+        DialogLayout::ReadDialogLayout(written, result.boxName, back);
+        if (back.count() != widgets)
+            throw TKrvError(QStringLiteral("box %1 holds %2 widgets, not %3").arg(result.boxName).arg(back.count()).arg(widgets));
+    });
     return result;
 }
 

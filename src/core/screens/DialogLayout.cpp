@@ -9,6 +9,8 @@
 #include "ScreenLayout.h"
 #include "ScreenPage.h"
 
+#include <QSet>
+
 namespace DialogLayout {
 
 namespace {
@@ -52,37 +54,73 @@ const FieldKey kFieldLists[] = {
      [](TDialogField &f, const QString &v) { f.variable = v; }},
 };
 
-// A line holding byte 01 would come back split: refuse the whole save.
-QString unpackableLine(const TLinDialog &w)
+} // namespace
+
+QString StoreProblem(const TLinDialog &w)
 {
-    const QStringList TLinDialog::*lists[] = {&TLinDialog::DialogText, &TLinDialog::Items, &TLinDialog::Items_id,
-                                              &TLinDialog::SAction, &TLinDialog::RChecked};
-    const char *names[] = {"DialogText", "Items", "Items_id", "SAction", "RChecked"};
-    for (int l = 0; l < 5; ++l) {
-        const int bad = GlobalUnit::FirstUnpackableLine(w.*(lists[l]));
-        if (bad >= 0)
-            return QStringLiteral("line %1 of %2 of %3").arg(bad + 1).arg(QLatin1String(names[l]), w.Name);
+    const QString name = GlobalUnit::UnstorableIn(w.Name, false);
+    if (w.Name.isEmpty() || !name.isEmpty())
+        return w.Name.isEmpty() ? QStringLiteral("a widget has no name") : QStringLiteral("its name holds ") + name;
+    try {
+        ScreenLayout::CheckCells(QStringLiteral("Left"), w.Left, true);
+        ScreenLayout::CheckCells(QStringLiteral("Top"), w.Top, false);
+        ScreenLayout::CheckCells(QStringLiteral("Width"), w.Width, true);
+        ScreenLayout::CheckCells(QStringLiteral("Height"), w.Height, false);
+    } catch (const TKrvError &e) {
+        return e.message();
     }
-    const int depth = GlobalUnit::FirstUnpackableLine(w.Depth);
-    if (depth >= 0)
-        return QStringLiteral("line %1 of Depth of %2").arg(depth + 1).arg(w.Name);
+    auto cannot = [](const QString &what, const QString &key) {
+        return QStringLiteral("its %1 holds %2, which a project file cannot store").arg(key, what);
+    };
+    const std::pair<const char *, QString> texts[] = {
+        {"MainTitle", w.MainTitle}, {"Title", w.Title},       {"FunctionName", w.FunctionName},
+        {"IniText", w.IniText},     {"FileText", w.FileText()},
+    };
+    for (const auto &[k, value] : texts) {
+        const QString what = GlobalUnit::UnstorableIn(value, false);
+        if (!what.isEmpty())
+            return cannot(what, key(k));
+    }
+    int line = 0;
+    auto listProblem = [&](const QStringList &lines, const QString &k) {
+        const QString what = GlobalUnit::UnstorableIn(lines, &line);
+        return what.isEmpty() ? QString()
+                              : QStringLiteral("line %1 of its %2 holds %3, which a project file cannot store")
+                                    .arg(line)
+                                    .arg(k, what);
+    };
+    const std::pair<const char *, const QStringList *> lists[] = {
+        {"DialogText", &w.DialogText}, {"Items", &w.Items},       {"Items_id", &w.Items_id},
+        {"SAction", &w.SAction},       {"RChecked", &w.RChecked}, {"Depth", &w.Depth},
+    };
+    for (const auto &[k, lines] : lists) {
+        const QString problem = listProblem(*lines, key(k));
+        if (!problem.isEmpty())
+            return problem;
+    }
     for (const FieldKey &k : kFieldLists) {
         QStringList column;
         for (const TDialogField &f : w.Fields)
             column << k.get(f);
-        const int bad = GlobalUnit::FirstUnpackableLine(column);
-        if (bad >= 0)
-            return QStringLiteral("field %1 of %2 (%3)").arg(bad + 1).arg(w.Name, QLatin1String(k.key));
+        const QString problem = listProblem(column, key(k.key));
+        if (!problem.isEmpty())
+            return problem;
     }
     for (const TDialogOptionInfo *o : DialogOption::storedOrder()) {
-        if (o->type != TDialogOptionType::Lines)
-            continue;
-        const int bad = GlobalUnit::FirstUnpackableLine(w.lines(o->id));
-        if (bad >= 0)
-            return QStringLiteral("line %1 of %2 of %3").arg(bad + 1).arg(QLatin1String(o->key), w.Name);
+        QString problem;
+        if (o->type == TDialogOptionType::Lines) {
+            problem = listProblem(w.lines(o->id), key(o->key));
+        } else if (o->type == TDialogOptionType::Text || o->type == TDialogOptionType::Words) {
+            const QString what = GlobalUnit::UnstorableIn(w.option(o->id).toString(), false);
+            problem = what.isEmpty() ? QString() : cannot(what, key(o->key));
+        }
+        if (!problem.isEmpty())
+            return problem;
     }
     return QString();
 }
+
+namespace {
 
 // The options in stored order. The older keys are always written; a newer
 // one only when it differs from its default or stands in the file already,
@@ -236,36 +274,42 @@ void readWidget(const TProfileFile &f, const QString &s, TLinDialog &w)
 void SaveDialogLayout(const QString &projectFile, const QString &boxName, const TmPage &page)
 {
     try {
-        TProfileFile f(projectFile);
+        TProfileFile f(projectFile, TProfileFile::ReadToSave);
         SaveDialogLayout(f, boxName, page);
         f.commit();
     } catch (const TKrvError &e) {
-        // The message names the file on disk, not the copy's reason alone.
-        const QString failure = ScreenLayout::CannotWriteConfig + projectFile + boxName;
-        throw TKrvError(e.message().startsWith(ScreenLayout::CannotWriteConfig) ? e.message() : failure);
+        // The message names the file on disk and the box, and says why.
+        throw TKrvError(e.message().startsWith(ScreenLayout::CannotWriteConfig)
+                            ? e.message()
+                            : ScreenLayout::CannotWriteConfigOf(projectFile, boxName, e.message()));
     }
 }
 
 void SaveDialogLayout(TProfileFile &file, const QString &boxName, const TmPage &page)
 {
-    const QString failure = ScreenLayout::CannotWriteConfig + file.fileName() + boxName;
     const std::vector<TLinDialog *> widgets = page.widgets();
+    QSet<QString> names;
     for (const TLinDialog *w : widgets) {
-        const QString bad = unpackableLine(*w);
+        QString bad = StoreProblem(*w);
+        // The reader would take a second widget of one name for the first.
+        if (bad.isEmpty() && names.contains(w->Name))
+            bad = QStringLiteral("the name is used twice");
+        names.insert(w->Name);
         if (!bad.isEmpty())
-            throw TKrvError(failure + QStringLiteral(" (%1 holds the byte 01, which a project file cannot store)").arg(bad));
+            throw TKrvError(ScreenLayout::CannotWriteConfigOf(
+                file.fileName(), boxName, QStringLiteral("widget %1: %2").arg(TKrvError::clip(w->Name), bad)));
     }
     // Into a copy first: a layout is stored whole or not at all.
     TProfileFile f = file;
     try {
-        QStringList names;
+        QStringList list;
         for (const TLinDialog *w : widgets)
-            names << w->Name;
-        ScreenLayout::WriteNames(f, boxName, names);
+            list << w->Name;
+        ScreenLayout::WriteNames(f, boxName, list);
         for (const TLinDialog *w : widgets)
             writeWidget(f, boxName + w->Name, *w);
-    } catch (const TKrvError &) {
-        throw TKrvError(failure);
+    } catch (const TKrvError &e) {
+        throw TKrvError(ScreenLayout::CannotWriteConfigOf(file.fileName(), boxName, e.message()));
     }
     file = std::move(f);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TmPage;
+class TLinDialog;
 class TProfileFile;
 enum class TBoxKind;
 
@@ -12,10 +13,17 @@ enum class TBoxKind;
 // byte 01, the whole in double quotes).
 namespace DialogLayout {
 
+// Why the widget cannot be stored so that the reader takes it back as it is
+// (a position or size beyond ScreenGeometry::MaxCells, a NUL byte or a line
+// break in a one-line value, byte 01 in a line of a list); empty when it can.
+QString StoreProblem(const TLinDialog &w);
+
 // Writes the sections of the page's widgets; nothing is erased first.
-// Raises TKrvError "ERROR. Can not write config file: " + project file + box
-// name when the file cannot be written or a line holds the byte 01; the file
-// is then left as it was.
+// Raises TKrvError ScreenLayout::CannotWriteConfigOf (the project file, the
+// box, the widget and the reason) when the file cannot be written, a widget
+// has a StoreProblem or two widgets share a name; the file is then left as
+// it was. The path form holds the file's lock from its read to its rename
+// and refuses a file changed meanwhile.
 void SaveDialogLayout(const QString &projectFile, const QString &boxName, const TmPage &page);
 // The same into a file held in memory, nothing written to disk; the file is
 // left as it was when this raises.

@@ -9,6 +9,8 @@
 #include "ScreenPage.h"
 #include "ScreenElement.h"
 
+#include <QSet>
+
 namespace ScreenLayout {
 
 namespace {
@@ -89,35 +91,78 @@ void readElement(const TProfileFile &f, const QString &s, TmText &t)
 void SaveScreenLayout(const QString &projectFile, const QString &boxName, const TmPage &page)
 {
     try {
-        TProfileFile f(projectFile);
+        TProfileFile f(projectFile, TProfileFile::ReadToSave);
         SaveScreenLayout(f, boxName, page);
         f.commit();
-    } catch (const TKrvError &) {
-        throw TKrvError(CannotWriteConfig + projectFile + boxName);
+    } catch (const TKrvError &e) {
+        throw TKrvError(e.message().startsWith(CannotWriteConfig) ? e.message()
+                                                                  : CannotWriteConfigOf(projectFile, boxName, e.message()));
     }
+}
+
+QString CannotWriteConfigOf(const QString &file, const QString &boxName, const QString &reason)
+{
+    return CannotWriteConfig + QStringLiteral("%1 (box %2: %3)").arg(file, TKrvError::clip(boxName), reason);
+}
+
+QString StoreProblem(const TmText &t)
+{
+    if (t.Name.isEmpty())
+        return QStringLiteral("an element has no name");
+    const QString name = GlobalUnit::UnstorableIn(t.Name, false);
+    if (!name.isEmpty())
+        return QStringLiteral("its name holds ") + name;
+    try {
+        CheckCells(QStringLiteral("Left"), t.Left, true);
+        CheckCells(QStringLiteral("Top"), t.Top, false);
+        CheckCells(QStringLiteral("Width"), t.Width, true);
+        CheckCells(QStringLiteral("Height"), t.Height, false);
+    } catch (const TKrvError &e) {
+        return e.message();
+    }
+    const std::pair<const char *, QString> texts[] = {
+        {"Caption", t.Caption}, {"TextAttribute", t.Field}, {"FontName", t.fontName}};
+    for (const auto &[key, value] : texts) {
+        const QString what = GlobalUnit::UnstorableIn(value, false);
+        if (!what.isEmpty())
+            return QStringLiteral("its %1 holds %2, which a project file cannot store").arg(QLatin1String(key), what);
+    }
+    int line = 0;
+    for (const auto &[key, lines] : {std::pair{kBeforePrint, &t.BeforePrint}, std::pair{kAfterPrint, &t.AfterPrint}}) {
+        const QString what = GlobalUnit::UnstorableIn(*lines, &line);
+        if (!what.isEmpty())
+            return QStringLiteral("line %1 of its %2 holds %3, which a project file cannot store").arg(line).arg(key, what);
+    }
+    return QString();
 }
 
 void SaveScreenLayout(TProfileFile &file, const QString &boxName, const TmPage &page)
 {
     const std::vector<TmText *> texts = page.texts();
-    // A line holding byte 01 would split into two when read back.
+    QSet<QString> names;
     for (const TmText *t : texts) {
-        if (GlobalUnit::FirstUnpackableLine(t->BeforePrint) >= 0 || GlobalUnit::FirstUnpackableLine(t->AfterPrint) >= 0)
-            throw TKrvError(CannotWriteConfig + file.fileName() + boxName);
+        QString bad = StoreProblem(*t);
+        // The reader would take a second element of one name for the first.
+        if (bad.isEmpty() && names.contains(t->Name))
+            bad = QStringLiteral("the name is used twice");
+        names.insert(t->Name);
+        if (!bad.isEmpty())
+            throw TKrvError(CannotWriteConfigOf(file.fileName(), boxName,
+                                                QStringLiteral("element %1: %2").arg(TKrvError::clip(t->Name), bad)));
     }
     // Into a copy first: a layout is stored whole or not at all.
     TProfileFile f = file;
     try {
-        QStringList names;
+        QStringList list;
         for (const TmText *t : texts)
-            names << t->Name;
-        WriteNames(f, boxName, names);
+            list << t->Name;
+        WriteNames(f, boxName, list);
         f.writeInteger(boxName + kCountFields, kClearScreen, page.clearScreen ? 1 : 0);
         f.writeInteger(boxName + kCountFields, kCheckTerminalSize, page.checkTerminalSize ? 1 : 0);
         for (const TmText *t : texts)
             writeElement(f, boxName + t->Name, *t);
-    } catch (const TKrvError &) {
-        throw TKrvError(CannotWriteConfig + file.fileName() + boxName);
+    } catch (const TKrvError &e) {
+        throw TKrvError(CannotWriteConfigOf(file.fileName(), boxName, e.message()));
     }
     file = std::move(f);
 }

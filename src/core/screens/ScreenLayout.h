@@ -6,6 +6,7 @@
 
 class TmPage;
 class TScreenControl;
+class TmText;
 class TProfileFile;
 
 // The sections of a text screen inside the project file, named by
@@ -14,14 +15,18 @@ class TProfileFile;
 namespace ScreenLayout {
 
 inline const QString CannotWriteConfig = QStringLiteral("ERROR. Can not write config file: ");
+// CannotWriteConfig with the file, the box and why: "... FILE (box BOX: REASON)".
+QString CannotWriteConfigOf(const QString &file, const QString &boxName, const QString &reason);
 
 // Writes the sections of the page's elements into the project file; nothing
 // is erased first. Each element's section holds its 14 keys from Left to Tag,
 // then BeforePrint and AfterPrint packed as box items are, then
 // ExpandVariables; the "CountFields" section also holds the page's
 // ClearScreen and CheckTerminalSize (1 or 0, 1 when missing). Raises TKrvError
-// CannotWriteConfig + project file + box name when the file cannot be
-// written, or a before or after line holds byte 01 (nothing is written then).
+// CannotWriteConfigOf when the file cannot be written, or an element has a
+// StoreProblem or shares its name with another (nothing is written then).
+// The path form holds the file's lock from its read to its rename and
+// refuses a file changed meanwhile.
 void SaveScreenLayout(const QString &projectFile, const QString &boxName, const TmPage &page);
 // The same into a file held in memory (a project's held file), nothing
 // written to disk; the file is left as it was when this raises.
@@ -70,6 +75,12 @@ constexpr qsizetype MaxElementTextBytes = 64 * 1024;
 // MaxElementTextBytes bytes, each line counting its line end), naming the
 // file, the box and the element; empty when it is not.
 QString SizeProblem(const QString &file, const QString &boxName, const TmPage &page);
+
+// Why the element cannot be stored so that the reader takes it back as it
+// is (a position or size beyond ScreenGeometry::MaxCells, a NUL byte or a
+// line break in a one-line value, byte 01 in a before or after line); empty
+// when it can.
+QString StoreProblem(const TmText &t);
 
 // The message of a layout that cannot be read whole.
 QString LayoutError(const QString &file, const QString &boxName, const QString &control, const QString &reason);

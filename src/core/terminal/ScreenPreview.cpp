@@ -54,10 +54,11 @@ TPlan prepare(const TProject &project, const QString &boxName, TmPage &page, con
 {
     const TMTableBox *box = project.findBox(boxName);
     if (!box || (box->kind != TBoxKind::Screen && box->kind != TBoxKind::ScreenDialog))
-        throw TKrvError(QStringLiteral("%1 is not a Screen or DialogScreen box").arg(boxName));
+        throw TKrvError(QStringLiteral("ERROR: %1 is not a Screen or DialogScreen box of project file: %2")
+                            .arg(TKrvError::clip(boxName), project.projectPath));
     const TProjectPage *source = const_cast<TProject &>(project).findPage(boxName + ProjectNames::PageSuffix);
     if (!source || !source->editor)
-        throw TKrvError(QStringLiteral("%1 has no page").arg(boxName));
+        throw TKrvError(QStringLiteral("ERROR: Box %1 has no page in project file %2").arg(boxName, project.projectPath));
     // The title becomes the function called and the caption the file written.
     PageCaption::Require(project, boxName);
 

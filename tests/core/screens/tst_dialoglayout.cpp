@@ -510,32 +510,56 @@ private Q_SLOTS:
         QCOMPARE(loaded.widgets().front()->Name, QStringLiteral("InfoDialog1"));
     }
 
+    // Nothing is stored that the reader would refuse or take back otherwise;
+    // the message names the file, the box, the widget and why.
     void writeFailures_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("byte01");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("no such folder") << path(QStringLiteral("no/such/P.krv")) << false << QString();
-        QTest::newRow("a line with byte 01") << path(QStringLiteral("kept.krv")) << true
-                                             << QStringLiteral(" (line 2 of Items of MenuDialog1 holds the byte 01, "
-                                                               "which a project file cannot store)");
+        const QString missing = path(QStringLiteral("no/such/P.krv"));
+        QTest::newRow("no such folder") << missing << QString()
+                                        << QStringLiteral(" (box ScreenDialogPP1: Unable to write to %1 (No such file or "
+                                                          "directory))")
+                                               .arg(missing);
+        const QString widget = QStringLiteral(" (box ScreenDialogPP1: widget MenuDialog1: ");
+        QTest::newRow("a line with byte 01") << path(QStringLiteral("kept.krv")) << "byte 01"
+                                             << widget + "line 2 of its Items holds the byte 01, which a project file "
+                                                         "cannot store)";
+        QTest::newRow("a line break in the title") << path(QStringLiteral("kept.krv")) << "title"
+                                                   << widget + "its Title holds a line break, which a project file "
+                                                               "cannot store)";
+        QTest::newRow("a NUL in the function name") << path(QStringLiteral("kept.krv")) << "function"
+                                                    << widget + "its FunctionName holds a NUL byte, which a project "
+                                                                "file cannot store)";
+        QTest::newRow("2000 rows high") << path(QStringLiteral("kept.krv")) << "height"
+                                        << widget + "Height 36000 is beyond 1000 rows)";
+        QTest::newRow("a name used twice") << path(QStringLiteral("kept.krv")) << "twice"
+                                           << widget + "the name is used twice)";
     }
     void writeFailures()
     {
         QFETCH(QString, file);
-        QFETCH(bool, byte01);
+        QFETCH(QString, fault);
         QFETCH(QString, detail);
         QVERIFY(TestFiles::writeFile(path(QStringLiteral("kept.krv")), "[Other]\nA=1\n"));
         TmPage page;
         TLinDialog &w = ScreenPageFill::addExampleWidget(page, QStringLiteral("TMenuDialog"));
-        if (byte01)
+        if (fault == QLatin1String("byte 01"))
             w.Items[1] = QStringLiteral("St") + QChar(0x01) + QStringLiteral("op");
+        else if (fault == QLatin1String("title"))
+            w.Title = QStringLiteral("one\ntwo");
+        else if (fault == QLatin1String("function"))
+            w.FunctionName = QStringLiteral("f") + QChar(0) + QStringLiteral("g");
+        else if (fault == QLatin1String("height"))
+            w.Height = 2000 * 18;
+        else if (fault == QLatin1String("twice"))
+            ScreenPageFill::addExampleWidget(page, QStringLiteral("TMenuDialog")).Name = w.Name;
         try {
             SaveDialogLayout(file, QStringLiteral("ScreenDialogPP1"), page);
             QFAIL("no error raised");
         } catch (const TKrvError &e) {
-            QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: ") + file
-                                      + QStringLiteral("ScreenDialogPP1") + detail);
+            QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: ") + file + detail);
         }
         QCOMPARE(TestFiles::readFile(path(QStringLiteral("kept.krv"))), QByteArray("[Other]\nA=1\n"));
     }

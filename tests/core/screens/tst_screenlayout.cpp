@@ -324,7 +324,10 @@ private Q_SLOTS:
             SaveScreenLayout(file, QStringLiteral("S"), page);
             QFAIL("no error raised");
         } catch (const TKrvError &e) {
-            QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: ") + file + QStringLiteral("S"));
+            QVERIFY2(e.message().startsWith(QStringLiteral("ERROR. Can not write config file: ") + file
+                                            + QStringLiteral(" (box S: element mText2: line "))
+                         && e.message().endsWith(QStringLiteral(", which a project file cannot store)")),
+                     qPrintable(e.message()));
         }
         QCOMPARE(TestFiles::readFile(file), QByteArray("[Window]\nMax=0\n"));
     }
@@ -749,7 +752,9 @@ private Q_SLOTS:
             SaveScreenLayout(file, QStringLiteral("ScreenPP1"), page);
             QFAIL("no error raised");
         } catch (const TKrvError &e) {
-            QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: ") + file + QStringLiteral("ScreenPP1"));
+            QCOMPARE(e.message(), QStringLiteral("ERROR. Can not write config file: %1 (box ScreenPP1: Unable to write "
+                                                 "to %1 (No such file or directory))")
+                                      .arg(file));
         }
     }
 };
