@@ -6,12 +6,15 @@
 #include "DialogLayout.h"
 #include "DialogProgram.h"
 #include "KrvError.h"
+#include "LineBuffer.h"
+#include "PageCaption.h"
 #include "DialogWidget.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
 #include "ScreenCode.h"
 #include "ScreenGeometry.h"
 #include "ScreenLayout.h"
+#include "ScriptAssembly.h"
 #include "Settings.h"
 #include "ScreenPage.h"
 #include "ScreenElement.h"
@@ -66,6 +69,14 @@ std::vector<const TMTableBox *> chosenBoxes(const TProject &project, const QStri
 
 // A text screen's code: ansi.ini is read once for all of them, and a table
 // that cannot be read fails each screen box, naming the file.
+// The page a new box gets.
+QStringList newBoxPage(const TMTableBox &box, const TKeyWords &keys)
+{
+    TMemoryLineBuffer fresh;
+    ScriptAssembly::InitBoxSource(fresh, box.title, keys);
+    return fresh.lines();
+}
+
 QStringList regenScreen(TProject &project, const TMTableBox &box, TmPage &page, const TKeyWords &keys)
 {
     static std::optional<TAnsiCodes> codes;
@@ -129,22 +140,38 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
     };
     for (const TMTableBox *box : boxes) {
         TmPage page;
-        QString problem = loadLayout(file, *box, page);
+        // The title is the screen's function name.
+        const QStringList titles = PageCaption::Problems(project, box->name);
+        QString problem = titles.isEmpty() ? loadLayout(file, *box, page)
+                                           : QStringLiteral("ERROR: %1 (project file %2)").arg(titles.front(), path);
         if (problem.isEmpty())
             problem = ScreenLayout::SizeProblem(path, box->name, page);
         if (!problem.isEmpty()) {
             report(problem);
             continue;
         }
-        if (!project.findPage(box->name + ProjectNames::PageSuffix)) {
+        TProjectPage *target = project.findPage(box->name + ProjectNames::PageSuffix);
+        if (!target || !target->editor) {
             report(QStringLiteral("ERROR: Box %1 has no page in project file %2").arg(box->name, path));
             continue;
         }
+        // Without a stored layout only a page that a box never designed has
+        // is rebuilt: other code there came from a layout the file lost.
+        const bool stored = ScreenLayout::IsStored(file, box->name);
+        const QStringList before = stored ? QStringList() : target->editor->lines();
         const bool dialog = box->kind == TBoxKind::ScreenDialog;
         const QStringList messages = dialog ? DialogCode::WriteDialogSource(project, box->name, page, keys)
                                             : regenScreen(project, *box, page, keys);
         if (!messages.isEmpty()) {
             report(QStringLiteral("box %1: %2").arg(box->name, messages.join(QLatin1Char(' '))));
+            continue;
+        }
+        // A dialog screen rebuilt from no widgets leaves its functions as they were.
+        if (!stored && before != newBoxPage(*box, keys) && (dialog || before != target->editor->lines())) {
+            target->editor->setLines(before);
+            report(QStringLiteral("ERROR: The layout of box %1 in file %2 cannot be read: it is not stored, and its "
+                                  "page holds code; the page is left as it is")
+                       .arg(box->name, path));
             continue;
         }
         rebuilt = true;

@@ -148,6 +148,15 @@ size_t slotCount(size_t count)
 
 } // namespace
 
+namespace {
+
+QString tooLarge(const QString &file)
+{
+    return QStringLiteral("Unable to read from %1 (the file is larger than 2 GB)").arg(file);
+}
+
+} // namespace
+
 TProfileFile::TProfileFile(const QString &path)
     : m_fileName(AppPaths::resolve(path))
 {
@@ -163,8 +172,12 @@ TProfileFile::TProfileFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw TKrvError(QStringLiteral("Unable to read from ") + m_fileName);
     m_existed = true;
-    // Read to its known size: readAll() would hold up to half as much again.
+    // Refused by its size before a byte is read: a sparse file of gigabytes
+    // would otherwise be read whole first.
     const qint64 size = file.size();
+    if (quint64(size) >= quint64(kOwned))
+        throw TKrvError(tooLarge(m_fileName));
+    // Read to its known size: readAll() would hold up to half as much again.
     m_data.resize(qsizetype(size));
     qint64 got = 0;
     while (got < size) {
@@ -174,8 +187,13 @@ TProfileFile::TProfileFile(const QString &path)
         got += n;
     }
     m_data.truncate(qsizetype(got));
-    // A file that grew while read: the rest too.
-    m_data += file.readAll();
+    // A file that grew while read: the rest too, but never past the limit.
+    while (quint64(m_data.size()) < quint64(kOwned)) {
+        const QByteArray more = file.read(1 << 20);
+        if (more.isEmpty())
+            break;
+        m_data += more;
+    }
     parse();
 }
 
@@ -220,11 +238,12 @@ void TProfileFile::setBytes(Line &line, QByteArray data)
 void TProfileFile::parse()
 {
     if (quint64(m_data.size()) >= quint64(kOwned))
-        throw TKrvError(QStringLiteral("Unable to read from %1 (the file is larger than 2 GB)").arg(m_fileName));
+        throw TKrvError(tooLarge(m_fileName));
     const char *data = m_data.constData();
     const char *p = data;
     const char *end = p + m_data.size();
     m_holdsNul = memchr(p, '\0', size_t(m_data.size())) != nullptr;
+    m_lastLineCut = !m_data.isEmpty() && !m_data.endsWith('\n');
     // Sections counted first: the section table is allocated once.
     qsizetype headers = (p < end && *p == '[') ? 1 : 0;
     for (const char *q = p; (q = static_cast<const char *>(memchr(q, '\n', end - q))); ++q)
@@ -422,6 +441,19 @@ QStringList TProfileFile::sections() const
         out << ByteText::decode(name.data(), name.size());
     }
     return out;
+}
+
+QString TProfileFile::lastSection() const
+{
+    if (m_sections.size() < 2)
+        return QString();
+    const QByteArrayView name = nameOf(m_sections.back());
+    return ByteText::decode(name.data(), name.size());
+}
+
+bool TProfileFile::endsWithLineEnd() const
+{
+    return !m_lastLineCut;
 }
 
 QStringList TProfileFile::keys(const QString &section) const
@@ -639,4 +671,5 @@ void TProfileFile::commit(bool evenUnchanged)
         throw TKrvError(QStringLiteral("Unable to write to %1 (%2)").arg(m_fileName, reason));
     m_existed = true;
     m_modified = false;
+    m_lastLineCut = false;
 }

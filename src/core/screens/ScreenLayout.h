@@ -50,10 +50,21 @@ QString DamageOf(const TProfileFile &file, const QString &boxName);
 // only the entries present, and an empty entry names nothing.
 QStringList StoredNames(const TProfileFile &file, const QString &boxName);
 // The stored names as StoredNames gives them, once the list is known whole:
-// a negative count or a name whose section is absent (a cut file) makes the
-// layout damaged, which raises TKrvError naming the file, the box and the
-// element before any element is read.
+// a "Fields" or "CountFields" section without the count, a count above 0
+// without "Fields", a negative count, a name whose section is absent or a
+// count section cut off (RequireWhole) make the layout damaged, which raises
+// TKrvError naming the file, the box and the element before any element is
+// read. A box with neither section has no layout: no names.
 QStringList CheckedNames(const TProfileFile &file, const QString &boxName);
+// The file holds a layout for the box (its "Fields" or "CountFields"
+// section): a box never designed has none.
+bool IsStored(const TProfileFile &file, const QString &boxName);
+// Raises TKrvError naming the file, the box and the element when section is
+// the last section of a project file (one with a [Window] section) and lacks
+// one of keys, or the file's last line has no line end: a file cut short
+// keeps the section only in part. Other sections were written whole.
+void RequireWhole(const TProfileFile &file, const QString &boxName, const QString &element, const QString &section,
+                  const QStringList &keys);
 // Writes the box's "Fields" list and its "CountFields" count.
 void WriteNames(TProfileFile &file, const QString &boxName, const QStringList &names);
 
