@@ -67,8 +67,6 @@ std::vector<const TMTableBox *> chosenBoxes(const TProject &project, const QStri
     return boxes;
 }
 
-// A text screen's code: ansi.ini is read once for all of them, and a table
-// that cannot be read fails each screen box, naming the file.
 // The page a new box gets.
 QStringList newBoxPage(const TMTableBox &box, const TKeyWords &keys)
 {
@@ -77,6 +75,8 @@ QStringList newBoxPage(const TMTableBox &box, const TKeyWords &keys)
     return fresh.lines();
 }
 
+// A text screen's code: ansi.ini is read once for all of them, and a table
+// that cannot be read fails each screen box, naming the file.
 QStringList regenScreen(TProject &project, const TMTableBox &box, TmPage &page, const TKeyWords &keys)
 {
     static std::optional<TAnsiCodes> codes;

@@ -36,7 +36,9 @@ void SaveScreenLayout(TProfileFile &file, const QString &boxName, const TmPage &
 // does not join the page.
 // A damaged layout (CheckedNames) raises before any element is read, unless
 // defaults is set: then a missing section reads as an element of default
-// values and a negative count as none.
+// values and a negative count as none. An element section cut off at the
+// end of a project file (RequireWhole) ends the reading like an error,
+// unless defaults is set.
 void ReadScreenLayout(const TProfileFile &file, const QString &boxName, TmPage &page, bool defaults = false);
 // The same from the file on disk; an unreadable file is an error too.
 // Returns false on an error, its message in *problem when given.
