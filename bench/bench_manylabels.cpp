@@ -6,7 +6,8 @@
 #include <QTest>
 
 // Screens of many labels: korvalen-cli info and regen on 4,000 and 48,000
-// labels (time per label should stay flat), and the peak memory of info,
+// labels (time per label should stay flat), regen of 2,000 and 10,000
+// labels in one row (linear along a row too), and the peak memory of info,
 // export, bundle and regen on projects of about 40 MB against their size,
 // above the peak of the same command on an empty project: one of many
 // labels, one of long hand-written code in its screen pages.
@@ -19,12 +20,15 @@ private Q_SLOTS:
     void info();
     void regen_data();
     void regen();
+    void oneRow_data();
+    void oneRow();
     void peakMemory_data();
     void peakMemory();
 
 private:
-    // A project of one box per screen, each with labels labels.
-    QString makeProject(const QString &name, int screens, int labels);
+    // A project of one box per screen, each with labels labels, perRow to
+    // a row.
+    QString makeProject(const QString &name, int screens, int labels, int perRow = 100);
     // A project of one box per screen, each page holding lines more lines of code.
     QString makeCodeProject(const QString &name, int screens, int lines);
     // The command's peak resident size in bytes (GNU time's %M).
@@ -32,7 +36,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-QString BenchManyLabels::makeProject(const QString &name, int screens, int labels)
+QString BenchManyLabels::makeProject(const QString &name, int screens, int labels, int perRow)
 {
     const QString path = m_dir.filePath(name);
     QProcess p;
@@ -54,13 +58,14 @@ QString BenchManyLabels::makeProject(const QString &name, int screens, int label
             text += QByteArray::number(i) + "=mText" + QByteArray::number(i) + '\n';
         text += "[" + box + "CountFields]\nCount=" + QByteArray::number(labels) + '\n';
         for (int i = 1; i <= labels; ++i) {
-            const int row = (i - 1) / 100, column = ((i - 1) % 100) * 8;
+            // Columns wrap within the 1,000 a screen may have.
+            const int row = (i - 1) / perRow, column = (((i - 1) % perRow) * 8) % 1000;
             text += "[" + box + "mText" + QByteArray::number(i) + "]\nLeft=" + QByteArray::number(column * 10)
                     + "\nTop=" + QByteArray::number(row * 18)
                     + "\nWidth=50\nHeight=18\nColor=clWhite\nCaption=Label " + QByteArray::number(i)
                     + "\nTextAttribute=\nFontName=Microsoft Sans Serif\nFontSize=10\nFontColor=clBlack\n"
                       "ClassName=TMText\nClassParent=TmPage\nNameParent=mPage1\nTag=0\nBeforePrint=\"\"\n"
-                      "AfterPrint=\"\"\n";
+                      "AfterPrint=\"\"\nExpandVariables=0\n";
         }
         f.write(text);
     }
@@ -96,6 +101,8 @@ void BenchManyLabels::initTestCase()
     makeProject(QStringLiteral("L4000.krv"), 1, 4000);
     makeProject(QStringLiteral("L48000.krv"), 1, 48000);
     makeProject(QStringLiteral("EMPTY.krv"), 1, 0);
+    makeProject(QStringLiteral("ROW2000.krv"), 1, 2000, 2000);
+    makeProject(QStringLiteral("ROW10000.krv"), 1, 10000, 10000);
     // 40 MB: 20 screens of 8,000 labels (each under the 10,000 a screen may have).
     makeProject(QStringLiteral("BIG.krv"), 20, 8000);
     qInfo("40 MB project: %.1f MB", double(QFileInfo(m_dir.filePath(QStringLiteral("BIG.krv"))).size()) / 1e6);
@@ -149,6 +156,30 @@ void BenchManyLabels::regen()
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(QStringLiteral(KORVALEN_CLI), {QStringLiteral("regen"), copy});
         QVERIFY(p.waitForFinished(600000));
+    }
+}
+
+void BenchManyLabels::oneRow_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("2,000 labels in one row") << "ROW2000.krv";
+    QTest::newRow("10,000 labels in one row") << "ROW10000.krv";
+}
+
+// Every label of the row joins one printed line: 10,000 should take about
+// five times the 2,000, not twenty-five.
+void BenchManyLabels::oneRow()
+{
+    QFETCH(QString, file);
+    const QString copy = m_dir.filePath(QStringLiteral("R") + file);
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(m_dir.filePath(file), copy));
+    QBENCHMARK {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(KORVALEN_CLI), {QStringLiteral("regen"), copy});
+        QVERIFY(p.waitForFinished(600000));
+        QCOMPARE(p.exitCode(), 0);
     }
 }
 

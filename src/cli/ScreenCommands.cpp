@@ -7,12 +7,15 @@
 #include "DialogLayout.h"
 #include "DialogProgram.h"
 #include "KrvError.h"
+#include "LineBuffer.h"
+#include "PageCaption.h"
 #include "DialogWidget.h"
 #include "ProjectFile.h"
 #include "ProjectModel.h"
 #include "ScreenCode.h"
 #include "ScreenGeometry.h"
 #include "ScreenLayout.h"
+#include "ScriptAssembly.h"
 #include "Settings.h"
 #include "ScreenPage.h"
 #include "ScreenElement.h"
@@ -65,6 +68,14 @@ std::vector<const TMTableBox *> chosenBoxes(const TProject &project, const QStri
         boxes.push_back(b);
     }
     return boxes;
+}
+
+// The page a new box gets.
+QStringList newBoxPage(const TMTableBox &box, const TKeyWords &keys)
+{
+    TMemoryLineBuffer fresh;
+    ScriptAssembly::InitBoxSource(fresh, box.title, keys);
+    return fresh.lines();
 }
 
 // The text screens' code table, read once for all of them; a table that
@@ -243,12 +254,17 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
     };
     for (const TMTableBox *box : boxes) {
         TmPage page;
-        const QString problem = readWhole(file, path, *box, page);
+        // The title is the screen's function name.
+        const QStringList titles = PageCaption::Problems(project, box->name);
+        const QString problem = titles.isEmpty()
+                                    ? readWhole(file, path, *box, page)
+                                    : QStringLiteral("ERROR: %1 (project file %2)").arg(titles.front(), path);
         if (!problem.isEmpty()) {
             report(problem);
             continue;
         }
-        if (!project.findPage(box->name + ProjectNames::PageSuffix)) {
+        TProjectPage *target = project.findPage(box->name + ProjectNames::PageSuffix);
+        if (!target || !target->editor) {
             report(QStringLiteral("ERROR: Box %1 has no page in project file %2").arg(box->name, path));
             continue;
         }
@@ -260,6 +276,10 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
                 edited << QStringLiteral("%1 in the page of box %2").arg(e.function, box->name);
             return std::nullopt;
         };
+        // Without a stored layout only a page that a box never designed has
+        // is rebuilt: other code there came from a layout the file lost.
+        const bool stored = ScreenLayout::IsStored(file, box->name);
+        const QStringList before = stored ? QStringList() : target->editor->lines();
         const bool dialog = box->kind == TBoxKind::ScreenDialog;
         const QStringList messages = dialog ? DialogCode::WriteDialogSource(project, box->name, page, keys, &update)
                                             : regenScreen(project, *box, page, keys, &update);
@@ -269,6 +289,14 @@ int cmdRegen(const QStringList &given, QTextStream &out, QTextStream &err)
         }
         if (update.cancelled)
             continue;
+        // A dialog screen rebuilt from no widgets leaves its functions as they were.
+        if (!stored && before != newBoxPage(*box, keys) && (dialog || before != target->editor->lines())) {
+            target->editor->setLines(before);
+            report(QStringLiteral("ERROR: The layout of box %1 in file %2 cannot be read: it is not stored, and its "
+                                  "page holds code; the page is left as it is")
+                       .arg(box->name, path));
+            continue;
+        }
         rebuilt = true;
         // Held as lines only while it is rebuilt: one large page at a time.
         project.findPage(box->name + ProjectNames::PageSuffix)->editor->compact();

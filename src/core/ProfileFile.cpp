@@ -148,6 +148,15 @@ size_t slotCount(size_t count)
 
 } // namespace
 
+namespace {
+
+QString tooLarge(const QString &file)
+{
+    return QStringLiteral("Unable to read from %1 (the file is larger than 2 GB)").arg(file);
+}
+
+} // namespace
+
 TProfileFile::TProfileFile(const QString &path, Access access)
     : m_fileName(AppPaths::resolve(path))
 {
@@ -177,8 +186,12 @@ TProfileFile::TProfileFile(const QString &path, Access access)
         throw TKrvError(QStringLiteral("Unable to read from ") + m_fileName);
     }
     m_existed = true;
-    // Read to its known size: readAll() would hold up to half as much again.
+    // Refused by its size before a byte is read: a sparse file of gigabytes
+    // would otherwise be read whole first.
     const qint64 size = file.size();
+    if (quint64(size) >= quint64(kOwned))
+        throw TKrvError(tooLarge(m_fileName));
+    // Read to its known size: readAll() would hold up to half as much again.
     m_data.resize(qsizetype(size));
     qint64 got = 0;
     while (got < size) {
@@ -188,8 +201,13 @@ TProfileFile::TProfileFile(const QString &path, Access access)
         got += n;
     }
     m_data.truncate(qsizetype(got));
-    // A file that grew while read: the rest too.
-    m_data += file.readAll();
+    // A file that grew while read: the rest too, but never past the limit.
+    while (quint64(m_data.size()) < quint64(kOwned)) {
+        const QByteArray more = file.read(1 << 20);
+        if (more.isEmpty())
+            break;
+        m_data += more;
+    }
     parse();
 }
 
@@ -234,11 +252,12 @@ void TProfileFile::setBytes(Line &line, QByteArray data)
 void TProfileFile::parse()
 {
     if (quint64(m_data.size()) >= quint64(kOwned))
-        throw TKrvError(QStringLiteral("Unable to read from %1 (the file is larger than 2 GB)").arg(m_fileName));
+        throw TKrvError(tooLarge(m_fileName));
     const char *data = m_data.constData();
     const char *p = data;
     const char *end = p + m_data.size();
     m_holdsNul = memchr(p, '\0', size_t(m_data.size())) != nullptr;
+    m_lastLineCut = !m_data.isEmpty() && !m_data.endsWith('\n');
     // Sections counted first: the section table is allocated once.
     qsizetype headers = (p < end && *p == '[') ? 1 : 0;
     for (const char *q = p; (q = static_cast<const char *>(memchr(q, '\n', end - q))); ++q)
@@ -436,6 +455,19 @@ QStringList TProfileFile::sections() const
         out << ByteText::decode(name.data(), name.size());
     }
     return out;
+}
+
+QString TProfileFile::lastSection() const
+{
+    if (m_sections.size() < 2)
+        return QString();
+    const QByteArrayView name = nameOf(m_sections.back());
+    return ByteText::decode(name.data(), name.size());
+}
+
+bool TProfileFile::endsWithLineEnd() const
+{
+    return !m_lastLineCut;
 }
 
 QStringList TProfileFile::keys(const QString &section) const
@@ -746,4 +778,5 @@ void TProfileFile::commit(bool evenUnchanged, const Verify &verify)
         m_expected = written;
     if (m_lock)
         m_lock->release();
+    m_lastLineCut = false;
 }

@@ -54,6 +54,12 @@ public:
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
     QStringList sections() const;
+    // The name of the file's last section (empty when it has none): the one
+    // a file cut short may hold only in part.
+    QString lastSection() const;
+    // The text as read (or last written) ends with a line end, as every
+    // file this class writes does; false means its last line was cut off.
+    bool endsWithLineEnd() const;
     QStringList keys(const QString &section) const;
     // The numbers from first to last that name a key of the section, in
     // ascending order: a claimed count never costs more than the keys present.
@@ -152,6 +158,7 @@ private:
     bool m_existed = false;
     bool m_modified = false;
     bool m_holdsNul = false;
+    bool m_lastLineCut = false;
     QByteArray m_eol = "\n";
     QByteArray m_data; // the text as read
     std::vector<QByteArray> m_owned; // written lines and new headers

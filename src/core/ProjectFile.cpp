@@ -461,10 +461,15 @@ void writeProject(TProject &project, TProfileFile &f)
         f.writeString(l->name, QStringLiteral("Color"), ColorText::ColorToString(l->color));
     }
     // Only a project that chose a dialog program, now or before, names one:
-    // every other file stays as it was.
-    if (!project.dialogProgram.isEmpty() || f.valueExists(kProject, kDialogProgram))
-        f.writeString(kProject, kDialogProgram,
-                      project.dialogProgram.isEmpty() ? QStringLiteral("dialog") : project.dialogProgram);
+    // every other file stays as it was. The choice lives in the first
+    // section, which a file cut short keeps; a file that named it in its last
+    // section, as older files do, has it kept there too.
+    const QString program = project.dialogProgram.isEmpty() ? QStringLiteral("dialog") : project.dialogProgram;
+    const bool named = f.valueExists(kProject, kDialogProgram);
+    if (!project.dialogProgram.isEmpty() || named || f.valueExists(kWindow, kDialogProgram))
+        f.writeString(kWindow, kDialogProgram, program);
+    if (named)
+        f.writeString(kProject, kDialogProgram, program);
     // A screen never designed has no layout to hide.
     for (const QString &name : project.deletedScreens()) {
         if (f.sectionExists(name + kCountFields))
@@ -552,6 +557,9 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
             progress(++step, total);
     }
 
+    QSet<QString> pageNames;
+    for (const LoadedPage &p : pages)
+        pageNames.insert(p.name);
     std::vector<LoadedBox> boxes;
     for (int i : boxEntries) {
         LoadedBox b;
@@ -561,6 +569,11 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
             continue;
         }
         claim(b.name);
+        // A box with a page is no table: without its class name (a file cut
+        // in or before its section) it would be saved as one.
+        if (!f.valueExists(b.name, QStringLiteral("ClassName")) && pageNames.contains(b.name + ProjectNames::PageSuffix))
+            fail(file, QStringLiteral("The class name of box %1 is missing (its section [%1] is cut off or gone)")
+                           .arg(TKrvError::clip(b.name)));
         const QString cls = f.readString(b.name, QStringLiteral("ClassName"), BoxClass::name(TBoxKind::Table));
         if (!BoxClass::fromName(cls, &b.kind))
             fail(file, QStringLiteral("Unknown class name %1 of box %2").arg(TKrvError::clip(cls), b.name));
@@ -643,7 +656,8 @@ void LoadProject(TProject &project, const TProfileFile &f, const Progress &progr
 
     // "dialog" is what no value means; any other name is kept for the
     // generator to judge.
-    const QString program = f.readString(kProject, kDialogProgram, QString()).trimmed();
+    const QString &where = f.valueExists(kWindow, kDialogProgram) ? kWindow : kProject;
+    const QString program = f.readString(where, kDialogProgram, QString()).trimmed();
     project.dialogProgram = program.compare(QStringLiteral("dialog"), Qt::CaseInsensitive) == 0 ? QString() : program;
     project.verifySave = project.verifySave || mended;
 }

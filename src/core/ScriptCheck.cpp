@@ -284,9 +284,10 @@ TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &
     }
     const size_t firstAlone = runs.size();
     runs.insert(runs.end(), alone.begin(), alone.end());
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const auto &[dialect, files] = runs[r];
-        const bool follow = r < firstAlone;
+    // Each batch has the time limit; a batch that exceeds it has its pages
+    // run alone, in the same time again shared among them, so that the page
+    // that takes too long is named and the others are still checked.
+    auto runOne = [&](const QString &dialect, const QStringList &files, bool follow, int limitMs) {
         QStringList args = {QStringLiteral("-f"), QStringLiteral("json1"), QStringLiteral("-s"), dialect,
                             QStringLiteral("-P"), dir, QStringLiteral("-S"), ScriptCheck::severityName(options.lowest)};
         if (follow)
@@ -298,17 +299,21 @@ TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &
             excluded << QStringLiteral("SC1091");
         if (!excluded.isEmpty())
             args << QStringLiteral("-e") << excluded.join(QLatin1Char(','));
-        const TRun run = runProgram(program, args + files, dir, options.timeoutMs, cancel);
+        return runProgram(program, args + files, dir, limitMs, cancel);
+    };
+    // False when cancelled.
+    auto take = [&](const TRun &run, const QStringList &files, int limitMs) {
         switch (run.status) {
         case TRun::Cancelled:
             outcome.cancelled = true;
-            return outcome;
+            return false;
         case TRun::TimedOut:
-            outcome.failures << QStringLiteral("ShellCheck did not finish within %1 s.").arg(seconds(options.timeoutMs));
-            continue;
+            outcome.failures << QStringLiteral("ShellCheck did not finish within %1 s on page %2.")
+                                    .arg(seconds(limitMs), files.first().mid(2));
+            return true;
         case TRun::NotStarted:
             outcome.failures << QStringLiteral("ShellCheck could not be started: ") + options.shellCheck;
-            continue;
+            return true;
         default:
             break;
         }
@@ -320,6 +325,22 @@ TShellCheckOutcome runShellCheck(const QList<TCheckPage> &pages, const QString &
             outcome.failures << QStringLiteral("ShellCheck failed (exit status %1)%2")
                                     .arg(run.exitCode)
                                     .arg(why.isEmpty() ? QString() : QStringLiteral(": ") + why.left(500));
+        }
+        return true;
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const auto &[dialect, files] = runs[r];
+        const bool follow = r < firstAlone;
+        const TRun run = runOne(dialect, files, follow, options.timeoutMs);
+        if (run.status != TRun::TimedOut || files.size() == 1) {
+            if (!take(run, files, options.timeoutMs))
+                return outcome;
+            continue;
+        }
+        const int share = qMax(1000, int(options.timeoutMs / files.size()));
+        for (const QString &file : files) {
+            if (!take(runOne(dialect, {file}, follow, share), {file}, share))
+                return outcome;
         }
     }
     return outcome;

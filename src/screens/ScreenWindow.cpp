@@ -2,11 +2,13 @@
 
 #include "AnsiCodes.h"
 #include "ColorText.h"
+#include "DialogWidget.h"
 #include "DsnInspector.h"
 #include "HandEditDialog.h"
 #include "KrvError.h"
 #include "Messages.h"
 #include "ObjectListDialog.h"
+#include "PageCaption.h"
 #include "DsnRegister.h"
 #include "DsnStage.h"
 #include "DsnSwitch.h"
@@ -16,6 +18,7 @@
 #include "ProjectWindow.h"
 #include "ScreenGeometry.h"
 #include "ScreenLayout.h"
+#include "ScreenPage.h"
 #include "ScreenPageItem.h"
 #include "ScreenMatch.h"
 #include "ScreenPreview.h"
@@ -380,6 +383,18 @@ bool TScreenWindow::writeSource(TSourceWriter write)
     if (layoutUnreadable()) {
         Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten);
         return false;
+    }
+    // Names stand in the code as they are: the box title heads a text
+    // screen's function, a widget's names its function and variables.
+    QStringList refusals = PageCaption::Problems(m_projectWindow->project(), m_boxName);
+    for (const TLinDialog *w : m_page.widgets()) {
+        const QString problem = w->nameProblem();
+        if (!problem.isEmpty())
+            refusals << QStringLiteral("Widget %1 of box %2: %3").arg(w->Name, m_boxName, problem);
+    }
+    if (!refusals.isEmpty()) {
+        Messages::show(this, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n') + NotWritten);
+        return;
     }
     // Code written again as it was is no change to save.
     auto pageLines = [this] {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 // Profile file reading, in-place writing and atomic commits.
 class TstProfileFile : public QObject
 {
@@ -30,6 +32,9 @@ private Q_SLOTS:
     void namesMatchInAnySize_data();
     void namesMatchInAnySize();
     void largeFileRoundTrips();
+    void hugeFileRefusedUnread();
+    void cutLastLineNoticed_data();
+    void cutLastLineNoticed();
 
 private:
     QTemporaryDir m_dir;
@@ -262,6 +267,55 @@ void TstProfileFile::largeFileRoundTrips()
     QByteArray changed = text;
     changed.replace("K39= value 119999 \t\r\n", "K39=last\r\n");
     QCOMPARE(TestFiles::readFile(m_path), changed);
+}
+
+// A file of 3 GB (sparse: it takes no disk) is refused by its size, and
+// none of it is read: the process never grows near that size.
+void TstProfileFile::hugeFileRefusedUnread()
+{
+    const QString huge = m_dir.filePath(QStringLiteral("huge.krv"));
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(3) << 30));
+    }
+    QString message;
+    try {
+        TProfileFile f(huge);
+    } catch (const TKrvError &e) {
+        message = e.message();
+    }
+    QFile::remove(huge);
+    QCOMPARE(message, QStringLiteral("Unable to read from %1 (the file is larger than 2 GB)").arg(huge));
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 512 * 1024, qPrintable(QString::number(usage.ru_maxrss))); // in KB
+}
+
+void TstProfileFile::cutLastLineNoticed_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("ends with a line end") << QByteArray("[A]\nk=1\n[B]\nk=2\n") << "B" << true;
+    QTest::newRow("CR LF") << QByteArray("[A]\r\nk=1\r\n") << "A" << true;
+    QTest::newRow("cut inside a value") << QByteArray("[A]\nk=1\n[B]\nk=2") << "B" << false;
+    QTest::newRow("cut inside a header") << QByteArray("[A]\nk=1\n[B") << "A" << false;
+    QTest::newRow("empty") << QByteArray() << "" << true;
+}
+void TstProfileFile::cutLastLineNoticed()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, last);
+    QFETCH(bool, whole);
+    QVERIFY(TestFiles::writeFile(m_path, text));
+    TProfileFile f(m_path);
+    QCOMPARE(f.lastSection(), last);
+    QCOMPARE(f.endsWithLineEnd(), whole);
+    // Written again, the file ends with a line end.
+    f.commit(true);
+    QVERIFY(f.endsWithLineEnd());
+    QVERIFY(text.isEmpty() || TestFiles::readFile(m_path).endsWith('\n'));
 }
 
 QTEST_GUILESS_MAIN(TstProfileFile)

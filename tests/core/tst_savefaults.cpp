@@ -51,7 +51,11 @@ void TstSaveFaults::init()
     const QString project = m_dir->filePath(QStringLiteral("P.krv"));
     QVERIFY(TestFiles::writeFile(project, TestFiles::readFile(project)
                                               + "[ScreenPP1Fields]\n1=mText1\n[ScreenPP1CountFields]\nCount=1\n"
-                                                "[ScreenPP1mText1]\nLeft=50\nTop=18\nCaption=Hello\n"));
+                                                "[ScreenPP1mText1]\nLeft=50\nTop=18\nWidth=50\nHeight=18\nColor=clWhite\n"
+                                                "Caption=Hello\nTextAttribute=\nFontName=Microsoft Sans Serif\n"
+                                                "FontSize=10\nFontColor=clBlack\nClassName=TMText\nClassParent=TmPage\n"
+                                                "NameParent=mPage1\nTag=0\nBeforePrint=\"\"\nAfterPrint=\"\"\n"
+                                                "ExpandVariables=0\n"));
     QVERIFY(TestFiles::writeFile(m_dir->filePath("old.sh"), "old\n"));
     QVERIFY(TestFiles::writeFile(m_dir->filePath("menu.sh"), "dialog --msgbox 'Hello' 6 30\n"));
 }

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void fixRefusedOnChangedLine();
     void cancel();
     void shellCheckRunsInBatches();
+    void slowPageNamed();
     void cliShowsProgressOnATerminal();
     void cliUsage_data();
     void cliUsage();
@@ -362,6 +363,29 @@ void TstScriptCheck::shellCheckRunsInBatches()
     QVERIFY2(result.complete(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     const QStringList runs = QString::fromUtf8(TestFiles::readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(runs, (QStringList{"-x ./Page1 ./Page2 ", "-x ./Page3 ./Page4 ", "-x ./Page5 ", "SC1091 ./Main "}));
+}
+
+// A batch that runs over its time limit has its pages checked one at a
+// time: the page that runs over is named, the others' findings are kept.
+void TstScriptCheck::slowPageNamed()
+{
+    const QString fake = m_home->file(QStringLiteral("slow-shellcheck"));
+    QVERIFY(TestFiles::writeFile(fake, "#!/bin/sh\nfor a; do case $a in ./Slow) exec sleep 60;; esac; done\n"
+                                       "printf '{\"comments\":[{\"file\":\"./Fast\",\"line\":2,\"endLine\":2,"
+                                       "\"column\":6,\"endColumn\":8,\"level\":\"info\",\"code\":2086,"
+                                       "\"message\":\"Double quote\"}]}'\n"));
+    QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TCheckOptions options;
+    options.shellCheck = fake;
+    options.timeoutMs = 1000;
+    const QList<TCheckPage> pages{{QStringLiteral("FastTab"), QStringLiteral("Fast"), {"#!/bin/sh", "echo $1"}},
+                                  {QStringLiteral("SlowTab"), QStringLiteral("Slow"), {"#!/bin/sh", "echo slow"}}};
+    const TCheckResult result = ScriptCheck::CheckPages(pages, options);
+    QCOMPARE(result.failures, QStringList{QStringLiteral("ShellCheck did not finish within 1 s on page Slow.")});
+    QVERIFY(!result.complete());
+    QCOMPARE(result.problems.size(), 1);
+    QCOMPARE(result.problems[0].page, QStringLiteral("Fast"));
+    QCOMPARE(result.problems[0].code, QStringLiteral("SC2086"));
 }
 
 // On a terminal the command line tells which page it is at; into a pipe it

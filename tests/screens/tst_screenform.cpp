@@ -722,6 +722,8 @@ void TstScreenForm::damagedLayoutIsNeverWritten()
         f.writeInteger(QStringLiteral("ScreenPP1CountFields"), QStringLiteral("Count"), 2);
         f.writeString(QStringLiteral("ScreenPP1mText1"), QStringLiteral("Caption"), QStringLiteral("Kept"));
         f.writeString(QStringLiteral("ScreenPP1mText2"), QStringLiteral("Color"), QStringLiteral("clGreenx"));
+        // Not the file's last section: that one, made by hand, would read as cut off.
+        f.writeString(QStringLiteral("Notes"), QStringLiteral("Made"), QStringLiteral("by hand"));
     }
     QVERIFY(form->saveProject());
     const QByteArray before = TestFiles::readFile(file);

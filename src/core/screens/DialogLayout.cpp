@@ -221,6 +221,33 @@ void writeWidget(TProfileFile &f, const QString &s, const TLinDialog &w)
     }
 }
 
+// Every key writeWidget writes whatever the widget holds.
+QStringList writtenKeys(const TLinDialog &w)
+{
+    QStringList keys;
+    for (const TDialogOptionInfo *o : DialogOption::storedOrder()) {
+        if (o->storedAlways)
+            keys << key(o->key);
+    }
+    for (const char *k : {"MainTitle", "Title", "FunctionName", "Left", "Top", "Width", "Height", "ClassName",
+                          "ClassParent", "NameParent", "Tag", "DialogText"})
+        keys << key(k);
+    if (w.hasItems()) {
+        for (int l = 0; l < (w.hasChecked() ? 4 : 3); ++l)
+            keys << key(kItemLists[l].key);
+        if (w.hasDepth())
+            keys << QStringLiteral("Depth");
+    } else if (w.hasFields()) {
+        for (const FieldKey &k : kFieldLists)
+            keys << key(k.key);
+    } else if (w.info().hasIniText) {
+        keys << QStringLiteral("IniText");
+    } else if (w.info().hasFileText) {
+        keys << QStringLiteral("FileText");
+    }
+    return keys;
+}
+
 // A missing key reads as one empty line; a value without byte 01 as none.
 QStringList readPacked(const TProfileFile &f, const QString &s, const QString &k)
 {
@@ -267,6 +294,11 @@ void readWidget(const TProfileFile &f, const QString &s, TLinDialog &w)
     } else if (w.info().hasFileText) {
         w.setFileText(f.readString(s, QStringLiteral("FileText"), QString()));
     }
+    // A value that would stand in the code as a name and is none is never
+    // taken: it could hold code.
+    const QString names = w.nameProblem();
+    if (!names.isEmpty())
+        throw TKrvError(names);
 }
 
 } // namespace
@@ -335,6 +367,8 @@ void ReadDialogLayout(const TProfileFile &f, const QString &boxName, TmPage &pag
                 throw error(QStringLiteral("Unknown class name %1").arg(TKrvError::clip(cls)));
             w = made.get();
         }
+        if (!defaults)
+            ScreenLayout::RequireWhole(f, boxName, name, section, writtenKeys(*w));
         try {
             readWidget(f, section, *w);
         } catch (const TKrvError &e) {

@@ -1,5 +1,6 @@
 #include "DialogWidget.h"
 
+#include "KrvError.h"
 #include "ProjectFile.h"
 
 #include <QFileInfo>
@@ -59,6 +60,37 @@ void TLinDialog::setName(const QString &name)
 QString TLinDialog::functionName() const
 {
     return isBlank(FunctionName) ? Name : FunctionName;
+}
+
+QString TLinDialog::nameProblem() const
+{
+    if (!DialogKind::generatesCode(m_kind))
+        return QString();
+    auto notName = [](const QString &what, const QString &value) {
+        return QStringLiteral("its %1 \"%2\" is no shell name (letters, digits and _, not starting with a digit)")
+            .arg(what, TKrvError::clip(value));
+    };
+    // Blanks around a function name stay in its header, where they do no harm.
+    if (!isBlank(FunctionName)) {
+        if (!DialogOption::isShellName(FunctionName.trimmed()))
+            return notName(QStringLiteral("FunctionName"), FunctionName);
+    } else if (!DialogOption::isShellName(Name)) {
+        return notName(QStringLiteral("name, which names its function,"), Name);
+    }
+    if (info().answer == TDialogAnswer::None)
+        return QString();
+    const QString variable = hasOption(TDialogOptionId::Variable) ? text(TDialogOptionId::Variable) : QString();
+    if (!isBlank(variable)) {
+        if (!DialogOption::isShellName(variable))
+            return notName(QStringLiteral("Variable"), variable);
+    } else if (info().answer != TDialogAnswer::Choice && !DialogOption::isShellName(Name.toUpper())) {
+        return notName(QStringLiteral("name, which names its answer variable,"), Name);
+    }
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        if (!isBlank(Fields[i].variable) && !DialogOption::isShellName(Fields[i].variable))
+            return notName(QStringLiteral("field %1's variable").arg(i + 1), Fields[i].variable);
+    }
+    return QString();
 }
 
 void TLinDialog::setFileText(const QString &fileName)

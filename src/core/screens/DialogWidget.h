@@ -79,6 +79,11 @@ public:
     static bool isBlank(const QString &text);
     // The function's name: FunctionName unless blank, else the widget's name.
     QString functionName() const;
+    // Why a stored value that the widget's code uses as a function or
+    // variable name is none (FunctionName, Variable, a field's variable, or
+    // the widget's name where it stands in for a blank one); empty when all
+    // are shell names.
+    QString nameProblem() const;
 
     // Text box: the file shown. Setting it loads the file's lines into
     // DialogText when the file exists, else empties DialogText.

@@ -159,8 +159,16 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
     // command would print the command, and the user's own lines are not
     // printed lines at all.
     bool cannotJoin = false;
-    // The last printed line while it is the last line of the code.
+    // The last printed line while it is the last line of the code. Elements
+    // joining it are rendered into code.last() once the line is done, not
+    // at each join: a row of thousands of labels stays linear.
     TPrintLine last;
+    bool unrendered = false;
+    auto flush = [&] {
+        if (unrendered)
+            code.last() = render(last);
+        unrendered = false;
+    };
     // The line that prints the page's last row, while it is the last line.
     int bottomLine = -1;
     // A read field's line stops before its reset, so that the answer is typed
@@ -191,6 +199,7 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
         };
         auto readPiece = [&](TPrintLine &line, const QString &before) { line.format += fmt(before + colour); };
         if (newRow) {
+            flush();
             const int row = ScreenGeometry::rows(e.Top);
             for (; cursorRow < row; ++cursorRow) {
                 code << render({fmt(lead) + newLine, {}});
@@ -210,6 +219,7 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
         } else if (cannotJoin || !e.BeforePrint.isEmpty()) {
             // A line of its own: the last line ended the row with a newline,
             // so the element goes back up to its row at its column.
+            flush();
             code << e.BeforePrint;
             last = TPrintLine{fmt(lead), {}};
             if (e.isLabel()) {
@@ -229,18 +239,20 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
             last.format.chop(newLine.size());
             const QString place = rowWidthKnown && column >= rowWidth ? spaces(column - rowWidth)
                                                                       : toColumn(codes, column);
+            unrendered = true;
             if (e.isLabel()) {
                 labelPiece(last, place);
                 last.format += newLine;
-                code.last() = render(last);
             } else {
                 readPiece(last, place);
-                code.last() = render(last);
+                flush();
                 code << readLine;
             }
         }
         rowWidth = column + TextWidth::cells(shown);
         rowWidthKnown = !(e.isLabel() && e.expandVariables);
+        if (!e.AfterPrint.isEmpty())
+            flush();
         code << e.AfterPrint;
         cannotJoin = e.isReadField() || !e.AfterPrint.isEmpty();
         lead = e.isReadField() ? reset : QString();
@@ -248,6 +260,7 @@ void GenerateScreenCode(TmPage &page, const TKeyWords &keys, const TAnsiCodes &c
                          ? int(code.size()) - 1
                          : -1;
     }
+    flush();
     // The newline after the page's last row would scroll the whole screen up
     // one line: that row ends where its text ends.
     if (bottomLine >= 0 && bottomLine == code.size() - 1 && last.format.endsWith(newLine)) {

@@ -62,6 +62,18 @@ TColor readColor(const TProfileFile &f, const QString &s, const QString &key, co
     return ColorText::StringToColor(f.readString(s, key, def));
 }
 
+// Every key writeElement writes, in its order.
+const QStringList &elementKeys()
+{
+    static const QStringList keys{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                  QStringLiteral("Height"), QStringLiteral("Color"), QStringLiteral("Caption"),
+                                  QStringLiteral("TextAttribute"), QStringLiteral("FontName"),
+                                  QStringLiteral("FontSize"), QStringLiteral("FontColor"), QStringLiteral("ClassName"),
+                                  QStringLiteral("ClassParent"), QStringLiteral("NameParent"), QStringLiteral("Tag"),
+                                  kBeforePrint, kAfterPrint, kExpandVariables};
+    return keys;
+}
+
 void readElement(const TProfileFile &f, const QString &s, TmText &t)
 {
     t.Left = f.readInteger(s, QStringLiteral("Left"), 0);
@@ -273,17 +285,57 @@ QString DamageOf(const TProfileFile &file, const QString &boxName)
 
 QStringList CheckedNames(const TProfileFile &f, const QString &boxName)
 {
-    const int n = f.readInteger(boxName + kCountFields, kCount, 0);
+    const QString counts = boxName + kCountFields;
+    const QString list = boxName + kFields;
+    auto damaged = [&](const QString &element, const QString &reason) {
+        return TKrvError(LayoutError(f.fileName(), boxName, element, reason));
+    };
+    // Fields stands before CountFields: a file cut between them lost the count.
+    if (!f.valueExists(counts, kCount)) {
+        if (f.sectionExists(list) || f.sectionExists(counts))
+            throw damaged(QString(), QStringLiteral("the key Count of its section [%1] is missing").arg(TKrvError::clip(counts)));
+        return {};
+    }
+    const int n = f.readInteger(counts, kCount, 0);
     if (n < 0)
-        throw TKrvError(LayoutError(f.fileName(), boxName, QString(),
-                                    QStringLiteral("the element count %1 is negative").arg(n)));
+        throw damaged(QString(), QStringLiteral("the element count %1 is negative").arg(n));
+    if (n > 0 && !f.sectionExists(list))
+        throw damaged(QString(), QStringLiteral("its section [%1] is missing").arg(TKrvError::clip(list)));
+    // A text screen's count section goes on with its two switches.
+    QStringList countKeys{kCount};
+    if (f.valueExists(counts, kClearScreen))
+        countKeys << kCheckTerminalSize;
+    RequireWhole(f, boxName, QString(), counts, countKeys);
     const QStringList names = StoredNames(f, boxName);
     for (const QString &name : names) {
         if (!f.sectionExists(boxName + name))
-            throw TKrvError(LayoutError(f.fileName(), boxName, name,
-                                        QStringLiteral("its section [%1] is missing").arg(TKrvError::clip(boxName + name))));
+            throw damaged(name, QStringLiteral("its section [%1] is missing").arg(TKrvError::clip(boxName + name)));
     }
     return names;
+}
+
+bool IsStored(const TProfileFile &f, const QString &boxName)
+{
+    return f.sectionExists(boxName + kFields) || f.sectionExists(boxName + kCountFields);
+}
+
+void RequireWhole(const TProfileFile &f, const QString &boxName, const QString &element, const QString &section,
+                  const QStringList &keys)
+{
+    // Only the last section of a file cut short can be there in part; a
+    // bare layout without a project around it is read as it stands.
+    if (section.compare(f.lastSection(), Qt::CaseInsensitive) != 0 || !f.sectionExists(QStringLiteral("Window")))
+        return;
+    auto cut = [&](const QString &what) {
+        return TKrvError(LayoutError(f.fileName(), boxName, element,
+                                     QStringLiteral("its section [%1] is cut off (%2)").arg(TKrvError::clip(section), what)));
+    };
+    if (!f.endsWithLineEnd())
+        throw cut(QStringLiteral("the file ends inside a line"));
+    for (const QString &k : keys) {
+        if (!f.valueExists(section, k))
+            throw cut(QStringLiteral("the key %1 is missing").arg(k));
+    }
 }
 
 void WriteNames(TProfileFile &f, const QString &boxName, const QStringList &names)
@@ -301,6 +353,8 @@ void ReadScreenLayout(const TProfileFile &f, const QString &boxName, TmPage &pag
     QHash<QString, TScreenControl *> present = ControlsByName(page);
     for (const QString &name : defaults ? StoredNames(f, boxName) : CheckedNames(f, boxName)) {
         const QString section = boxName + name;
+        if (!defaults)
+            RequireWhole(f, boxName, name, section, elementKeys());
         try {
             // Read as the format asks, but every element is a TmText.
             f.readString(section, QStringLiteral("ClassName"), QStringLiteral("TMText"));

@@ -41,7 +41,9 @@ void SaveScreenLayout(TProfileFile &file, const QString &boxName, const TmPage &
 // does not join the page.
 // A damaged layout (CheckedNames) raises before any element is read, unless
 // defaults is set: then a missing section reads as an element of default
-// values and a negative count as none.
+// values and a negative count as none. An element section cut off at the
+// end of a project file (RequireWhole) ends the reading like an error,
+// unless defaults is set.
 void ReadScreenLayout(const TProfileFile &file, const QString &boxName, TmPage &page, bool defaults = false);
 // The same from the file on disk; an unreadable file is an error too.
 // Returns false on an error, its message in *problem when given.
@@ -55,10 +57,21 @@ QString DamageOf(const TProfileFile &file, const QString &boxName);
 // only the entries present, and an empty entry names nothing.
 QStringList StoredNames(const TProfileFile &file, const QString &boxName);
 // The stored names as StoredNames gives them, once the list is known whole:
-// a negative count or a name whose section is absent (a cut file) makes the
-// layout damaged, which raises TKrvError naming the file, the box and the
-// element before any element is read.
+// a "Fields" or "CountFields" section without the count, a count above 0
+// without "Fields", a negative count, a name whose section is absent or a
+// count section cut off (RequireWhole) make the layout damaged, which raises
+// TKrvError naming the file, the box and the element before any element is
+// read. A box with neither section has no layout: no names.
 QStringList CheckedNames(const TProfileFile &file, const QString &boxName);
+// The file holds a layout for the box (its "Fields" or "CountFields"
+// section): a box never designed has none.
+bool IsStored(const TProfileFile &file, const QString &boxName);
+// Raises TKrvError naming the file, the box and the element when section is
+// the last section of a project file (one with a [Window] section) and lacks
+// one of keys, or the file's last line has no line end: a file cut short
+// keeps the section only in part. Other sections were written whole.
+void RequireWhole(const TProfileFile &file, const QString &boxName, const QString &element, const QString &section,
+                  const QStringList &keys);
 // Writes the box's "Fields" list and its "CountFields" count.
 void WriteNames(TProfileFile &file, const QString &boxName, const QStringList &names);
 

@@ -163,6 +163,10 @@ QString TDialogWidgetItem::refusal(const QString &property, const QString &text)
     if (property == QLatin1String(DialogOption::info(TDialogOptionId::Variable).key) && !TLinDialog::isBlank(text)
         && !DialogOption::isShellName(text))
         return QStringLiteral("A variable name is a letter or \"_\" followed by letters, digits and \"_\".");
+    // The reader refuses any other: the name heads the generated function.
+    if (property == QLatin1String("FunctionName") && !TLinDialog::isBlank(text)
+        && !DialogOption::isShellName(text.trimmed()))
+        return QStringLiteral("A function name is a letter or \"_\" followed by letters, digits and \"_\".");
     return TDesignItem::refusal(property, text);
 }
 

@@ -205,7 +205,7 @@ private Q_SLOTS:
             w.Tag = 3;
             w.MainTitle = QStringLiteral("Back = title; [x]");
             w.Title = QString();
-            w.FunctionName = QStringLiteral("pick me");
+            w.FunctionName = QStringLiteral("pick_me");
             w.DialogText = QStringList{"Say \"hi\"", "", "  indented", "$HOME `x` \\n"};
             w.Left = -6;
             w.Top = 1800;

@@ -194,8 +194,10 @@ private Q_SLOTS:
 
         const CliRunner::TRun toWhiptail = cli({"regen", "P.krv", "--dialog-program", "whiptail"});
         QCOMPARE(toWhiptail.code, 0);
-        QVERIFY(TestFiles::readFile(path).contains("[Project]\r\nDialogProgram=whiptail")
-                || TestFiles::readFile(path).contains("[Project]\nDialogProgram=whiptail"));
+        // In the first section, which a file cut short keeps.
+        const QByteArray saved = TestFiles::readFile(path);
+        QVERIFY(saved.startsWith("[Window]"));
+        QVERIFY(saved.left(saved.indexOf("\n[", 1)).contains("\nDialogProgram=whiptail"));
         const QString whiptailPage = boxPage(path).join('\n');
         QVERIFY2(whiptailPage.contains(QStringLiteral("\twhiptail \\")) && !whiptailPage.contains(QStringLiteral("--begin")),
                  qPrintable(whiptailPage));

@@ -400,6 +400,78 @@ private Q_SLOTS:
         QVERIFY(pageLines(other + QStringLiteral("Tab")) != otherBefore);
     }
 
+    // A stored value that the code would use as a name and that holds code
+    // is refused for its box when read: nothing of it is generated, and
+    // sourcing the pages touches no file.
+    void namesHoldingCodeAreRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("mentions");
+        const QString code = QStringLiteral("f() { :; }; touch X; g");
+        QTest::newRow("function name") << "ScreenDialogPP1MenuDialog1" << "FunctionName" << code << "ScreenDialogPP1"
+                                       << "element MenuDialog1: its FunctionName \"f() { :; }; touch X; g\" is no shell name";
+        QTest::newRow("answer variable") << "ScreenDialogPP1MenuDialog1" << "Variable" << "x;touch X"
+                                         << "ScreenDialogPP1" << "element MenuDialog1: its Variable \"x;touch X\"";
+        QTest::newRow("field variable") << "ScreenDialogPP1FormDialog1" << "FieldVariable"
+                                        << "\"$(touch X)\x01\"" << "ScreenDialogPP1"
+                                        << "element FormDialog1: its field 1's variable \"$(touch X)\"";
+        QTest::newRow("screen title") << "ScreenPP1" << "Title" << code << "ScreenPP1"
+                                      << "of box ScreenPP1 is no name";
+    }
+    void namesHoldingCodeAreRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, box);
+        QFETCH(QString, mentions);
+        TmPage dialogs;
+        ScreenPageFill::addStartStopWidget(dialogs, QStringLiteral("TMenuDialog"));
+        TDialogField host;
+        host.label = QStringLiteral("Host:");
+        host.variable = QStringLiteral("host");
+        ScreenPageFill::addWidget(dialogs, QStringLiteral("TFormDialog")).Fields = {host};
+        DialogLayout::SaveDialogLayout(m_project, QStringLiteral("ScreenDialogPP1"), dialogs);
+        QCOMPARE(cli({"regen", "P.krv"}).code, 0);
+        const QStringList before = pageLines(box + QStringLiteral("Tab"));
+        {
+            TProfileFile f(m_project);
+            QVERIFY(f.sectionExists(section));
+            f.writeString(section, key, value);
+            f.commit();
+        }
+        const CliResult r = cli({"regen", "P.krv"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(m_project) && r.err.contains(QStringLiteral("box %1").arg(box)), qPrintable(r.err));
+        QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+        QVERIFY2(!r.out.contains(box + QLatin1Char('\t')), qPrintable(r.out));
+        QCOMPARE(pageLines(box + QStringLiteral("Tab")), before);
+        TProject project;
+        ProjectFile::OpenProject(project, m_project, TOpenMode::Project, TKeyWords());
+        for (const TProjectPage &p : project.pages()) {
+            if (p.editor)
+                QVERIFY2(!p.editor->lines().join('\n').contains(QStringLiteral("touch")), qPrintable(p.name));
+        }
+        // Every page sourced as a script sources it: nothing is run.
+        const QString folder = m_work.filePath(QStringLiteral("sourced"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        for (const TProjectPage &p : project.pages()) {
+            if (!p.editor || p.name == ProjectNames::SourcePage)
+                continue;
+            const QString file = folder + QLatin1Char('/') + p.name;
+            QVERIFY(TestFiles::writeFile(file, p.editor->lines().join('\n').toUtf8() + '\n'));
+            QProcess sh;
+            sh.setWorkingDirectory(folder);
+            sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral(". ./") + p.name});
+            QVERIFY(sh.waitForFinished(30000));
+        }
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/X")));
+    }
+
     // Too big to generate: refused with a message naming it, the page left as
     // it was; the reader still loads it.
     void oversizedScreenIsRefused_data()
@@ -429,6 +501,9 @@ private Q_SLOTS:
             ScreenLayout::WriteNames(f, QStringLiteral("ScreenPP1"), names);
             f.writeBytes(QStringLiteral("ScreenPP1mText1"), QStringLiteral("BeforePrint"),
                          '"' + QByteArray(emptyLines, '\x01') + '"');
+            // The sections made by hand hold a key or two: the last section
+            // of a project file must be whole, or the file was cut.
+            f.writeString(QStringLiteral("Notes"), QStringLiteral("Made"), QStringLiteral("by hand"));
             f.commit();
         }
         const QStringList before = pageLines(QStringLiteral("ScreenPP1Tab"));

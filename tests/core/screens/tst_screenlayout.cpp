@@ -232,6 +232,11 @@ private Q_SLOTS:
                                       << QStringList{"a"} << "element b: Top 100000000 is beyond 1000 rows";
         QTest::newRow("a column before") << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nLeft=-20000\n")
                                          << QStringList{} << "element a: Left -20000 is beyond 1000 columns";
+        // Fields stands before CountFields: without the count the file was cut.
+        QTest::newRow("no count") << QByteArray("[SFields]\n1=a\n[Sa]\nCaption=A\n") << QStringList{}
+                                  << "the key Count of its section [SCountFields] is missing";
+        QTest::newRow("a count without its list") << QByteArray("[SCountFields]\nCount=1\n[Sa]\nCaption=A\n")
+                                                  << QStringList{} << "its section [SFields] is missing";
         QTest::newRow("a height beyond") << QByteArray("[SFields]\n1=a\n[SCountFields]\nCount=1\n[Sa]\nHeight=2147483647\n")
                                          << QStringList{} << "element a: Height 2147483647 is beyond 1000 rows";
     }
@@ -556,8 +561,6 @@ private Q_SLOTS:
         QTest::newRow("keys beyond the count ignored")
             << QByteArray("[SFields]\n1=a\n2=b\n[SCountFields]\nCount=1\n[Sa]\nCaption=A\n[Sb]\nCaption=B\n")
             << QStringList{"a"} << QStringList{"A"};
-        QTest::newRow("no count") << QByteArray("[SFields]\n1=a\n[Sa]\nCaption=A\n") << QStringList{}
-                                  << QStringList{};
         QTest::newRow("name listed twice: one element")
             << QByteArray("[SFields]\n1=a\n2=a\n[SCountFields]\nCount=2\n[Sa]\nCaption=A\n")
             << QStringList{"a"} << QStringList{"A"};
