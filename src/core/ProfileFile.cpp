@@ -598,15 +598,17 @@ void TProfileFile::writeBytes(const QString &section, const QString &key, std::i
 {
     qsizetype size = 0;
     bool lineBreak = false;
+    bool nul = false;
     for (const QByteArrayView piece : value) {
         size += piece.size();
         lineBreak = lineBreak || piece.contains('\n') || piece.contains('\r');
+        nul = nul || piece.contains('\0');
     }
     if (lineBreak)
         throw TKrvError(QStringLiteral("ERROR. A line break cannot be stored in key \"%1\" of section \"%2\" in file: %3")
                             .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     // A NUL byte makes the whole file binary data to the reader.
-    if (value.contains('\0'))
+    if (nul)
         throw TKrvError(QStringLiteral("ERROR. The byte NUL cannot be stored in key \"%1\" of section \"%2\" in file: %3")
                             .arg(TKrvError::clip(key), TKrvError::clip(section), m_fileName));
     Section &s = sectionFor(section);

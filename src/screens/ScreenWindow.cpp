@@ -380,9 +380,10 @@ bool TScreenWindow::writeSource(TSourceWriter write)
 {
     if (!m_projectWindow)
         return false;
+    // Refused, not cancelled: the rest of a save goes on.
     if (layoutUnreadable()) {
         Messages::show(this, m_unreadable + QLatin1Char('\n') + NotWritten);
-        return false;
+        return true;
     }
     // Names stand in the code as they are: the box title heads a text
     // screen's function, a widget's names its function and variables.
@@ -394,7 +395,7 @@ bool TScreenWindow::writeSource(TSourceWriter write)
     }
     if (!refusals.isEmpty()) {
         Messages::show(this, refusals.join(QLatin1Char('\n')) + QLatin1Char('\n') + NotWritten);
-        return;
+        return true;
     }
     // Code written again as it was is no change to save.
     auto pageLines = [this] {

@@ -119,7 +119,7 @@ protected:
     // The page's code into the box's page of the project, its messages shown;
     // the project is then modified, so a close without saving keeps it.
     // Functions the user edited by hand are replaced, kept or the whole write
-    // cancelled as the user answers; false when it was cancelled.
+    // cancelled as the user answers; false only when the user cancelled.
     bool writeSource(TSourceWriter write);
     // Takes the box's caption as the window caption.
     void takeBoxCaption();
