@@ -356,9 +356,11 @@ void TestScriptImport::intoExistingProjectKeepsAll()
         return CliRunner::run(QStringLiteral(KORVALEN_CLI), args, dir.path(), m_home.path());
     };
     QCOMPARE(cliRun({"new", "p.krv", "screen", "function", "dialog"}).code, 0);
-    QByteArray text = TestFiles::readFile(project)
-                      + "[ScreenPP1Fields]\n1=mText1\n[ScreenPP1CountFields]\nCount=1\n"
-                        "[ScreenPP1mText1]\nLeft=50\nTop=18\nCaption=Hello\n";
+    // The hand-made layout goes first: a file whose last section lacks a
+    // key the writer always writes reads as cut there.
+    QByteArray text = QByteArray("[ScreenPP1Fields]\n1=mText1\n[ScreenPP1CountFields]\nCount=1\n"
+                                 "[ScreenPP1mText1]\nLeft=50\nTop=18\nCaption=Hello\n")
+                      + TestFiles::readFile(project);
     // A cut file that info still reads: the page list names the dialog
     // screen's page, the box list no longer has the box.
     if (cut)
