@@ -548,8 +548,11 @@ QStringList WriteDialogSource(TProject &project, const QString &boxName, TmPage 
                       .arg(boxName)};
     try {
         return ScriptAssembly::PutBoxSource(project, boxName, page.PageCode, page.Comments, keys, update);
-    } catch (const std::exception &) {
-        return {CannotSaveFile + project.projectPath + boxName};
+    } catch (const TKrvError &e) {
+        return {CannotSaveFile + project.projectPath + QStringLiteral(" (box %1: %2)").arg(boxName, e.message())};
+    } catch (const std::exception &e) {
+        return {CannotSaveFile + project.projectPath
+                + QStringLiteral(" (box %1: %2)").arg(boxName, QString::fromLocal8Bit(e.what()))};
     }
 }
 

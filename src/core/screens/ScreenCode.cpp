@@ -313,8 +313,11 @@ QStringList PutScreenSource(TProject &project, const QString &boxName, const TmP
     const QStringList body = page.PageCode.isEmpty() ? QStringList{keys.endLine} : page.PageCode;
     try {
         return ScriptAssembly::PutBoxSource(project, boxName, body, QStringList(), keys, update);
-    } catch (const std::exception &) {
-        return {CannotSaveReport + project.projectPath + boxName};
+    } catch (const TKrvError &e) {
+        return {CannotSaveReport + project.projectPath + QStringLiteral(" (box %1: %2)").arg(boxName, e.message())};
+    } catch (const std::exception &e) {
+        return {CannotSaveReport + project.projectPath
+                + QStringLiteral(" (box %1: %2)").arg(boxName, QString::fromLocal8Bit(e.what()))};
     }
 }
 
