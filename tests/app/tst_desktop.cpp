@@ -1,6 +1,7 @@
 #include "About.h"
 #include "DsnStage.h"
 #include "FindDialog.h"
+#include "HandEditDialog.h"
 #include "FtpPasswordStore.h"
 #include "GuiFixture.h"
 #include "ItemsEditDialog.h"
@@ -341,6 +342,11 @@ void TstDesktop::dialogControlsAreNamed_data()
     QTest::newRow("Font attribute") << std::function<QWidget *()>([] { return new TFontAttributeDialog; });
     QTest::newRow("Items editor") << std::function<QWidget *()>([] { return new TItemsEditForm; });
     QTest::newRow("Text before and after") << std::function<QWidget *()>([] { return new TBefAfForm; });
+    QTest::newRow("Edited by hand") << std::function<QWidget *()>([] {
+        return new THandEditDialog(QStringLiteral("ScreenDialogPP1"),
+                                   {{QStringLiteral("MenuDialog1"), {"MenuDialog1( )", "{", "\tmine", "}"},
+                                     {"MenuDialog1( )", "{", "\tdesign", "}"}}});
+    });
 }
 
 void TstDesktop::dialogControlsAreNamed()
