@@ -29,10 +29,12 @@ bool isHeaderOf(const QString &line, const QString &name)
     return l == name + QStringLiteral("( )") || l == name + QStringLiteral(" ( )");
 }
 
-// The digest a begin mark for name holds; empty when the line is none.
-QString markedDigest(const QString &line, const QString &name)
+// The digest a begin mark holds, prefix being its text up to the digest;
+// empty when the line is none.
+QString markedDigest(const QString &line, const QString &prefix)
 {
-    const QString prefix = kBegin + name + kBeginTail;
+    if (!line.startsWith(prefix))
+        return QString();
     const QString l = trimmedEnd(line);
     if (!l.startsWith(prefix) || !l.endsWith(QLatin1Char(']')))
         return QString();
@@ -95,8 +97,9 @@ TRegion find(const TLineBuffer &page, const QString &name)
     TRegion r;
     const int n = page.count();
     const QString end = endMark(name);
+    const QString prefix = kBegin + name + kBeginTail;
     for (int i = 0; i < n; ++i) {
-        const QString stored = markedDigest(page.line(i), name);
+        const QString stored = markedDigest(page.line(i), prefix);
         if (stored.isEmpty())
             continue;
         r.first = i;
