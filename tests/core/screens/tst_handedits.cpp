@@ -353,6 +353,28 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("PWNED"))));
     }
 
+    // A text screen whose label holds code-like text, regenerated twice
+    // with a line of the user's beside its function, runs in the terminal
+    // engine under sh: the label's cells read as typed and nothing runs.
+    void hostileLabelShowsAsTyped()
+    {
+        const QString typed = QString::fromUtf8("it's \"q\" $(touch PWNED) `touch PWNED2` \\c 漢字");
+        TmPage page;
+        ScreenPageFill::addText(page, TmText::Label, 18, 20, typed)->initNewElement();
+        ScreenLayout::SaveScreenLayout(m_project, QStringLiteral("ScreenPP1"), page);
+        QCOMPARE(cli({"regen", "P.krv"}).code, 0);
+        QStringList lines = pageLines(QStringLiteral("ScreenPP1"));
+        lines.insert(1, QStringLiteral(": my own line"));
+        setPageLines(QStringLiteral("ScreenPP1"), lines);
+        QCOMPARE(cli({"regen", "P.krv"}).code, 0);
+        QCOMPARE(pageLines(QStringLiteral("ScreenPP1")), lines);
+        verifyParses(lines);
+        const CliResult r = cli({"preview", "P.krv", "ScreenPP1", "--size", "80x24"});
+        QVERIFY2(r.out.contains(typed), qPrintable(r.out + r.err));
+        QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("PWNED"))));
+        QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("PWNED2"))));
+    }
+
     // Compile Script's check names out-of-date code and hand edits too.
     void checkCommandNamesThem()
     {
